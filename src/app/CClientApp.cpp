@@ -1,0 +1,18 @@
+#include "CClientApp.h"
+
+#include "app/CClientDlg.h"
+#include "platform/Sockets.h"
+
+#include <QMessageBox>
+
+bool CClientApp::InitInstance()
+{
+    if (!platform::StartSockets()) {
+        QMessageBox::warning(nullptr, QStringLiteral("Corvane"),
+                             QStringLiteral("Windows CE sockets initialization failed."));
+        return false;
+    }
+    CClientDlg dialog;
+    dialog.DoModal();
+    return false;
+}

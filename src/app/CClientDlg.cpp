@@ -1,0 +1,463 @@
+#include "CClientDlg.h"
+
+#include "app/Messages.h"
+#include "app/ProgramPaths.h"
+#include "platform/Pause.h"
+#include "platform/PostedMessage.h"
+#include "platform/TextNumbers.h"
+#include "sourcetable/StreamLabels.h"
+#include "ui/MainWindowTemplate.h"
+#include "ui/ProgramIcon.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimerEvent>
+
+#include <chrono>
+#include <cstring>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kIdleStatus = QStringLiteral("Adjust Settings or press START.");
+constexpr auto kReconnectTick = 1000ms;
+constexpr auto kStopPause = 600ms;
+constexpr int kProgressRange = 5000;
+// In the order in which a run disables them and a stop enables them again.
+constexpr int kDisableOrder[] = {ui::IDC_NETWORK, ui::IDC_STREAM,      ui::IDC_SOURCETABLE,
+                                 ui::IDC_START,   ui::IDC_BROADCASTER, ui::IDC_SETTINGS};
+constexpr int kEnableOrder[] = {ui::IDC_NETWORK,     ui::IDC_STREAM,      ui::IDC_START,
+                                ui::IDC_SOURCETABLE, ui::IDC_BROADCASTER, ui::IDC_SETTINGS};
+
+} // namespace
+
+CClientDlg::CClientDlg(QWidget* parent)
+    : QDialog(parent), m_strStatus(kIdleStatus), m_strBytes(QStringLiteral("0")), m_hIcon(ui::ProgramIcon())
+{
+}
+
+CClientDlg::~CClientDlg()
+{
+    EndWorkers();
+}
+
+int CClientDlg::DoModal()
+{
+    OnInitDialog();
+    return exec();
+}
+
+bool CClientDlg::OnInitDialog()
+{
+    m_controls = ui::BuildMainWindow(this);
+    BindControls();
+    ConnectMessageMap();
+    UpdateData(false);
+
+    setWindowIcon(m_hIcon);
+    if (const QScreen* screen = this->screen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+
+    m_strSettingsFile = QStringLiteral("Corvane.ini");
+    m_nProgressRange = kProgressRange;
+    m_nTotalBytes = 0;
+    m_nProgressPos = 0;
+    {
+        std::lock_guard lock(m_runControl.Mutex());
+        m_strBytes = QString::number(0);
+    }
+    m_strSettingsPath = GetPathBesideProgram(m_strSettingsFile);
+    m_strCachePath = GetPathBesideProgram(QStringLiteral("sourcetable.dat"));
+    m_dlgBroadcaster.m_strCachePath = m_strCachePath;
+
+    ReadSettings();
+    ResetReconnectCounters();
+    m_progress->setRange(0, m_nProgressRange);
+    m_progress->setValue(m_nProgressPos);
+    m_serialPort.FindFirstPort();
+    m_dlgSettings.m_dlgComPort.m_settings.ParseTexts();
+
+    CreateWorkers();
+
+    if (m_dlgSourceTable.m_table.Parse()) {
+        FillNetworkList(m_strNetwork);
+        FillStreamList(m_strNetwork, m_strMountPoint);
+    } else {
+        SetStatus(QStringLiteral("ERROR: Corrupt or no source table."));
+        OnStopAll();
+    }
+    return true;
+}
+
+void CClientDlg::BindControls()
+{
+    m_progress = static_cast<QProgressBar*>(GetDlgItem(ui::IDC_PROGRESS));
+    m_cbNetwork = static_cast<QComboBox*>(GetDlgItem(ui::IDC_NETWORK));
+    m_cbStream = static_cast<QComboBox*>(GetDlgItem(ui::IDC_STREAM));
+}
+
+void CClientDlg::ConnectMessageMap()
+{
+    auto onClick = [this](int id, void (CClientDlg::*handler)()) {
+        connect(static_cast<QPushButton*>(GetDlgItem(id)), &QPushButton::clicked, this, handler);
+    };
+    onClick(ui::IDC_SETTINGS, &CClientDlg::OnSettings);
+    onClick(ui::IDC_BROADCASTER, &CClientDlg::OnBroadcaster);
+    onClick(ui::IDC_START, &CClientDlg::OnStart);
+    onClick(ui::IDC_STOP, &CClientDlg::OnStop);
+    onClick(ui::IDC_SOURCETABLE, &CClientDlg::OnSourceTable);
+    // activated() is raised by the user's choice only, as a selection change notification is.
+    connect(m_cbStream, &QComboBox::activated, this, &CClientDlg::OnStreamSelChange);
+    connect(m_cbNetwork, &QComboBox::activated, this, &CClientDlg::OnNetworkSelChange);
+    connect(m_cbStream, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_nStreamSelection = index; });
+    m_nStreamSelection = m_cbStream->currentIndex();
+
+    // The caption's OK button of the handheld: closing the window or Ctrl+Q saves the settings.
+    auto* quit = new QShortcut(QKeySequence::Quit, this);
+    connect(quit, &QShortcut::activated, this, &CClientDlg::OnOK);
+}
+
+void CClientDlg::CreateWorkers()
+{
+    m_pInThread = std::make_unique<InThread>();
+    m_pInThread->SetOwner(this);
+    m_pInThread->SetOwnerWindow(this);
+    m_pOutThread = std::make_unique<OutThread>();
+    m_pOutThread->SetOwner(this);
+    m_pOutThread->SetOwnerWindow(this);
+    m_pInThread->Start();
+    m_pOutThread->Start();
+}
+
+// A worker may be blocked in a socket or port call: closing both makes that call fail, and the
+// closed run makes the failure do nothing, so both message loops can end.
+void CClientDlg::EndWorkers()
+{
+    m_runControl.End();
+    m_timer.Kill();
+    CloseSocketAndPort();
+    if (m_pInThread) {
+        m_pInThread->Stop();
+    }
+    if (m_pOutThread) {
+        m_pOutThread->Stop();
+    }
+}
+
+void CClientDlg::OnOK()
+{
+    WriteSettings();
+    UpdateData(true);
+    accept();
+}
+
+void CClientDlg::OnCancel()
+{
+    QDialog::reject();
+}
+
+void CClientDlg::reject()
+{
+    OnCancel();
+}
+
+void CClientDlg::closeEvent(QCloseEvent* event)
+{
+    OnOK();
+    event->accept();
+}
+
+void CClientDlg::OnStart()
+{
+    DisableControls();
+    const RunId run = m_runControl.Begin();
+
+    if (!ResolveServer()) {
+        SetStatus(QStringLiteral("ERROR: Adjust Server Settings."));
+        OnStopAll();
+        return;
+    }
+
+    // No selection (a typed text, or lists left unfilled) is taken as the first entry: the
+    // caster is asked for its source table.
+    const int streamIndex = m_cbStream->currentIndex();
+    if (streamIndex <= 0) {
+        m_strMountPoint.clear();
+    } else {
+        QString stream = m_cbStream->itemText(streamIndex);
+        const int networkIndex = m_cbNetwork->currentIndex();
+        const QString network = networkIndex >= 0 ? m_cbNetwork->itemText(networkIndex) : kAllNetworks;
+        if (network != kAllNetworks && network != kAllUnprotected) {
+            stream += QLatin1Char('/') + network;
+        }
+        m_strMountPoint = m_dlgSourceTable.m_table.LookupMountpoint(stream, m_bNeedsNmea);
+    }
+
+    switch (m_dlgSettings.m_nOutput) {
+    case 0: {
+        const ComSettings& com = m_dlgSettings.m_dlgComPort.m_settings;
+        m_serialPort.SetParameters(com.portText, com.portNumber, com.baudRate, com.dataBits, com.parity,
+                                   com.stopBits);
+        platform::Post(m_pOutThread.get(), WM_OPEN_PORT, run);
+        break;
+    }
+    case 1:
+        platform::Post(m_pInThread.get(), WM_CONNECT_SERVER, run);
+        break;
+    default:
+        // No output chosen: the run stays without work until Stop.
+        break;
+    }
+}
+
+bool CClientDlg::ResolveServer()
+{
+    const QString& hostPort = m_dlgBroadcaster.m_strHostPort;
+    const qsizetype colon = hostPort.indexOf(QLatin1Char(':'));
+    // Without a colon the whole text is the host, and the port is read from the whole text.
+    m_strHost = colon < 0 ? hostPort : hostPort.left(colon);
+    const QStringView portText = colon < 0 ? QStringView(hostPort) : QStringView(hostPort).mid(colon + 1);
+
+    // Texts too long for the buffers are refused rather than cut, which would name another host.
+    const QByteArray host = m_strHost.toUtf8();
+    QByteArray address;
+    if (IsNumericHost(m_strHost)) {
+        if (host.size() > kNumericHostLimit) {
+            return false;
+        }
+        address = host;
+    } else {
+        if (host.size() > kHostNameLimit) {
+            return false;
+        }
+        const std::optional<QByteArray> found = m_lookupHost(host);
+        if (!found || found->size() > kNumericHostLimit) {
+            return false;
+        }
+        address = *found;
+    }
+    std::memcpy(m_szAddress, address.constData(), static_cast<size_t>(address.size()));
+    m_szAddress[address.size()] = '\0';
+    m_nPort = platform::LeadingInteger(portText);
+    return true;
+}
+
+bool CClientDlg::IsNumericHost(const QString& text)
+{
+    for (const char32_t c : QStringView(text).toUcs4()) {
+        if (c != U'.' && QChar::isLetter(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CClientDlg::ResetReconnectCounters()
+{
+    m_nAttemptsLeft = m_dlgBroadcaster.m_nAttempts;
+    m_nCountdown = static_cast<int32_t>(m_dlgBroadcaster.m_nSeconds);
+}
+
+void CClientDlg::CloseSocketAndPort()
+{
+    {
+        std::lock_guard lock(m_tcpSocket.m_lock);
+        m_tcpSocket.CloseSocket();
+    }
+    {
+        std::lock_guard lock(m_serialPort.m_lock);
+        m_serialPort.Close();
+    }
+}
+
+void CClientDlg::ResetCounters()
+{
+    m_nProgressPos = 0;
+    OnUpdateProgress();
+    m_nTotalBytes = 0;
+    std::lock_guard lock(m_runControl.Mutex());
+    m_strBytes = QString::number(0);
+}
+
+void CClientDlg::OnStop()
+{
+    m_runControl.End();
+    m_timer.Kill();
+    ResetReconnectCounters();
+    CloseSocketAndPort();
+    ResetCounters();
+    platform::Pause(kStopPause);
+    SetStatus(kIdleStatus);
+    UpdateData(false);
+    EnableControls();
+}
+
+void CClientDlg::OnStopAll()
+{
+    m_runControl.End();
+    m_timer.Kill();
+    ResetReconnectCounters();
+    CloseSocketAndPort();
+    ResetCounters();
+    UpdateData(false);
+    m_timer.Kill();
+    EnableControls();
+}
+
+void CClientDlg::OnBroadcaster()
+{
+    if (m_dlgBroadcaster.DoModal() != QDialog::Accepted) {
+        return;
+    }
+    ResetReconnectCounters();
+    if (!m_dlgBroadcaster.m_bChanged) {
+        return;
+    }
+    m_cbNetwork->clear();
+    m_cbNetwork->insertItem(0, kAllNetworks);
+    m_cbNetwork->setCurrentIndex(0);
+    m_cbStream->clear();
+    m_cbStream->insertItem(0, kUpdateSourceTable);
+    m_cbStream->setCurrentIndex(0);
+    SetStatus(kIdleStatus);
+    UpdateData(false);
+    OnStart();
+}
+
+void CClientDlg::OnSettings()
+{
+    m_dlgSettings.DoModal();
+}
+
+void CClientDlg::OnSourceTable()
+{
+    m_dlgSourceTable.m_strHostPort = m_dlgBroadcaster.m_strHostPort;
+    m_dlgSourceTable.m_strMountPoint = m_strMountPoint;
+    if (m_dlgSourceTable.DoModal() != QDialog::Accepted) {
+        return;
+    }
+    FillStreamList(kAllNetworks, QString());
+    m_cbStream->setCurrentIndex(m_dlgSourceTable.m_nEntry);
+    OnStreamSelChange();
+    SetStatus(kIdleStatus);
+    UpdateData(false);
+}
+
+void CClientDlg::OnTimer(int)
+{
+    SetStatus(QStringLiteral("Reconnect in %1 seconds").arg(m_nCountdown));
+    UpdateData(false);
+    // Wraps like the 32-bit counter it stands for, instead of overflowing.
+    m_nCountdown = static_cast<int32_t>(static_cast<uint32_t>(m_nCountdown) - 1U);
+    if (m_nCountdown < 1) {
+        m_nCountdown = static_cast<int32_t>(m_dlgBroadcaster.m_nSeconds);
+        platform::Post(m_pInThread.get(), WM_CONNECT_SERVER, m_runControl.Current());
+        m_timer.Kill();
+    }
+}
+
+void CClientDlg::OnRefreshView()
+{
+    UpdateData(false);
+}
+
+void CClientDlg::OnUpdateProgress()
+{
+    m_progress->setValue(m_nProgressPos);
+}
+
+void CClientDlg::OnStartReconnectTimer()
+{
+    m_timer.Start(kReconnectTick);
+}
+
+void CClientDlg::DisableControls()
+{
+    for (const int id : kDisableOrder) {
+        GetDlgItem(id)->setEnabled(false);
+    }
+}
+
+void CClientDlg::EnableControls()
+{
+    for (const int id : kEnableOrder) {
+        GetDlgItem(id)->setEnabled(true);
+    }
+}
+
+void CClientDlg::UpdateData(bool saveAndValidate)
+{
+    auto* status = static_cast<QLabel*>(GetDlgItem(ui::IDC_STATUS));
+    auto* bytes = static_cast<QLabel*>(GetDlgItem(ui::IDC_BYTES));
+    std::lock_guard lock(m_runControl.Mutex());
+    if (saveAndValidate) {
+        m_strStatus = status->text();
+        m_strBytes = bytes->text().left(15);
+    } else {
+        status->setText(m_strStatus);
+        bytes->setText(m_strBytes);
+    }
+}
+
+void CClientDlg::SetStatus(const QString& status)
+{
+    std::lock_guard lock(m_runControl.Mutex());
+    m_strStatus = status;
+}
+
+QString CClientDlg::Status() const
+{
+    std::lock_guard lock(m_runControl.Mutex());
+    return m_strStatus;
+}
+
+bool CClientDlg::event(QEvent* event)
+{
+    if (const platform::PostedMessage* message = platform::AsPostedMessage(this, event)) {
+        // Messages of a run that has ended are dropped: the stop has done all there is to do.
+        if (m_runControl.IsCurrent(message->tag())) {
+            OnWindowMessage(message->message());
+        }
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+void CClientDlg::OnWindowMessage(int message)
+{
+    switch (message) {
+    case WM_STOP_ALL:
+        OnStopAll();
+        break;
+    case WM_LOAD_SOURCETABLE:
+        OnLoadSourceTable();
+        break;
+    case WM_REFRESH_VIEW:
+        OnRefreshView();
+        break;
+    case WM_UPDATE_PROGRESS:
+        OnUpdateProgress();
+        break;
+    case WM_START_RECONNECT_TIMER:
+        OnStartReconnectTimer();
+        break;
+    default:
+        break;
+    }
+}
+
+void CClientDlg::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_timer.Id()) {
+        OnTimer(event->timerId());
+    }
+    QDialog::timerEvent(event);
+}

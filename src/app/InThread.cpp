@@ -1,0 +1,25 @@
+#include "InThread.h"
+
+#include "app/Messages.h"
+
+InThread::InThread() : CWorkerThread(QStringLiteral("InThread")) {}
+
+void InThread::Dispatch(int message)
+{
+    switch (message) {
+    case WM_CONNECT_SERVER:
+        OnConnectServer();
+        break;
+    case WM_SEND_REQUEST:
+        OnSendRequest();
+        break;
+    case WM_READ_NMEA:
+        OnReadNmea();
+        break;
+    case WM_SEND_NMEA:
+        OnSendNmea();
+        break;
+    default:
+        break;
+    }
+}

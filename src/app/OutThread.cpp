@@ -1,0 +1,28 @@
+#include "OutThread.h"
+
+#include "app/Messages.h"
+
+OutThread::OutThread() : CWorkerThread(QStringLiteral("OutThread")) {}
+
+void OutThread::Dispatch(int message)
+{
+    switch (message) {
+    case WM_OPEN_PORT:
+        OnOpenPort();
+        break;
+    case WM_RECEIVE_DATA:
+        OnReceiveData();
+        break;
+    case WM_DISPATCH_DATA:
+        OnDispatchData();
+        break;
+    case WM_WRITE_PORT:
+        OnWritePort();
+        break;
+    case WM_NO_OUTPUT:
+        OnNoOutput();
+        break;
+    default:
+        break;
+    }
+}

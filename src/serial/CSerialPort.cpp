@@ -1,0 +1,33 @@
+#include "CSerialPort.h"
+
+CSerialPort::~CSerialPort()
+{
+    Close();
+}
+
+bool CSerialPort::Open()
+{
+    return false;
+}
+
+bool CSerialPort::Close()
+{
+    m_isOpen = false;
+    return true;
+}
+
+bool CSerialPort::FindFirstPort()
+{
+    return true;
+}
+
+void CSerialPort::SetParameters(const QString& name, int32_t portNumber, int32_t baudRate, int32_t dataBits,
+                                int32_t parity, int32_t stopBits)
+{
+    m_name = name;
+    m_portNumber = portNumber;
+    m_baudRate = baudRate;
+    m_dataBits = dataBits;
+    m_parity = parity;
+    m_stopBits = stopBits;
+}

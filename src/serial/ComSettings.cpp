@@ -1,0 +1,3 @@
+#include "ComSettings.h"
+
+void ComSettings::ParseTexts() {}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// The user's serial settings: the five texts that the dialog shows and the settings file keeps,
+// and the five numbers derived from them for the port.
+struct ComSettings
+{
+    QString portText;
+    QString baudText;
+    QString dataBitsText;
+    QString parityText;
+    QString stopBitsText;
+    int32_t portNumber = 0;
+    int32_t baudRate = 0;
+    int32_t dataBits = 0;
+    int32_t parity = 0;
+    int32_t stopBits = 0;
+
+    void ParseTexts();
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <span>
+
+class QDialog;
+class QWidget;
+
+namespace ui {
+
+enum class ControlKind
+{
+    PushButton,
+    LeftText,       // static text, left-aligned
+    LeftTextFramed, // static text, left-aligned, with a sunken edge
+    RightText,      // static text, right-aligned
+    DropDownCombo,  // editable drop-down pick list; its height includes the opened list
+    ProgressBar,
+};
+
+// One control of a dialog template; positions and sizes are in dialog units.
+struct ControlSpec
+{
+    int id; // -1 for controls that nothing refers to
+    ControlKind kind;
+    const char* text;
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+struct DialogSpec
+{
+    const char* caption;
+    int width;
+    int height;
+};
+
+// Creates the controls of a template on `dialog` in template order, which is also the tab order,
+// and fixes the dialog's size. Each control with an id gets it as its object name, so that the
+// owner and the tests find it. Returns the controls by id.
+QHash<int, QWidget*> BuildDialog(QDialog* dialog, const DialogSpec& spec,
+                                 std::span<const ControlSpec> controls);
+
+// The object name that BuildDialog gives to control `id`.
+QString ControlName(int id);
+
+} // namespace ui

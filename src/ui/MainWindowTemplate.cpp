@@ -1,0 +1,48 @@
+#include "MainWindowTemplate.h"
+
+#include "sourcetable/StreamLabels.h"
+#include "ui/DialogTemplate.h"
+
+#include <QComboBox>
+
+namespace ui {
+namespace {
+
+using K = ControlKind;
+
+constexpr DialogSpec kMainWindow{"Corvane", 159, 165};
+
+// clang-format off
+constexpr ControlSpec kControls[] = {
+    {-1,              K::LeftText,       "Bytes:",                  85,  58,  24,  10},
+    {IDC_BROADCASTER, K::PushButton,     "Broadcaster",              7,   7,  70,  14},
+    {IDC_SETTINGS,    K::PushButton,     "Settings",                82,   7,  70,  14},
+    {IDC_START,       K::PushButton,     "Start",                    7,  25,  70,  26},
+    {IDC_STOP,        K::PushButton,     "Stop",                    82,  25,  70,  26},
+    {IDC_SOURCETABLE, K::PushButton,     "Source Table",             7,  54,  70,  14},
+    {IDC_STREAM,      K::DropDownCombo,  nullptr,                    7, 129, 145, 128},
+    {IDC_NETWORK,     K::DropDownCombo,  nullptr,                    7, 102, 145, 103},
+    {IDC_STATUS,      K::LeftTextFramed, "Static",                   7, 147, 145,  11},
+    {-1,              K::LeftText,       "Select Stream or Update:", 7, 120, 145,  10},
+    {-1,              K::LeftText,       "Select Network:",          7,  93, 145,  10},
+    {IDC_BYTES,       K::RightText,      "0",                      106,  58,  46,   8},
+    {IDC_PROGRESS,    K::ProgressBar,    "Progress1",                7,  82, 145,   8},
+};
+// clang-format on
+
+} // namespace
+
+QHash<int, QWidget*> BuildMainWindow(QDialog* dialog)
+{
+    QHash<int, QWidget*> controls = BuildDialog(dialog, kMainWindow, kControls);
+    auto addInitialEntry = [&](int id, const QString& text) {
+        auto* combo = static_cast<QComboBox*>(controls.value(id));
+        combo->addItem(text);
+        combo->setCurrentIndex(-1);
+    };
+    addInitialEntry(IDC_STREAM, kUpdateSourceTable);
+    addInitialEntry(IDC_NETWORK, kAllNetworks);
+    return controls;
+}
+
+} // namespace ui
