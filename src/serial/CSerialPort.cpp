@@ -16,6 +16,36 @@ bool CSerialPort::Close()
     return true;
 }
 
+bool CSerialPort::WriteByte(char)
+{
+    return true;
+}
+
+int32_t CSerialPort::WriteBuffer()
+{
+    return 0;
+}
+
+int32_t CSerialPort::Read(char*, int32_t)
+{
+    return 0;
+}
+
+int32_t CSerialPort::BytesInQueue()
+{
+    return 0;
+}
+
+bool CSerialPort::PurgeReceive()
+{
+    return false;
+}
+
+bool CSerialPort::ProbePort(const QString&)
+{
+    return false;
+}
+
 bool CSerialPort::FindFirstPort()
 {
     return true;

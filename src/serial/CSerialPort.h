@@ -19,6 +19,12 @@ public:
 
     bool Open();
     bool Close();
+    bool WriteByte(char byte);
+    int32_t WriteBuffer();
+    int32_t Read(char* destination, int32_t maximum);
+    int32_t BytesInQueue();
+    bool PurgeReceive();
+    bool ProbePort(const QString& deviceName);
     bool FindFirstPort();
     void SetParameters(const QString& name, int32_t portNumber, int32_t baudRate, int32_t dataBits,
                        int32_t parity, int32_t stopBits);

@@ -1,12 +1,14 @@
 #include "app/OutThread.h"
 
-// The relay's handlers are still to come.
-void OutThread::OnOpenPort() {}
+// Receiving, counting and dispatching the stream are still to come.
+void OutThread::OnReceiveData()
+{
+}
 
-void OutThread::OnReceiveData() {}
+void OutThread::OnDispatchData()
+{
+}
 
-void OutThread::OnDispatchData() {}
-
-void OutThread::OnWritePort() {}
-
-void OutThread::OnNoOutput() {}
+void OutThread::OnNoOutput()
+{
+}
