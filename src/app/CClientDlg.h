@@ -67,6 +67,7 @@ public:
     // Pushes the status and counter texts to their controls (false), or reads them back (true).
     void UpdateData(bool saveAndValidate);
     QWidget* GetDlgItem(int id) const { return m_controls.value(id); }
+    bool IsCountingDown() const { return m_timer.IsActive(); }
 
     // The status text, read and written under the run lock from any thread.
     void SetStatus(const QString& status);

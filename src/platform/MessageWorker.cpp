@@ -3,6 +3,8 @@
 #include "PostedMessage.h"
 #include "ThreadSanitizer.h"
 
+#include <future>
+
 namespace platform {
 
 MessageWorker::MessageWorker(const QString& name)
@@ -22,7 +24,20 @@ MessageWorker::~MessageWorker()
 
 void MessageWorker::Start()
 {
+    // Waits until the thread has made its event dispatcher, so that everything it made there
+    // happens before the first wake-up of its loop by another thread.
+    std::promise<void> started;
+    const QMetaObject::Connection connection = connect(
+        &m_thread, &QThread::started, this,
+        [&started] {
+            CORVANE_TSAN_RELEASE(&started);
+            started.set_value();
+        },
+        Qt::DirectConnection);
     m_thread.start();
+    started.get_future().wait();
+    CORVANE_TSAN_ACQUIRE(&started);
+    disconnect(connection);
 }
 
 void MessageWorker::Stop()

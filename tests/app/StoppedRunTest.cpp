@@ -1,0 +1,99 @@
+#include "ControllerFixture.h"
+#include "WaitFor.h"
+#include "app/Messages.h"
+#include "platform/PostedMessage.h"
+#include "ui/MainWindowTemplate.h"
+
+#include <QAbstractButton>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The messages each worker handled, in order.
+class StoppedRunTest : public test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        m_dlg->m_pInThread->SetTrace([this](int message) { Record(message); });
+        m_dlg->m_pOutThread->SetTrace([this](int message) { Record(message); });
+    }
+
+    void Record(int message)
+    {
+        std::lock_guard lock(m_mutex);
+        m_handled.push_back(message);
+    }
+
+    std::vector<int> Handled()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_handled;
+    }
+
+    std::mutex m_mutex;
+    std::vector<int> m_handled;
+};
+
+TEST_F(StoppedRunTest, MessagesOfAStoppedRunDoNothingInTheNextRun)
+{
+    m_dlg->m_dlgSettings.m_nOutput = -1; // Start then posts nothing of its own
+    Button(ui::IDC_START)->click();
+    const RunId stopped = m_dlg->m_runControl.Current();
+    Button(ui::IDC_STOP)->click();
+    Button(ui::IDC_START)->click();
+    const RunId current = m_dlg->m_runControl.Current();
+    ASSERT_NE(stopped, current);
+
+    // Everything the stopped run might still have queued, to the workers and to the window.
+    for (const int message : {WM_CONNECT_SERVER, WM_SEND_REQUEST, WM_READ_NMEA, WM_SEND_NMEA}) {
+        platform::Post(m_dlg->m_pInThread.get(), message, stopped);
+    }
+    for (const int message : {WM_OPEN_PORT, WM_RECEIVE_DATA, WM_DISPATCH_DATA, WM_WRITE_PORT, WM_NO_OUTPUT}) {
+        platform::Post(m_dlg->m_pOutThread.get(), message, stopped);
+    }
+    m_dlg->SetStatus("running");
+    for (const int message : {WM_STOP_ALL, WM_START_RECONNECT_TIMER, WM_LOAD_SOURCETABLE}) {
+        platform::Post(m_dlg.get(), message, stopped);
+    }
+    // A message of the current run behind them shows when they have all been handled.
+    platform::Post(m_dlg->m_pInThread.get(), WM_SEND_NMEA, current);
+    ASSERT_TRUE(test::WaitFor([&] { return !Handled().empty(); }));
+    test::HandleEventsFor(100ms);
+
+    EXPECT_EQ(Handled(), std::vector<int>{WM_SEND_NMEA});
+    EXPECT_FALSE(Enabled(ui::IDC_START)) << "a stale stop-all ended the current run";
+    EXPECT_FALSE(m_dlg->IsCountingDown());
+    EXPECT_EQ(m_dlg->m_runControl.Current(), current);
+}
+
+TEST_F(StoppedRunTest, MessagesPostedWhileIdleAreDropped)
+{
+    platform::Post(m_dlg->m_pInThread.get(), WM_CONNECT_SERVER, 0);
+    platform::Post(m_dlg.get(), WM_START_RECONNECT_TIMER, 0);
+    test::HandleEventsFor(100ms);
+    EXPECT_TRUE(Handled().empty());
+    EXPECT_FALSE(m_dlg->IsCountingDown());
+}
+
+TEST_F(StoppedRunTest, StopEndsACountdownAndItsQueuedAttempt)
+{
+    m_dlg->m_dlgBroadcaster.m_nSeconds = 0;
+    m_dlg->ResetReconnectCounters();
+    const RunId run = m_dlg->m_runControl.Begin();
+    platform::Post(m_dlg.get(), WM_START_RECONNECT_TIMER, run);
+    ASSERT_TRUE(test::WaitFor([&] { return m_dlg->IsCountingDown(); }));
+    m_dlg->OnStopAll();
+    test::HandleEventsFor(1500ms);
+    EXPECT_FALSE(m_dlg->IsCountingDown());
+    EXPECT_TRUE(Handled().empty());
+}
+
+} // namespace

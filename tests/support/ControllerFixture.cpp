@@ -1,0 +1,43 @@
+#include "ControllerFixture.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+
+namespace test {
+
+void ControllerFixture::SetUp()
+{
+    m_dlg = std::make_unique<CClientDlg>();
+    BeforeStartUp(*m_dlg);
+    m_dlg->OnInitDialog();
+    m_dlg->show();
+}
+
+void ControllerFixture::TearDown()
+{
+    m_dlg.reset();
+}
+
+QAbstractButton* ControllerFixture::Button(int id) const
+{
+    return qobject_cast<QAbstractButton*>(m_dlg->GetDlgItem(id));
+}
+
+QComboBox* ControllerFixture::Combo(int id) const
+{
+    return qobject_cast<QComboBox*>(m_dlg->GetDlgItem(id));
+}
+
+QString ControllerFixture::Text(int id) const
+{
+    const auto* label = qobject_cast<QLabel*>(m_dlg->GetDlgItem(id));
+    return label ? label->text() : QString();
+}
+
+bool ControllerFixture::Enabled(int id) const
+{
+    return m_dlg->GetDlgItem(id)->isEnabled();
+}
+
+} // namespace test

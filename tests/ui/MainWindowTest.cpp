@@ -1,0 +1,146 @@
+#include "ControllerFixture.h"
+#include "WaitFor.h"
+#include "app/Messages.h"
+#include "platform/PostedMessage.h"
+#include "ui/MainWindowTemplate.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+constexpr int kRunControls[] = {IDC_NETWORK, IDC_STREAM,      IDC_SOURCETABLE,
+                                IDC_START,   IDC_BROADCASTER, IDC_SETTINGS};
+
+QStringList Entries(const QComboBox* combo)
+{
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i) {
+        entries << combo->itemText(i);
+    }
+    return entries;
+}
+
+class MainWindowTest : public test::ControllerFixture
+{
+protected:
+    void Click(int id) { QTest::mouseClick(Button(id), Qt::LeftButton); }
+
+    void ExpectRunControlsEnabled(bool enabled)
+    {
+        for (const int id : kRunControls) {
+            EXPECT_EQ(Enabled(id), enabled) << "control " << id;
+        }
+        EXPECT_TRUE(Enabled(IDC_STOP));
+    }
+};
+
+TEST_F(MainWindowTest, StartsWithoutFilesShowingTheMissingTable)
+{
+    EXPECT_EQ(Text(IDC_STATUS), "ERROR: Corrupt or no source table.");
+    EXPECT_EQ(Text(IDC_BYTES), "0");
+    EXPECT_EQ(m_dlg->m_progress->value(), 0);
+    EXPECT_EQ(m_dlg->m_progress->maximum(), 5000);
+    EXPECT_EQ(Entries(Combo(IDC_NETWORK)), QStringList{"All"});
+    EXPECT_EQ(Entries(Combo(IDC_STREAM)), QStringList{"Update source table"});
+    EXPECT_EQ(Combo(IDC_NETWORK)->currentIndex(), -1);
+    EXPECT_EQ(Combo(IDC_STREAM)->currentIndex(), -1);
+    ExpectRunControlsEnabled(true);
+    EXPECT_EQ(m_dlg->windowTitle(), "Corvane");
+}
+
+TEST_F(MainWindowTest, TabOrderFollowsTheTemplate)
+{
+    const int order[] = {IDC_BROADCASTER, IDC_SETTINGS, IDC_START,  IDC_STOP,
+                         IDC_SOURCETABLE, IDC_STREAM,   IDC_NETWORK};
+    QWidget* widget = m_dlg->GetDlgItem(order[0]);
+    for (size_t i = 1; i < std::size(order); ++i) {
+        QWidget* next = widget->nextInFocusChain();
+        // An editable pick list's line edit sits in the chain behind its combo box.
+        while (next->parentWidget() == widget) {
+            next = next->nextInFocusChain();
+        }
+        EXPECT_EQ(next, m_dlg->GetDlgItem(order[i])) << "after control " << order[i - 1];
+        widget = next;
+    }
+}
+
+TEST_F(MainWindowTest, StartDisablesAllButStopAndStopEnablesThemAgain)
+{
+    Click(IDC_START);
+    ExpectRunControlsEnabled(false);
+    Click(IDC_STOP);
+    ExpectRunControlsEnabled(true);
+    EXPECT_EQ(Text(IDC_STATUS), "Adjust Settings or press START.");
+}
+
+TEST_F(MainWindowTest, StopAllMessageEnablesControlsAndKeepsTheErrorText)
+{
+    Click(IDC_START);
+    m_dlg->m_nTotalBytes = 12345;
+    m_dlg->m_nProgressPos = 2345;
+    m_dlg->OnUpdateProgress();
+    m_dlg->SetStatus("ERROR: Connection to Server failed.");
+    platform::Post(m_dlg.get(), WM_REFRESH_VIEW, m_dlg->m_runControl.Current());
+    platform::Post(m_dlg.get(), WM_STOP_ALL, m_dlg->m_runControl.Current());
+
+    ASSERT_TRUE(test::WaitFor([&] { return Enabled(IDC_START); }));
+    ExpectRunControlsEnabled(true);
+    EXPECT_EQ(Text(IDC_STATUS), "ERROR: Connection to Server failed.");
+    EXPECT_EQ(Text(IDC_BYTES), "0");
+    EXPECT_EQ(m_dlg->m_progress->value(), 0);
+    EXPECT_EQ(m_dlg->m_nTotalBytes, 0);
+}
+
+TEST_F(MainWindowTest, StopWhileIdlePausesThenShowsTheIdleText)
+{
+    m_dlg->SetStatus("something else");
+    QElapsedTimer clock;
+    clock.start();
+    Click(IDC_STOP);
+    EXPECT_GE(clock.elapsed(), 600);
+    EXPECT_EQ(Text(IDC_STATUS), "Adjust Settings or press START.");
+    EXPECT_EQ(Text(IDC_BYTES), "0");
+    ExpectRunControlsEnabled(true);
+}
+
+TEST_F(MainWindowTest, UnknownOutputModeLeavesTheRunWaitingForStop)
+{
+    m_dlg->m_dlgSettings.m_nOutput = -1;
+    Click(IDC_START);
+    test::HandleEventsFor(std::chrono::milliseconds(100));
+    ExpectRunControlsEnabled(false);
+    Click(IDC_STOP);
+    ExpectRunControlsEnabled(true);
+}
+
+TEST_F(MainWindowTest, UnresolvableHostShowsTheServerErrorAndStops)
+{
+    m_dlg->m_lookupHost = [](const QByteArray&) { return std::optional<QByteArray>(); };
+    m_dlg->m_dlgBroadcaster.m_strHostPort = "caster.invalid:2101";
+    Click(IDC_START);
+    EXPECT_EQ(Text(IDC_STATUS), "ERROR: Adjust Server Settings.");
+    ExpectRunControlsEnabled(true);
+    EXPECT_EQ(m_dlg->m_runControl.Current(), 0u);
+}
+
+TEST_F(MainWindowTest, EscapeClosesWithoutSavingAndCloseButtonAccepts)
+{
+    QTest::keyClick(m_dlg.get(), Qt::Key_Escape);
+    EXPECT_FALSE(m_dlg->isVisible());
+    EXPECT_EQ(m_dlg->result(), QDialog::Rejected);
+
+    m_dlg->show();
+    m_dlg->close();
+    EXPECT_FALSE(m_dlg->isVisible());
+    EXPECT_EQ(m_dlg->result(), QDialog::Accepted);
+}
+
+} // namespace
