@@ -2,11 +2,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 
 // The one TCP connection to the caster. Its buffer carries the request, the reply, each stream
-// chunk and the position sentence in turn. The class never locks by itself: callers take m_lock.
+// chunk and the position sentence in turn. The class never locks m_lock by itself: callers take it.
+//
+// Two threads may meet on the socket: the window thread closes it (under m_lock) while a worker
+// waits in recvMsg (without m_lock). Every operation therefore works on its own reference to the
+// descriptor, so a close wakes the waiting thread but the number is only released once nobody
+// can still pass it to the kernel; otherwise a newly opened file could be read in its place.
 class TCPSocket
 {
 public:
@@ -28,10 +34,28 @@ public:
     bool WaitReadable(int32_t seconds);
     bool WaitConnected(int32_t seconds);
 
+    // Ends a running WaitConnected or WaitReadable at once (not ready), from any thread and
+    // without m_lock, so that Stop need not wait out a connection attempt for the lock. Every
+    // wait fails at once until the next CloseSocket, which is what the stopping thread calls next.
+    void Interrupt();
+
     std::atomic<int> m_socket{-1};
     sockaddr_in m_serverAddr{};
     char m_buffer[kBufferSize + 1] = {};
     int32_t m_length = 0;
     std::atomic<bool> m_connected{false};
     std::mutex m_lock;
+
+private:
+    class Descriptor;
+    using DescriptorRef = std::shared_ptr<const Descriptor>;
+
+    DescriptorRef Current() const;
+    void Release();
+    bool Wait(const Descriptor& descriptor, int32_t seconds, short events);
+    void ClearInterrupt();
+
+    mutable std::mutex m_descriptorLock; // guards m_descriptor only; held for a copy, never a wait
+    DescriptorRef m_descriptor;
+    const int m_interrupt; // eventfd; readable while an interrupt is pending
 };

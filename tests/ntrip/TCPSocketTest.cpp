@@ -1,0 +1,346 @@
+#include "ntrip/TCPSocket.h"
+
+#include "LoopbackPorts.h"
+#include "TestCaster.h"
+#include "WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using test::CasterReply;
+using test::kLoopback;
+using test::TestCaster;
+using Clock = std::chrono::steady_clock;
+
+// Well below the socket's own waits (10 s to connect, 20 s to receive): a call that ends within
+// this did not wait them out.
+constexpr auto kPrompt = 5s;
+
+constexpr char kRequest[] = "GET / HTTP/1.0\r\n\r\n";
+
+void ConnectAndAsk(TCPSocket& socket, const TestCaster& caster)
+{
+    ASSERT_TRUE(socket.ConnectSocket(kLoopback, caster.Port()));
+    ASSERT_TRUE(socket.sendData(kRequest, sizeof kRequest - 1));
+}
+
+void FillBuffer(TCPSocket& socket, const char* text)
+{
+    std::strcpy(socket.m_buffer, text);
+    socket.m_length = static_cast<int32_t>(std::strlen(text));
+}
+
+int BytesWaiting(const TCPSocket& socket)
+{
+    int waiting = 0;
+    return ::ioctl(socket.m_socket, FIONREAD, &waiting) == 0 ? waiting : -1;
+}
+
+struct AddressCase
+{
+    const char* name;
+    const char* host;
+    int32_t port;
+    uint32_t address; // host byte order
+    uint16_t wirePort;
+
+    friend void PrintTo(const AddressCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class CreateSocketTest : public ::testing::TestWithParam<AddressCase>
+{
+};
+
+TEST_P(CreateSocketTest, FillsTheServerAddress)
+{
+    TCPSocket socket;
+    ASSERT_TRUE(socket.CreateSocket(GetParam().host, GetParam().port));
+    EXPECT_GE(socket.m_socket, 0);
+    EXPECT_FALSE(socket.m_connected);
+    EXPECT_EQ(socket.m_serverAddr.sin_family, AF_INET);
+    EXPECT_EQ(ntohl(socket.m_serverAddr.sin_addr.s_addr), GetParam().address);
+    EXPECT_EQ(ntohs(socket.m_serverAddr.sin_port), GetParam().wirePort);
+    const char zeros[sizeof socket.m_serverAddr.sin_zero] = {};
+    EXPECT_EQ(std::memcmp(socket.m_serverAddr.sin_zero, zeros, sizeof zeros), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CreateSocketTest,
+    ::testing::Values(AddressCase{"Dotted", "127.0.0.1", 2101, 0x7F000001, 2101},
+                      AddressCase{"Unreadable", "caster.invalid", 2101, 0xFFFFFFFF, 2101},
+                      AddressCase{"NoHost", nullptr, 2101, 0xFFFFFFFF, 2101},
+                      AddressCase{"PortAbove16Bits", "127.0.0.1", 0x10000 + 2101, 0x7F000001, 2101},
+                      AddressCase{"NegativePort", "127.0.0.1", -1, 0x7F000001, 65535}),
+    [](const ::testing::TestParamInfo<AddressCase>& info) { return std::string(info.param.name); });
+
+TEST(TCPSocketConnect, RefusedConnectionFailsAtOnce)
+{
+    test::RefusedPort refused;
+    TCPSocket socket;
+    const auto start = Clock::now();
+    EXPECT_FALSE(socket.ConnectSocket(kLoopback, refused.Port()));
+    EXPECT_LT(Clock::now() - start, kPrompt);
+    EXPECT_FALSE(socket.m_connected);
+}
+
+TEST(TCPSocketConnect, UsesTheLow16BitsOfThePort)
+{
+    TestCaster caster({CasterReply::Silence()});
+    TCPSocket socket;
+    EXPECT_TRUE(socket.ConnectSocket(kLoopback, 0x30000 + caster.Port()));
+    EXPECT_TRUE(socket.m_connected);
+    EXPECT_TRUE(test::WaitFor([&] { return caster.ConnectionCount() == 1; }));
+}
+
+TEST(TCPSocketConnect, ConnectingAgainClosesTheOldConnection)
+{
+    TestCaster first({CasterReply::Silence()});
+    TestCaster second({CasterReply::Silence()});
+    TCPSocket socket;
+    ConnectAndAsk(socket, first);
+    ASSERT_TRUE(socket.ConnectSocket(kLoopback, second.Port()));
+    EXPECT_TRUE(socket.m_connected);
+    EXPECT_TRUE(test::WaitFor([&] { return first.Connection(0).closedByClient; }));
+}
+
+TEST(TCPSocketClose, CloseWithoutConnectionOrTwiceOnlyClearsTheFlag)
+{
+    TestCaster caster({CasterReply::Silence()});
+    TCPSocket socket;
+    socket.CloseSocket();
+    EXPECT_EQ(socket.m_socket, -1);
+    EXPECT_FALSE(socket.m_connected);
+
+    ConnectAndAsk(socket, caster);
+    socket.CloseSocket();
+    socket.CloseSocket();
+    EXPECT_EQ(socket.m_socket, -1);
+    EXPECT_FALSE(socket.m_connected);
+    EXPECT_FALSE(socket.recvMsg());
+    EXPECT_FALSE(socket.sendData(kRequest, sizeof kRequest - 1));
+    EXPECT_TRUE(test::WaitFor([&] { return caster.Connection(0).closedByClient; }));
+}
+
+struct FailedReceiveCase
+{
+    const char* name;
+    CasterReply reply;
+    const char* bufferAfter;
+    const char* diagnostic;
+    bool waitsOut; // the whole 20-second wait
+
+    friend void PrintTo(const FailedReceiveCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FailedReceiveTest : public ::testing::TestWithParam<FailedReceiveCase>
+{
+};
+
+// The buffer holds "previous" before; a failed receive changes neither the length nor the flag.
+TEST_P(FailedReceiveTest, FailsAsTheCasterMakesIt)
+{
+    const FailedReceiveCase& c = GetParam();
+    TestCaster caster({c.reply});
+    TCPSocket socket;
+    ConnectAndAsk(socket, caster);
+    FillBuffer(socket, "previous");
+
+    testing::internal::CaptureStderr();
+    const auto start = Clock::now();
+    EXPECT_FALSE(socket.recvMsg());
+    const auto waited = Clock::now() - start;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.diagnostic);
+    if (c.waitsOut) {
+        EXPECT_GE(waited, 19s);
+    } else {
+        EXPECT_LT(waited, kPrompt);
+    }
+    EXPECT_STREQ(socket.m_buffer, c.bufferAfter);
+    EXPECT_EQ(socket.m_length, 8);
+    EXPECT_TRUE(socket.m_connected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedReceiveTest,
+    ::testing::Values(FailedReceiveCase{"SilentCaster", CasterReply::Silence(), "previous", "", true},
+                      FailedReceiveCase{"CasterCloses", CasterReply::Text({}), "",
+                                        "Error with recvMsg TCPSocket.", false}),
+    [](const ::testing::TestParamInfo<FailedReceiveCase>& info) { return std::string(info.param.name); });
+
+// Guard bytes on both sides of the socket object, to see that a receive writes nowhere else.
+struct GuardedSocket
+{
+    static constexpr unsigned char kGuard = 0xA5;
+    unsigned char before[64];
+    TCPSocket socket;
+    unsigned char after[64];
+
+    GuardedSocket()
+    {
+        std::memset(before, kGuard, sizeof before);
+        std::memset(after, kGuard, sizeof after);
+    }
+    bool GuardsIntact() const
+    {
+        for (size_t i = 0; i < sizeof before; ++i) {
+            if (before[i] != kGuard || after[i] != kGuard) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+class ReceiveSizeTest : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(ReceiveSizeTest, TakesAtMostTheBufferAndEndsItWithNul)
+{
+    const int sent = GetParam();
+    const int expected = std::min(sent, TCPSocket::kBufferSize);
+    TestCaster caster({CasterReply::Stream({}, sent)});
+    GuardedSocket guarded;
+    TCPSocket& socket = guarded.socket;
+    ConnectAndAsk(socket, caster);
+    std::memset(socket.m_buffer, 'x', sizeof socket.m_buffer);
+    ASSERT_TRUE(test::WaitFor([&] { return BytesWaiting(socket) >= expected; }));
+
+    ASSERT_TRUE(socket.recvMsg());
+    EXPECT_EQ(socket.m_length, expected);
+    EXPECT_EQ(QByteArrayView(socket.m_buffer, expected), test::StreamBytes(0, expected));
+    EXPECT_EQ(socket.m_buffer[expected], '\0');
+    if (expected + 1 < static_cast<int>(sizeof socket.m_buffer)) {
+        EXPECT_EQ(socket.m_buffer[expected + 1], 'x');
+    }
+    EXPECT_TRUE(guarded.GuardsIntact());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReceiveSizeTest, ::testing::Values(1, 9999, 10000, 10001, 25000),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Bytes" + std::to_string(info.param);
+                         });
+
+TEST(TCPSocketSend, SendsExactlyTheGivenBytes)
+{
+    TestCaster caster({CasterReply::Silence()});
+    TCPSocket socket;
+    ASSERT_TRUE(socket.ConnectSocket(kLoopback, caster.Port()));
+    FillBuffer(socket, "GET /MOUNT HTTP/1.0\r\n\r\nignored");
+    socket.m_length -= 7;
+    EXPECT_TRUE(socket.sendMsg());
+    EXPECT_TRUE(socket.sendData("tail", 4));
+    EXPECT_TRUE(socket.sendData(nullptr, 0));
+    EXPECT_TRUE(test::WaitFor([&] { return caster.Connection(0).afterRequest == "tail"; }));
+    EXPECT_EQ(caster.Requests(), QList<QByteArray>{"GET /MOUNT HTTP/1.0\r\n\r\n"});
+}
+
+TEST(TCPSocketSend, RefusesLengthsOutsideTheBuffer)
+{
+    TestCaster caster({CasterReply::Silence()});
+    TCPSocket socket;
+    ASSERT_TRUE(socket.ConnectSocket(kLoopback, caster.Port()));
+    socket.m_length = TCPSocket::kBufferSize + 1;
+    EXPECT_FALSE(socket.sendMsg());
+    socket.m_length = -1;
+    EXPECT_FALSE(socket.sendMsg());
+    EXPECT_FALSE(socket.sendData("x", -1));
+}
+
+// Sending into a connection the caster has closed fails; it must not end the program by SIGPIPE.
+TEST(TCPSocketSend, SendAfterCasterClosedFailsQuietly)
+{
+    TestCaster caster({CasterReply::Text({})});
+    TCPSocket socket;
+    ConnectAndAsk(socket, caster);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(socket.recvMsg());
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(test::WaitFor([&] { return !socket.sendData("x", 1); }));
+}
+
+// Stop on the window thread closes the socket while a worker waits in recvMsg without the lock.
+// The waiting thread must wake at once, and must not read from another file that got the
+// descriptor's number in the meantime (the two ends of a fresh socket pair, both readable).
+TEST(TCPSocketThreads, CloseWakesAReceiveOnAnotherThread)
+{
+    TestCaster caster({CasterReply::Silence()});
+    for (int round = 0; round < 30; ++round) {
+        TCPSocket socket;
+        ConnectAndAsk(socket, caster);
+        testing::internal::CaptureStderr();
+        auto receive = std::async(std::launch::async, [&] { return socket.recvMsg(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(round % 6));
+        {
+            std::lock_guard lock(socket.m_lock);
+            socket.CloseSocket();
+        }
+        int bait[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, bait), 0);
+        ASSERT_EQ(::write(bait[0], "x", 1), 1);
+        ASSERT_EQ(::write(bait[1], "x", 1), 1);
+
+        ASSERT_EQ(receive.wait_for(kPrompt), std::future_status::ready) << "round " << round;
+        EXPECT_FALSE(receive.get()) << "round " << round;
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(socket.m_connected);
+        ::close(bait[0]);
+        ::close(bait[1]);
+    }
+}
+
+// Stop while InThread holds the lock in a 10-second connection wait: Interrupt, which needs no
+// lock, ends the wait, and once the socket is closed the next connection works as usual.
+TEST(TCPSocketThreads, InterruptEndsAHangingConnect)
+{
+    test::HangingPort hanging;
+    TestCaster caster({CasterReply::Silence()});
+    TCPSocket socket;
+    for (int round = 0; round < 5; ++round) {
+        auto connect = std::async(std::launch::async, [&] {
+            std::lock_guard lock(socket.m_lock);
+            return socket.ConnectSocket(kLoopback, hanging.Port());
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 * (round % 3)));
+        socket.Interrupt();
+        ASSERT_EQ(connect.wait_for(kPrompt), std::future_status::ready) << "round " << round;
+        EXPECT_FALSE(connect.get()) << "round " << round;
+        EXPECT_FALSE(socket.m_connected);
+
+        std::lock_guard lock(socket.m_lock);
+        socket.CloseSocket();
+        EXPECT_TRUE(socket.ConnectSocket(kLoopback, caster.Port())) << "round " << round;
+        socket.CloseSocket();
+    }
+}
+
+// An interrupt that comes before the wait begins is not lost: the stop still wins, whichever
+// thread gets there first. It ends a receive too, with no diagnostic line.
+TEST(TCPSocketThreads, InterruptHoldsUntilCloseSocket)
+{
+    TestCaster caster({CasterReply::Silence()});
+    TCPSocket socket;
+    ConnectAndAsk(socket, caster);
+    socket.Interrupt();
+    testing::internal::CaptureStderr();
+    const auto start = Clock::now();
+    EXPECT_FALSE(socket.recvMsg());
+    EXPECT_FALSE(socket.ConnectSocket(kLoopback, caster.Port()));
+    EXPECT_LT(Clock::now() - start, kPrompt);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    socket.CloseSocket();
+    EXPECT_TRUE(socket.ConnectSocket(kLoopback, caster.Port()));
+}
+
+} // namespace

@@ -1,0 +1,337 @@
+#include "TestCaster.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <utility>
+
+namespace test {
+
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+// How often a waiting caster looks whether it has been told to stop.
+constexpr milliseconds kPollStep{10};
+// A caster that closes first waits this long for the client to close too, reading what it still
+// sends: closing with unread bytes would reset the connection and could lose the reply.
+constexpr milliseconds kLinger{1000};
+// Long enough to stand for "until the client closes".
+constexpr milliseconds kForever{std::chrono::hours(24)};
+
+constexpr char kBlankLine[] = "\r\n\r\n";
+
+} // namespace
+
+CasterReply CasterReply::Text(QByteArray bytes)
+{
+    CasterReply reply;
+    reply.bytes = std::move(bytes);
+    return reply;
+}
+
+CasterReply CasterReply::SourceTable(const QByteArray& table)
+{
+    return Text("SOURCETABLE 200 OK\r\nServer: NTRIP Test Caster/1.0\r\nContent-Type: text/plain\r\n"
+                "Content-Length: " +
+                QByteArray::number(table.size()) + "\r\n\r\n" + table);
+}
+
+CasterReply CasterReply::Stream(QByteArray header, qint64 total, int bytesPerSecond, int chunkSize)
+{
+    CasterReply reply = Text(std::move(header));
+    reply.streamBytes = total;
+    reply.bytesPerSecond = bytesPerSecond;
+    reply.chunkSize = chunkSize;
+    return reply;
+}
+
+CasterReply CasterReply::Silence()
+{
+    CasterReply reply;
+    reply.holdOpen = true;
+    return reply;
+}
+
+char StreamByte(qint64 index)
+{
+    // 251 is prime, so the pattern does not line up with chunk or buffer sizes.
+    return static_cast<char>(index % 251);
+}
+
+QByteArray StreamBytes(qint64 first, qint64 count)
+{
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (qint64 i = 0; i < count; ++i) {
+        bytes[i] = StreamByte(first + i);
+    }
+    return bytes;
+}
+
+template <class Change> void TestCaster::Record(size_t connection, Change change)
+{
+    std::lock_guard lock(m_recordLock);
+    change(m_connections[connection]);
+}
+
+// One accepted connection. Whatever the client sends is recorded while the reply goes out, so
+// the caster notices at once when the client closes.
+class TestCaster::Session
+{
+public:
+    Session(TestCaster& caster, size_t index, SocketFd socket)
+        : m_caster(caster), m_index(index), m_socket(std::move(socket))
+    {
+    }
+
+    void Serve(const CasterReply& reply)
+    {
+        if (!ReadRequest()) {
+            return;
+        }
+        if (reply.closeAt >= 0) {
+            SendPieces(reply.bytes.left(reply.closeAt), reply.cuts, reply.pause);
+            Close();
+            return;
+        }
+        if (!SendPieces(reply.bytes, reply.cuts, reply.pause)) {
+            return;
+        }
+        if (reply.streamBytes > 0) {
+            const bool apart = reply.bytes.isEmpty() || Pause(reply.pause);
+            if (!apart || !SendStream(reply)) {
+                return;
+            }
+        }
+        if (reply.holdOpen) {
+            Pause(kForever);
+        } else {
+            Close();
+        }
+    }
+
+private:
+    bool ReadRequest()
+    {
+        while (!m_requestDone) {
+            if (!Step(POLLIN)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool SendPieces(const QByteArray& bytes, std::vector<qsizetype> cuts, milliseconds pause)
+    {
+        std::sort(cuts.begin(), cuts.end());
+        qsizetype start = 0;
+        for (const qsizetype cut : cuts) {
+            if (cut <= start || cut >= bytes.size()) {
+                continue;
+            }
+            if (!SendAll(QByteArrayView(bytes).sliced(start, cut - start)) || !Pause(pause)) {
+                return false;
+            }
+            start = cut;
+        }
+        return SendAll(QByteArrayView(bytes).sliced(start));
+    }
+
+    bool SendStream(const CasterReply& reply)
+    {
+        const qint64 chunkSize = std::max(reply.chunkSize, 1);
+        for (qint64 sent = 0; sent < reply.streamBytes;) {
+            const qint64 count = std::min(chunkSize, reply.streamBytes - sent);
+            const qsizetype done = Send(StreamBytes(sent, count));
+            sent += done;
+            m_caster.Record(m_index, [&](CasterConnection& c) { c.streamBytesSent += done; });
+            if (done < count) {
+                return false;
+            }
+            if (reply.bytesPerSecond > 0 && !Pause(milliseconds(count * 1000 / reply.bytesPerSecond))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Ends the reply; the descriptor itself closes with the session.
+    void Close()
+    {
+        ::shutdown(m_socket.Get(), SHUT_WR);
+        Pause(kLinger);
+    }
+
+    bool SendAll(QByteArrayView bytes) { return Send(bytes) == bytes.size(); }
+
+    // Returns how many bytes went out before the client closed or the caster was stopped.
+    qsizetype Send(QByteArrayView bytes)
+    {
+        qsizetype sent = 0;
+        while (sent < bytes.size()) {
+            if (!Step(POLLIN | POLLOUT)) {
+                break;
+            }
+            if ((m_revents & POLLOUT) == 0) {
+                continue;
+            }
+            const ssize_t n = ::send(m_socket.Get(), bytes.data() + sent,
+                                     static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                sent += n;
+            } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                break;
+            }
+        }
+        return sent;
+    }
+
+    // Keeps reading for `duration`; false once the client has closed or the caster stops.
+    bool Pause(milliseconds duration)
+    {
+        const auto deadline = Clock::now() + duration;
+        while (Clock::now() < deadline) {
+            if (!Step(POLLIN)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // One short wait for `events`; reads whatever has arrived. False once the client has closed
+    // or the caster stops.
+    bool Step(short events)
+    {
+        if (m_caster.m_stop) {
+            return false;
+        }
+        pollfd watched{m_socket.Get(), events, 0};
+        m_revents = ::poll(&watched, 1, static_cast<int>(kPollStep.count())) > 0 ? watched.revents : 0;
+        return (m_revents & (POLLIN | POLLHUP | POLLERR)) == 0 || Take();
+    }
+
+    bool Take()
+    {
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = ::recv(m_socket.Get(), chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0) {
+                Store(QByteArrayView(chunk, n));
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                return true;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                m_caster.Record(m_index, [](CasterConnection& c) { c.closedByClient = true; });
+                return false;
+            }
+        }
+    }
+
+    void Store(QByteArrayView bytes)
+    {
+        m_caster.Record(m_index, [&](CasterConnection& c) {
+            if (m_requestDone) {
+                c.afterRequest += bytes;
+                return;
+            }
+            c.request += bytes;
+            const qsizetype end = c.request.indexOf(kBlankLine);
+            if (end >= 0) {
+                m_requestDone = true;
+                const qsizetype length = end + qsizetype(sizeof kBlankLine) - 1;
+                c.afterRequest = c.request.mid(length);
+                c.request.truncate(length);
+            }
+        });
+    }
+
+    TestCaster& m_caster;
+    const size_t m_index;
+    SocketFd m_socket;
+    bool m_requestDone = false;
+    short m_revents = 0;
+};
+
+TestCaster::TestCaster(std::vector<CasterReply> replies)
+    : m_replies(std::move(replies)), m_listener(BindLoopback(m_port, true, 16)), m_thread([this] { Run(); })
+{
+}
+
+TestCaster::~TestCaster()
+{
+    m_stop = true;
+    m_thread.join();
+}
+
+int TestCaster::ConnectionCount() const
+{
+    std::lock_guard lock(m_recordLock);
+    return static_cast<int>(m_connections.size());
+}
+
+CasterConnection TestCaster::Connection(int index) const
+{
+    std::lock_guard lock(m_recordLock);
+    return index >= 0 && size_t(index) < m_connections.size() ? m_connections[size_t(index)]
+                                                              : CasterConnection{};
+}
+
+QList<QByteArray> TestCaster::Requests() const
+{
+    std::lock_guard lock(m_recordLock);
+    QList<QByteArray> requests;
+    for (const CasterConnection& connection : m_connections) {
+        requests.append(connection.request);
+    }
+    return requests;
+}
+
+qint64 TestCaster::StreamBytesSent() const
+{
+    std::lock_guard lock(m_recordLock);
+    qint64 total = 0;
+    for (const CasterConnection& connection : m_connections) {
+        total += connection.streamBytesSent;
+    }
+    return total;
+}
+
+void TestCaster::Run()
+{
+    while (!m_stop) {
+        pollfd watched{m_listener.Get(), POLLIN, 0};
+        if (::poll(&watched, 1, static_cast<int>(kPollStep.count())) <= 0) {
+            continue;
+        }
+        SocketFd client(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (client.Get() < 0) {
+            continue;
+        }
+        // Each piece of a cut reply must leave at once, as its own segment.
+        const int noDelay = 1;
+        ::setsockopt(client.Get(), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+        size_t index = 0;
+        {
+            std::lock_guard lock(m_recordLock);
+            index = m_connections.size();
+            m_connections.emplace_back();
+        }
+        Session(*this, index, std::move(client)).Serve(ReplyFor(index));
+    }
+}
+
+const CasterReply& TestCaster::ReplyFor(size_t connection) const
+{
+    static const CasterReply silence = CasterReply::Silence();
+    if (m_replies.empty()) {
+        return silence;
+    }
+    return m_replies[std::min(connection, m_replies.size() - 1)];
+}
+
+} // namespace test

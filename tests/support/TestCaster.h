@@ -1,0 +1,89 @@
+#pragma once
+
+#include "LoopbackPorts.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace test {
+
+// What the caster does on one connection, once it has read the request up to its blank line:
+// it sends `bytes` (split into separate sends at `cuts`, with `pause` between them), then
+// `streamBytes` stream bytes, `chunkSize` per send at `bytesPerSecond` (0: as fast as the client
+// reads), and then closes, or holds the connection until the client closes it.
+struct CasterReply
+{
+    QByteArray bytes;
+    std::vector<qsizetype> cuts; // offsets into `bytes` where a new send begins
+    qsizetype closeAt = -1;      // >= 0: close after this many bytes of `bytes`, no stream
+    qint64 streamBytes = 0;      // after a `pause`, so it never shares a receive with `bytes`
+    int chunkSize = 1000;
+    int bytesPerSecond = 0;
+    bool holdOpen = false;
+    std::chrono::milliseconds pause{100};
+
+    // `bytes` as they stand, then the close.
+    static CasterReply Text(QByteArray bytes);
+    // A caster's source-table reply with its headers around `table`, then the close.
+    static CasterReply SourceTable(const QByteArray& table);
+    // `header` (e.g. "ICY 200 OK\r\n\r\n"), then `total` stream bytes, then the close.
+    static CasterReply Stream(QByteArray header, qint64 total, int bytesPerSecond = 0, int chunkSize = 1000);
+    // Reads the request and never answers.
+    static CasterReply Silence();
+};
+
+// Byte number `index` of every stream the caster sends, so a test can check what was relayed.
+char StreamByte(qint64 index);
+QByteArray StreamBytes(qint64 first, qint64 count);
+
+// What the caster saw on one connection.
+struct CasterConnection
+{
+    QByteArray request;      // up to and including the blank line, byte for byte
+    QByteArray afterRequest; // whatever the client sent after it
+    qint64 streamBytesSent = 0;
+    bool closedByClient = false;
+};
+
+// A scriptable NTRIP caster on 127.0.0.1 at an ephemeral port, served from its own thread.
+// Connections are served one at a time, in order; connection n gets replies[n], the last reply
+// repeating. The destructor ends the connection in progress and joins the thread.
+class TestCaster
+{
+public:
+    explicit TestCaster(std::vector<CasterReply> replies);
+    ~TestCaster();
+
+    TestCaster(const TestCaster&) = delete;
+    TestCaster& operator=(const TestCaster&) = delete;
+
+    quint16 Port() const { return m_port; }
+    int ConnectionCount() const;
+    // Connection `index` so far; an empty record until it has been accepted.
+    CasterConnection Connection(int index) const;
+    QList<QByteArray> Requests() const;
+    qint64 StreamBytesSent() const;
+
+private:
+    class Session;
+
+    void Run();
+    const CasterReply& ReplyFor(size_t connection) const;
+    template <class Change> void Record(size_t connection, Change change);
+
+    const std::vector<CasterReply> m_replies;
+    quint16 m_port = 0;
+    SocketFd m_listener;
+    mutable std::mutex m_recordLock;
+    std::vector<CasterConnection> m_connections;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace test
