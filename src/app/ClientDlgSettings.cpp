@@ -1,6 +1,91 @@
+#include "app/ClientDlgSettings.h"
+
 #include "app/CClientDlg.h"
+#include "platform/CredentialStore.h"
 
-// The settings file is still to come: nothing is read or written yet.
-void CClientDlg::ReadSettings() {}
+#include <QComboBox>
+#include <QFile>
+#include <QSaveFile>
 
-void CClientDlg::WriteSettings() {}
+namespace {
+
+// Calls `copy(member, value)` for each of the twelve settings, with the controller's member that
+// holds it and its value in the file's terms.
+template <class Dlg, class Values, class Copy> void ForEachSetting(Dlg& dlg, Values& values, Copy copy)
+{
+    auto& broadcaster = dlg.m_dlgBroadcaster;
+    auto& com = dlg.m_dlgSettings.m_dlgComPort.m_settings;
+    copy(broadcaster.m_strHostPort, values.hostPort);
+    copy(broadcaster.m_strUserPassword, values.userPassword);
+    copy(broadcaster.m_nAttempts, values.attempts);
+    // "Time=" is read and written as a signed number; the controller keeps the seconds unsigned.
+    copy(broadcaster.m_nSeconds, values.seconds);
+    copy(dlg.m_dlgSettings.m_nOutput, values.output);
+    copy(com.portText, values.portText);
+    copy(com.baudText, values.baudText);
+    copy(com.dataBitsText, values.dataBitsText);
+    copy(com.parityText, values.parityText);
+    copy(com.stopBitsText, values.stopBitsText);
+    copy(dlg.m_strMountPoint, values.mountPoint);
+    copy(dlg.m_strNetwork, values.network);
+}
+
+template <class To, class From> void Assign(To& to, const From& from)
+{
+    to = static_cast<To>(from);
+}
+
+} // namespace
+
+SettingsValues SettingsOf(const CClientDlg& dlg)
+{
+    SettingsValues values;
+    ForEachSetting(dlg, values, [](const auto& member, auto& value) { Assign(value, member); });
+    return values;
+}
+
+void ApplySettings(const SettingsValues& values, CClientDlg& dlg)
+{
+    ForEachSetting(dlg, values, [](auto& member, const auto& value) { Assign(member, value); });
+}
+
+void CClientDlg::ReadSettings()
+{
+    SettingsValues values = SettingsOf(*this);
+    QFile file(m_strSettingsPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ApplySettingsDefaults(values);
+        ApplySettings(values, *this);
+        return;
+    }
+    QByteArray text(kSettingsReadLimit, Qt::Uninitialized);
+    const qint64 read = file.read(text.data(), text.size());
+    if (read < 0) {
+        return;
+    }
+    text.truncate(read);
+    ParseSettings(text, values, platform::CredentialStore());
+    ApplySettings(values, *this);
+}
+
+// The file is replaced only once it is written whole: a file that cannot be created, or a write
+// that fails, leaves the previous file as it was, and nothing is reported.
+void CClientDlg::WriteSettings()
+{
+    QSaveFile file(m_strSettingsPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return;
+    }
+    // Without a selected entry (the lists could not be filled) the network read at start-up stays.
+    if (m_cbNetwork && m_cbNetwork->currentIndex() >= 0) {
+        m_strNetwork = m_cbNetwork->itemText(m_cbNetwork->currentIndex());
+    }
+    const std::optional<QByteArray> text = FormatSettings(SettingsOf(*this), platform::CredentialStore());
+    // commit() renames even after a short write that a full disk or a size limit caused, so the
+    // bytes must have reached the file before.
+    if (!text || file.write(*text) != text->size() || !file.flush()) {
+        file.cancelWriting();
+        return;
+    }
+    file.commit();
+}

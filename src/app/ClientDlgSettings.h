@@ -1,0 +1,9 @@
+#pragma once
+
+#include "app/SettingsFile.h"
+
+class CClientDlg;
+
+// Where the controller keeps each of the settings file's twelve values.
+SettingsValues SettingsOf(const CClientDlg& dlg);
+void ApplySettings(const SettingsValues& values, CClientDlg& dlg);

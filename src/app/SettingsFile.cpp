@@ -1,0 +1,203 @@
+#include "SettingsFile.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <limits>
+#include <span>
+#include <variant>
+
+namespace {
+
+// One value line: its key and where its value lives. The reader skips as many bytes as the key
+// has for a text, whatever they are, and takes a number only where the key itself stands.
+struct Field
+{
+    QByteArrayView key;
+    std::variant<QString SettingsValues::*, int32_t SettingsValues::*> member;
+    bool secret = false;
+};
+
+struct Section
+{
+    QByteArrayView header;
+    std::span<const Field> fields;
+};
+
+// clang-format off
+constexpr Field kCasterFields[] = {
+    {"IP Port=",     &SettingsValues::hostPort},
+    {"Password=",    &SettingsValues::userPassword, true},
+    {"Attemps=",     &SettingsValues::attempts},
+    {"Time=",        &SettingsValues::seconds},
+};
+constexpr Field kOutputFields[] = {
+    {"Output=",      &SettingsValues::output},
+};
+constexpr Field kComPortFields[] = {
+    {"COM-Port=",    &SettingsValues::portText},
+    {"Baudrate=",    &SettingsValues::baudText},
+    {"Databits=",    &SettingsValues::dataBitsText},
+    {"Parity=",      &SettingsValues::parityText},
+    {"Stop Bits=",   &SettingsValues::stopBitsText},
+};
+constexpr Field kStreamFields[] = {
+    {"Mount Point=", &SettingsValues::mountPoint},
+    {"Network=",     &SettingsValues::network},
+};
+constexpr Section kSections[] = {
+    {"[NtripCaster]", kCasterFields},
+    {"[Settings]",    kOutputFields},
+    {"[COM-Port]",    kComPortFields},
+    {"[GNSS]",        kStreamFields},
+};
+// clang-format on
+
+// The lines of the text in order. Line feeds in a row count as one, so no line is empty; a
+// carriage return stays part of its line. The text is 8-bit text, which a zero byte ends.
+class SettingsLines
+{
+public:
+    explicit SettingsLines(QByteArrayView text)
+    {
+        const qsizetype end = text.indexOf('\0');
+        if (end >= 0) {
+            text = text.first(end);
+        }
+        for (qsizetype start = 0; start < text.size();) {
+            qsizetype lineFeed = text.indexOf('\n', start);
+            if (lineFeed < 0) {
+                lineFeed = text.size();
+            }
+            if (lineFeed > start) {
+                m_lines.append(text.sliced(start, lineFeed - start));
+            }
+            start = lineFeed + 1;
+        }
+    }
+
+    // Passes the current line when it begins with `header`; otherwise it stays current.
+    bool Enter(QByteArrayView header)
+    {
+        if (m_next < m_lines.size() && m_lines[m_next].startsWith(header)) {
+            ++m_next;
+            return true;
+        }
+        return false;
+    }
+
+    std::optional<QByteArrayView> Next()
+    {
+        if (m_next < m_lines.size()) {
+            return m_lines[m_next++];
+        }
+        return std::nullopt;
+    }
+
+private:
+    QList<QByteArrayView> m_lines;
+    qsizetype m_next = 0;
+};
+
+bool IsCSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The number of a line "<key>%d" as sscanf reads it: the key itself, white space, a sign and at
+// least one digit. A value beyond 32 bits saturates, where sscanf's result would be undefined.
+std::optional<int32_t> ScanNumber(QByteArrayView line, QByteArrayView key)
+{
+    if (!line.startsWith(key)) {
+        return std::nullopt;
+    }
+    qsizetype i = key.size();
+    while (i < line.size() && IsCSpace(line[i])) {
+        ++i;
+    }
+    const bool negative = i < line.size() && line[i] == '-';
+    if (i < line.size() && (line[i] == '-' || line[i] == '+')) {
+        ++i;
+    }
+    if (i == line.size() || line[i] < '0' || line[i] > '9') {
+        return std::nullopt;
+    }
+    constexpr int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    int64_t magnitude = 0;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+        magnitude = std::min(magnitude * 10 + (line[i] - '0'), limit);
+    }
+    return static_cast<int32_t>(negative ? -magnitude : std::min(magnitude, limit - 1));
+}
+
+void TakeValue(const Field& field, QByteArrayView line, SettingsValues& values,
+               const platform::CredentialStore& credentials)
+{
+    if (const auto* number = std::get_if<int32_t SettingsValues::*>(&field.member)) {
+        if (const std::optional<int32_t> value = ScanNumber(line, field.key)) {
+            values.** number = *value;
+        }
+        return;
+    }
+    const QByteArrayView text =
+        line.size() > field.key.size() ? line.sliced(field.key.size()) : QByteArrayView();
+    values.*std::get<QString SettingsValues::*>(field.member) =
+        QString::fromUtf8(field.secret ? credentials.Reveal(text) : text.toByteArray());
+}
+
+} // namespace
+
+void ApplySettingsDefaults(SettingsValues& values)
+{
+    values.output = 1;
+    values.attempts = 10;
+    values.seconds = 10;
+    values.portText = QStringLiteral("COM1");
+    values.baudText = QStringLiteral("19200");
+    values.dataBitsText = QStringLiteral("8 data bits");
+    values.parityText = QStringLiteral("no parity");
+    values.stopBitsText = QStringLiteral("1 stop bit");
+}
+
+void ParseSettings(QByteArrayView text, SettingsValues& values, const platform::CredentialStore& credentials)
+{
+    SettingsLines lines(text);
+    for (const Section& section : kSections) {
+        if (!lines.Enter(section.header)) {
+            continue;
+        }
+        for (const Field& field : section.fields) {
+            const std::optional<QByteArrayView> line = lines.Next();
+            if (!line) {
+                return;
+            }
+            TakeValue(field, *line, values, credentials);
+        }
+    }
+}
+
+std::optional<QByteArray> FormatSettings(const SettingsValues& values,
+                                         const platform::CredentialStore& credentials)
+{
+    const std::optional<QByteArray> credential = credentials.Protect(values.userPassword.toUtf8());
+    if (!credential) {
+        return std::nullopt;
+    }
+    QByteArray text;
+    for (const Section& section : kSections) {
+        text += section.header;
+        text += '\n';
+        for (const Field& field : section.fields) {
+            text += field.key;
+            if (field.secret) {
+                text += *credential;
+            } else if (const auto* number = std::get_if<int32_t SettingsValues::*>(&field.member)) {
+                text += QByteArray::number(values.**number);
+            } else {
+                text += (values.*std::get<QString SettingsValues::*>(field.member)).toUtf8();
+            }
+            text += '\n';
+        }
+    }
+    return text;
+}

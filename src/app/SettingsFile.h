@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/CredentialStore.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// The twelve values that Corvane.ini keeps. Fresh values are the controller's construction values.
+struct SettingsValues
+{
+    QString hostPort;
+    QString userPassword; // the plain user-ID:password pair; the file holds it protected
+    int32_t attempts = 0;
+    int32_t seconds = 0; // the file's signed decimal; the controller keeps it unsigned
+    int32_t output = -1;
+    QString portText;
+    QString baudText;
+    QString dataBitsText;
+    QString parityText;
+    QString stopBitsText;
+    QString mountPoint;
+    QString network;
+
+    bool operator==(const SettingsValues&) const = default;
+};
+
+// The reader looks at no more of the file than this.
+constexpr qsizetype kSettingsReadLimit = 1024;
+
+// What a file that cannot be opened gives: the output mode, the reconnection and the serial
+// settings. The caster, the credential, the mount point and the network keep their values.
+void ApplySettingsDefaults(SettingsValues& values);
+
+// Takes from `text`, the bytes read of the file, each value that its line gives; every other value
+// keeps what it held. Sections are looked for in their order only, value lines by their position.
+void ParseSettings(QByteArrayView text, SettingsValues& values, const platform::CredentialStore& credentials);
+
+// The 16 lines of the file, each ended by a line feed, with the credential protected; nothing when
+// it cannot be protected, since the pair must not be written in the clear.
+[[nodiscard]] std::optional<QByteArray> FormatSettings(const SettingsValues& values,
+                                                       const platform::CredentialStore& credentials);

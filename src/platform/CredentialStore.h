@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+// Keeps a secret of the user's (the caster credential) out of the clear in a text file: the stored
+// form is a marker followed by the Base64 of a nonce and the libsodium secret box of the secret,
+// sealed with a random key that only this user can read. The key lives in a file of mode 0600,
+// made on the first protection.
+class CredentialStore
+{
+public:
+    // The key is kept in `directory`; an empty text means KeyDirectory().
+    explicit CredentialStore(QString directory = {});
+
+    // The stored form of `secret`: empty for an empty secret, otherwise the marker and the sealed
+    // secret. Nothing when no usable key can be had, so that the caller never falls back to the clear.
+    [[nodiscard]] std::optional<QByteArray> Protect(QByteArrayView secret) const;
+
+    // The secret behind a stored form. A value without the marker is a plain secret and comes back
+    // as it is; a marked value that cannot be opened (another user's or a lost key, garbled text)
+    // comes back empty.
+    [[nodiscard]] QByteArray Reveal(QByteArrayView stored) const;
+
+    static bool IsProtected(QByteArrayView stored);
+    QString KeyPath() const;
+
+    // The user's configuration directory of the program, unless OverrideKeyDirectory() names another.
+    static QString KeyDirectory();
+    // For tests, which keep their keys out of the user's directory; an empty text goes back.
+    static void OverrideKeyDirectory(const QString& directory);
+
+    static constexpr char kMarker[] = "{secretbox}";
+
+private:
+    QString m_directory;
+};
+
+} // namespace platform

@@ -1,0 +1,179 @@
+#include "SettingsFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace {
+
+const QByteArray kFile = "[NtripCaster]\n"
+                         "IP Port=caster.test:2101\n"
+                         "Password=rover:secret\n"
+                         "Attemps=3\n"
+                         "Time=15\n"
+                         "[Settings]\n"
+                         "Output=0\n"
+                         "[COM-Port]\n"
+                         "COM-Port=COM4\n"
+                         "Baudrate=38400\n"
+                         "Databits=7 data bits\n"
+                         "Parity=even parity\n"
+                         "Stop Bits=2 stop bits\n"
+                         "[GNSS]\n"
+                         "Mount Point=MOUNT1\n"
+                         "Network=EUREF\n";
+
+const SettingsValues kFileValues{
+    .hostPort = QStringLiteral("caster.test:2101"),
+    .userPassword = QStringLiteral("rover:secret"),
+    .attempts = 3,
+    .seconds = 15,
+    .output = 0,
+    .portText = QStringLiteral("COM4"),
+    .baudText = QStringLiteral("38400"),
+    .dataBitsText = QStringLiteral("7 data bits"),
+    .parityText = QStringLiteral("even parity"),
+    .stopBitsText = QStringLiteral("2 stop bits"),
+    .mountPoint = QStringLiteral("MOUNT1"),
+    .network = QStringLiteral("EUREF"),
+};
+
+QByteArray Edited(QByteArray text, std::initializer_list<std::pair<QByteArrayView, QByteArrayView>> edits)
+{
+    for (const auto& [from, to] : edits) {
+        text.replace(from, to);
+    }
+    return text;
+}
+
+template <class Change> SettingsValues With(SettingsValues values, Change change)
+{
+    change(values);
+    return values;
+}
+
+QByteArray Over1024Bytes()
+{
+    // 14 + 999 bytes before "Password=abc\n": the limit falls after its "ab".
+    return "[NtripCaster]\nIP Port=" + QByteArray(990, 'h') + "\nPassword=abc\nAttemps=3\n" + kFile;
+}
+
+// The file's caster section read up to the seconds, nothing after it.
+SettingsValues CasterOnly(int32_t seconds)
+{
+    SettingsValues values;
+    values.hostPort = kFileValues.hostPort;
+    values.userPassword = kFileValues.userPassword;
+    values.attempts = kFileValues.attempts;
+    values.seconds = seconds;
+    return values;
+}
+
+struct ReaderCase
+{
+    const char* name;
+    std::optional<QByteArray> file; // none: there is no file
+    SettingsValues expected;
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SettingsReaderTest : public test::SettingsFixture, public ::testing::WithParamInterface<ReaderCase>
+{
+};
+
+TEST_P(SettingsReaderTest, ReadsValues)
+{
+    const ReaderCase& c = GetParam();
+    if (c.file) {
+        WriteFile(kFileName, *c.file);
+    }
+    EXPECT_EQ(ReadBack(), c.expected);
+}
+
+const SettingsValues kDefaults = With({}, [](SettingsValues& v) {
+    v.attempts = 10;
+    v.seconds = 10;
+    v.output = 1;
+    v.portText = QStringLiteral("COM1");
+    v.baudText = QStringLiteral("19200");
+    v.dataBitsText = QStringLiteral("8 data bits");
+    v.parityText = QStringLiteral("no parity");
+    v.stopBitsText = QStringLiteral("1 stop bit");
+});
+
+const ReaderCase kReaderCases[] = {
+    {"WholeFile", kFile, kFileValues},
+    {"MissingFile", std::nullopt, kDefaults},
+    {"EmptyFile", QByteArray(), SettingsValues{}},
+    {"CarriageReturns", Edited(kFile, {{"\n", "\r\n"}}),
+     With(kFileValues,
+          [](SettingsValues& v) {
+              for (QString* text : {&v.hostPort, &v.userPassword, &v.portText, &v.baudText, &v.dataBitsText,
+                                    &v.parityText, &v.stopBitsText, &v.mountPoint, &v.network}) {
+                  *text += QLatin1Char('\r');
+              }
+          })},
+    {"ConsecutiveLineFeeds", "\n\n" + Edited(kFile, {{"\n", "\n\n\n"}}), kFileValues},
+    {"OnlyFirst1024Bytes", Over1024Bytes(),
+     With({},
+          [](SettingsValues& v) {
+              v.hostPort = QString(990, QLatin1Char('h'));
+              v.userPassword = QStringLiteral("ab");
+          })},
+    {"AttempsSpeltWithSecondT", Edited(kFile, {{"Attemps=3", "Attempts=3"}}),
+     With(kFileValues, [](SettingsValues& v) { v.attempts = 0; })},
+    // The first eight bytes are skipped, whatever they are.
+    {"AnyKeyInHostPortPosition", Edited(kFile, {{"IP Port=", "Server="}}),
+     With(kFileValues, [](SettingsValues& v) { v.hostPort = QStringLiteral("aster.test:2101"); })},
+    {"SettingsBeforeNtripCaster", "[Settings]\nOutput=0\n" + kFile,
+     With({}, [](SettingsValues& v) { v.output = 0; })},
+    {"MissingSectionPassedOver", Edited(kFile, {{"[Settings]\nOutput=0\n", ""}}),
+     With(kFileValues, [](SettingsValues& v) { v.output = -1; })},
+    {"LinesRunOut", kFile.left(kFile.indexOf("Time=")), CasterOnly(0)},
+    {"ValueLinesShorterThanKey",
+     Edited(kFile, {{"IP Port=caster.test:2101", "IP Po"}, {"Parity=even parity", "Parity="}}),
+     With(kFileValues,
+          [](SettingsValues& v) {
+              v.hostPort.clear();
+              v.parityText.clear();
+          })},
+    {"NumbersWithSpaceSignAndTrailer",
+     Edited(kFile, {{"Attemps=3", "Attemps= \t-12"}, {"Time=15", "Time=+7s"}, {"Output=0", "Output=x0"}}),
+     With(kFileValues,
+          [](SettingsValues& v) {
+              v.attempts = -12;
+              v.seconds = 7;
+              v.output = -1;
+          })},
+    {"NumbersBeyond32BitsSaturate",
+     Edited(kFile, {{"Attemps=3", "Attemps=99999999999"}, {"Time=15", "Time=-99999999999"}}),
+     With(kFileValues,
+          [](SettingsValues& v) {
+              v.attempts = std::numeric_limits<int32_t>::max();
+              v.seconds = std::numeric_limits<int32_t>::min();
+          })},
+    // Bytes that are no UTF-8, also where the skipped key ends inside a character, become U+FFFD.
+    {"Utf8Texts",
+     Edited(kFile, {{"Network=EUREF", "Network=Z\xC3\xBCrich"},
+                    {"Parity=even parity", "Pa\xC3\xA4\xC3\xA4\xC3\xA4ty"},
+                    {"Mount Point=MOUNT1", "Mount Point=M\xFF"}}),
+     With(kFileValues,
+          [](SettingsValues& v) {
+              v.network = QString::fromUtf8("Z\xC3\xBCrich");
+              v.parityText = QStringLiteral(u"\uFFFDty");
+              v.mountPoint = QStringLiteral(u"M\uFFFD");
+          })},
+    {"ZeroByteEndsText", Edited(kFile, {{"[Settings]", QByteArrayView("\0[Settings]", 11)}}), CasterOnly(15)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsReaderTest, ::testing::ValuesIn(kReaderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,199 @@
+#include "SettingsFixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const QString kPair = QString::fromUtf8("rover7:s\xC3\xA9"
+                                        "cret");
+
+const SettingsValues kValues{
+    .hostPort = QStringLiteral("caster.test:2101/Caster"),
+    .userPassword = kPair,
+    .attempts = -3,
+    .seconds = -294967296, // 4000000000 as the controller holds it
+    .output = 0,
+    .portText = QStringLiteral("COM12"),
+    .baudText = QStringLiteral("115200"),
+    .dataBitsText = QStringLiteral("7 data bits"),
+    .parityText = QStringLiteral("odd parity"),
+    .stopBitsText = QStringLiteral("2 stop bits"),
+    .mountPoint = QString::fromUtf8("M\xC3\xBCnchen0"),
+    .network = QStringLiteral("EUREF"),
+};
+
+class SettingsWriterTest : public test::SettingsFixture
+{
+protected:
+    // The file must hold the pair in no form that gives it away.
+    void ExpectNoPairInFile() const
+    {
+        const QByteArray file = ReadFile(kFileName);
+        const QStringList parts = kPair.split(QLatin1Char(':')) << kPair;
+        for (const QString& part : parts) {
+            EXPECT_FALSE(file.contains(part.toUtf8())) << file.toStdString();
+        }
+        EXPECT_TRUE(file.contains(QByteArray("\nPassword=") + platform::CredentialStore::kMarker));
+    }
+};
+
+TEST_F(SettingsWriterTest, WritesSixteenLinesFromTheMembers)
+{
+    const auto dlg = Controller();
+    dlg->m_dlgBroadcaster.m_strHostPort = QStringLiteral("caster.test:2101");
+    dlg->m_dlgBroadcaster.m_nAttempts = 3;
+    dlg->m_dlgBroadcaster.m_nSeconds = 4000000000u;
+    dlg->m_dlgSettings.m_nOutput = 1;
+    ComSettings& com = dlg->m_dlgSettings.m_dlgComPort.m_settings;
+    com.portText = QStringLiteral("COM2");
+    com.baudText = QStringLiteral("9600");
+    com.dataBitsText = QStringLiteral("8 data bits");
+    com.parityText = QStringLiteral("no parity");
+    com.stopBitsText = QStringLiteral("1 stop bit");
+    dlg->m_strMountPoint = QString::fromUtf8("M\xC3\xBCnchen0");
+    dlg->m_strNetwork = QStringLiteral("IGS");
+
+    dlg->WriteSettings();
+
+    // An empty credential is written empty: there is nothing to protect.
+    EXPECT_EQ(ReadFile(kFileName), QByteArray("[NtripCaster]\n"
+                                              "IP Port=caster.test:2101\n"
+                                              "Password=\n"
+                                              "Attemps=3\n"
+                                              "Time=-294967296\n"
+                                              "[Settings]\n"
+                                              "Output=1\n"
+                                              "[COM-Port]\n"
+                                              "COM-Port=COM2\n"
+                                              "Baudrate=9600\n"
+                                              "Databits=8 data bits\n"
+                                              "Parity=no parity\n"
+                                              "Stop Bits=1 stop bit\n"
+                                              "[GNSS]\n"
+                                              "Mount Point=M\xC3\xBCnchen0\n"
+                                              "Network=IGS\n"));
+}
+
+TEST_F(SettingsWriterTest, ValuesComeBackWithThePairProtected)
+{
+    Write(kValues);
+
+    ExpectNoPairInFile();
+    const auto dlg = Controller();
+    dlg->ReadSettings();
+    EXPECT_EQ(SettingsOf(*dlg), kValues);
+    EXPECT_EQ(dlg->m_dlgBroadcaster.m_nSeconds, 4000000000u);
+}
+
+TEST_F(SettingsWriterTest, PlainPairIsReadAndProtectedAtTheNextWrite)
+{
+    WriteFile(kFileName, "[NtripCaster]\nIP Port=caster.test:2101\nPassword=" + kPair.toUtf8() + "\n");
+    const auto dlg = Controller();
+    dlg->ReadSettings();
+    EXPECT_EQ(dlg->m_dlgBroadcaster.m_strUserPassword, kPair);
+
+    dlg->WriteSettings();
+
+    ExpectNoPairInFile();
+    EXPECT_EQ(ReadBack().userPassword, kPair);
+}
+
+TEST_F(SettingsWriterTest, PairProtectedWithAnotherKeyReadsEmpty)
+{
+    Write(kValues);
+    QTemporaryDir otherUser;
+    platform::CredentialStore::OverrideKeyDirectory(otherUser.path());
+
+    SettingsValues expected = kValues;
+    expected.userPassword.clear();
+    EXPECT_EQ(ReadBack(), expected);
+}
+
+TEST_F(SettingsWriterTest, FailedWriteLeavesThePreviousFileWhole)
+{
+    const QByteArray previous = "[NtripCaster]\nIP Port=old.test:2101\n";
+    WriteFile(kFileName, previous);
+    const auto dlg = Controller();
+    ApplySettings(kValues, *dlg);
+    dlg->m_dlgBroadcaster.m_strUserPassword.clear();
+
+    // A file size limit makes the write fail past its first bytes, even for root.
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{static_cast<rlim_t>(previous.size()), limit.rlim_max};
+    struct sigaction ignore = {};
+    struct sigaction before = {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &before), 0);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    dlg->WriteSettings();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    sigaction(SIGXFSZ, &before, nullptr);
+
+    EXPECT_EQ(ReadFile(kFileName), previous);
+    EXPECT_EQ(QDir(Path()).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
+}
+
+TEST_F(SettingsWriterTest, FileThatCannotBeCreatedIsLeftAlone)
+{
+    const auto dlg = Controller();
+    dlg->m_strSettingsPath = Path(QStringLiteral("missing/Corvane.ini"));
+    dlg->m_strNetwork = QStringLiteral("EUREF");
+
+    dlg->WriteSettings();
+
+    EXPECT_FALSE(QFile::exists(dlg->m_strSettingsPath));
+    EXPECT_EQ(dlg->m_strNetwork, QStringLiteral("EUREF"));
+}
+
+// The network line comes from the network pick list at the moment of writing.
+struct NetworkCase
+{
+    const char* name;
+    int selection; // index in the pick list "All", "EUREF", "IGS"; -1 selects nothing
+    const char* written;
+};
+
+void PrintTo(const NetworkCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NetworkLineTest : public test::SettingsFixture, public ::testing::WithParamInterface<NetworkCase>
+{
+};
+
+TEST_P(NetworkLineTest, WritesTheSelectedNetwork)
+{
+    WriteFile(kFileName, "[GNSS]\nMount Point=MOUNT1\nNetwork=EUREF\n");
+    CClientDlg dlg;
+    dlg.OnInitDialog();
+    ASSERT_EQ(dlg.m_strNetwork, QStringLiteral("EUREF"));
+    dlg.m_cbNetwork->clear();
+    dlg.m_cbNetwork->addItems({QStringLiteral("All"), QStringLiteral("EUREF"), QStringLiteral("IGS")});
+    dlg.m_cbNetwork->setCurrentIndex(GetParam().selection);
+
+    dlg.WriteSettings();
+
+    EXPECT_TRUE(ReadFile(kFileName).endsWith(QByteArray("\nNetwork=") + GetParam().written + '\n'));
+}
+
+const NetworkCase kNetworkCases[] = {
+    {"SelectedEntry", 2, "IGS"},
+    {"FirstEntry", 0, "All"},
+    // Nothing selected, as after a failed parse at start-up: the network read at start-up stays.
+    {"NoSelection", -1, "EUREF"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, NetworkLineTest, ::testing::ValuesIn(kNetworkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
