@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -11,7 +12,7 @@ class CSerialPort
 public:
     static constexpr int32_t kBufferSize = 10000;
 
-    CSerialPort() = default;
+    CSerialPort();
     ~CSerialPort();
 
     CSerialPort(const CSerialPort&) = delete;
@@ -29,6 +30,13 @@ public:
     void SetParameters(const QString& name, int32_t portNumber, int32_t baudRate, int32_t dataBits,
                        int32_t parity, int32_t stopBits);
 
+    // Makes a write under way stop after the byte it is writing, at once if that byte waits for
+    // room; later writes do nothing until the next Open. Any thread, without m_lock: Stop calls
+    // it so that it need not wait for a whole chunk to go out to a receiver that takes nothing.
+    void Interrupt();
+
+    // The descriptor, -1 when closed. Atomic because BytesInQueue and PurgeReceive run without m_lock.
+    std::atomic<int> m_hPort{-1};
     std::mutex m_lock;
     char m_buffer[kBufferSize] = {};
     int32_t m_length = 0;
@@ -38,5 +46,17 @@ public:
     int32_t m_dataBits = 0;
     int32_t m_parity = 0;
     int32_t m_stopBits = 0;
-    bool m_isOpen = false;
+    // Tested by the workers without m_lock.
+    std::atomic<bool> m_isOpen{false};
+    // The errno of the last Open or ProbePort that failed, for diagnostics.
+    int m_lastError = 0;
+
+private:
+    int QueuedBytes(int fd) const;
+
+    // Keeps Close from closing the descriptor under a call made without m_lock.
+    std::mutex m_handleGuard;
+    std::atomic<bool> m_interrupted{false};
+    // Readable while an interrupt is pending, so that a write waiting for room wakes up.
+    int m_wakeUp = -1;
 };

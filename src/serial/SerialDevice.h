@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace serial {
+
+// The file behind the device name "COMn:": the link `COMn` in the program's directory when there
+// is one (even a link to nothing), else /dev/ttyS(n-1). Empty for a name of another form.
+QString ComDevicePath(const QString& deviceName);
+
+// Opens "COMn:" for reading and writing without waiting, as its only user: it fails with EBUSY
+// when another holder has the terminal in exclusive mode or holds its lock. Returns the
+// descriptor, or -1 with errno set.
+int OpenExclusive(const QString& deviceName);
+
+// Gives the device up for its next user and closes it. Unsent output is dropped.
+void CloseExclusive(int fd);
+
+} // namespace serial

@@ -1,0 +1,363 @@
+#include "serial/CSerialPort.h"
+
+#include "PtyPair.h"
+#include "QtPrinters.h"
+#include "TempProgramDir.h"
+#include "WaitFor.h"
+#include "serial/SerialLine.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray EveryByteValue()
+{
+    QByteArray bytes;
+    for (int value = 0; value < 256; ++value) {
+        bytes.append(static_cast<char>(value));
+    }
+    return bytes;
+}
+
+// A receiver on COM3: beside the program, the link COM3 points at a pseudo-terminal.
+class SerialPortTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.IsValid());
+        ASSERT_TRUE(m_pty.IsOpen());
+        ASSERT_TRUE(m_dir.LinkComPort(3, m_pty.SlavePath()));
+        m_port.SetParameters(QStringLiteral("COM3"), 3, 19200, 8, 0, 0);
+    }
+
+    bool WaitForQueued(int32_t count)
+    {
+        return test::WaitFor([&] { return m_port.BytesInQueue() == count; }, 5s);
+    }
+
+    void Write(const QByteArray& bytes)
+    {
+        std::memcpy(m_port.m_buffer, bytes.constData(), static_cast<size_t>(bytes.size()));
+        m_port.m_length = static_cast<int32_t>(bytes.size());
+    }
+
+    test::TempProgramDir m_dir;
+    test::PtyPair m_pty;
+    CSerialPort m_port;
+};
+
+struct LineCase
+{
+    const char* name;
+    int32_t baudRate;
+    int32_t dataBits;
+    int32_t parity;
+    int32_t stopBits;
+    speed_t speed;
+    tcflag_t frame; // CSIZE, PARENB, PARODD and CSTOPB as the device must have them
+};
+
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LineSettingsTest : public SerialPortTest, public ::testing::WithParamInterface<LineCase>
+{
+};
+
+TEST_P(LineSettingsTest, ReachTheDevice)
+{
+    const LineCase& row = GetParam();
+    m_port.SetParameters(QStringLiteral("COM3"), 3, row.baudRate, row.dataBits, row.parity, row.stopBits);
+    ASSERT_TRUE(m_port.Open()) << strerror(m_port.m_lastError);
+    const termios line = m_pty.SlaveSettings();
+    EXPECT_EQ(cfgetospeed(&line), row.speed);
+    EXPECT_EQ(cfgetispeed(&line), row.speed);
+    EXPECT_EQ(line.c_cflag & (CSIZE | PARENB | PARODD | CSTOPB), row.frame);
+}
+
+// A pseudo-terminal keeps only 8 data bits without parity; SerialLineTest shows the other frames.
+INSTANTIATE_TEST_SUITE_P(
+    Settings, LineSettingsTest,
+    ::testing::Values(LineCase{"Baud4800OneStopBit", 4800, 8, 0, 0, B4800, CS8},
+                      LineCase{"Baud19200TwoStopBits", 19200, 8, 0, 2, B19200, CS8 | CSTOPB},
+                      LineCase{"Baud38400OneStopBit", 38400, 8, 0, 0, B38400, CS8},
+                      LineCase{"Baud57600TwoStopBits", 57600, 8, 0, 2, B57600, CS8 | CSTOPB},
+                      LineCase{"Baud115200OneStopBit", 115200, 8, 0, 0, B115200, CS8},
+                      // Only the low byte of the data bits goes to the line.
+                      LineCase{"LowByteOfDataBits", 9600, 0x108, 0, 0, B9600, CS8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SerialPortTest, BytesPassUnchangedBothWays)
+{
+    ASSERT_TRUE(m_port.Open());
+    const QByteArray bytes = EveryByteValue();
+
+    Write(bytes);
+    EXPECT_EQ(m_port.WriteBuffer(), bytes.size());
+    EXPECT_EQ(m_pty.Receive(bytes.size()), bytes);
+
+    ASSERT_TRUE(m_pty.Send(bytes));
+    ASSERT_TRUE(WaitForQueued(static_cast<int32_t>(bytes.size())));
+    char read[300] = {};
+    ASSERT_EQ(m_port.Read(read, sizeof read), bytes.size());
+    EXPECT_EQ(QByteArray(read, bytes.size()), bytes);
+}
+
+TEST_F(SerialPortTest, SettingsTheLineCannotTakeFailOpenAndLeaveThePortFree)
+{
+    // A speed termios cannot express, 9 data bits, 1.5 stop bits, and 7 data bits with parity,
+    // which a pseudo-terminal's driver puts back to 8 without parity.
+    const serial::LineSettings refused[] = {
+        {12345, 8, 0, 0}, {19200, 9, 0, 0}, {19200, 8, 0, 1}, {19200, 7, 2, 0}};
+    for (const serial::LineSettings& line : refused) {
+        SCOPED_TRACE(testing::Message()
+                     << line.baudRate << " baud, " << line.dataBits << " data bits, parity " << line.parity
+                     << ", stop bits " << line.stopBits);
+        m_port.SetParameters(QStringLiteral("COM3"), 3, line.baudRate, line.dataBits, line.parity,
+                             line.stopBits);
+        EXPECT_FALSE(m_port.Open());
+        EXPECT_EQ(m_port.m_lastError, EINVAL);
+        EXPECT_FALSE(m_port.m_isOpen);
+        EXPECT_EQ(m_port.m_hPort, -1);
+
+        CSerialPort next;
+        next.SetParameters(QStringLiteral("COM3"), 3, 19200, 8, 0, 0);
+        EXPECT_TRUE(next.Open()) << strerror(next.m_lastError);
+    }
+}
+
+TEST_F(SerialPortTest, LinkWithoutDeviceFailsOpen)
+{
+    ASSERT_TRUE(m_dir.LinkComPortToNothing(3));
+    EXPECT_FALSE(m_port.Open());
+    EXPECT_EQ(m_port.m_lastError, ENOENT);
+    EXPECT_FALSE(m_port.m_isOpen);
+}
+
+TEST_F(SerialPortTest, OpenOnAnOpenPortKeepsItsSettingsUntilReopened)
+{
+    ASSERT_TRUE(m_port.Open());
+    m_port.SetParameters(QStringLiteral("COM3"), 3, 9600, 8, 0, 2);
+    EXPECT_TRUE(m_port.Open());
+    termios line = m_pty.SlaveSettings();
+    EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B19200));
+
+    EXPECT_TRUE(m_port.Close());
+    EXPECT_TRUE(m_port.Close());
+    ASSERT_TRUE(m_port.Open());
+    line = m_pty.SlaveSettings();
+    EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B9600));
+}
+
+TEST_F(SerialPortTest, ReadTakesAtMostTheMaximumOfWhatIsQueued)
+{
+    ASSERT_TRUE(m_port.Open());
+    const QByteArray sent = "$GPGGA,1,2,3,4,5,6,7,8*00";
+    ASSERT_EQ(sent.size(), 25);
+    ASSERT_TRUE(m_pty.Send(sent));
+    ASSERT_TRUE(WaitForQueued(25));
+
+    char read[12];
+    std::memset(read, '#', sizeof read);
+    EXPECT_EQ(m_port.Read(read, 10), 10);
+    EXPECT_EQ(QByteArray(read, 10), sent.left(10));
+    EXPECT_EQ(QByteArray(read + 10, 2), "##") << "Read wrote past its maximum";
+    EXPECT_EQ(m_port.BytesInQueue(), 15);
+
+    char rest[40] = {};
+    EXPECT_EQ(m_port.Read(rest, sizeof rest), 15);
+    EXPECT_EQ(QByteArray(rest, 15), sent.mid(10));
+    EXPECT_EQ(m_port.Read(rest, sizeof rest), 0) << "a read with nothing queued returns at once";
+}
+
+TEST_F(SerialPortTest, PurgeReceiveDiscardsWhatIsQueued)
+{
+    ASSERT_TRUE(m_port.Open());
+    ASSERT_TRUE(m_pty.Send("$GPGGA"));
+    ASSERT_TRUE(WaitForQueued(6));
+    EXPECT_TRUE(m_port.PurgeReceive());
+    EXPECT_EQ(m_port.BytesInQueue(), 0);
+}
+
+TEST_F(SerialPortTest, ClosedPortTouchesNoDevice)
+{
+    CSerialPort neverOpened;
+    ASSERT_TRUE(m_port.Open());
+    ASSERT_TRUE(m_pty.Send("queued"));
+    ASSERT_TRUE(WaitForQueued(6));
+    ASSERT_TRUE(m_port.Close());
+
+    for (CSerialPort* port : {&neverOpened, &m_port}) {
+        char read[8] = {};
+        EXPECT_EQ(port->Read(read, sizeof read), 0);
+        EXPECT_EQ(port->BytesInQueue(), 0);
+        EXPECT_FALSE(port->PurgeReceive());
+        port->m_length = 3;
+        EXPECT_EQ(port->WriteBuffer(), 0);
+        EXPECT_TRUE(port->Close());
+    }
+    EXPECT_TRUE(m_pty.Receive(1, 200ms).isEmpty());
+}
+
+TEST_F(SerialPortTest, EmptyBufferWritesNothing)
+{
+    ASSERT_TRUE(m_port.Open());
+    m_port.m_length = 0;
+    EXPECT_EQ(m_port.WriteBuffer(), 0);
+}
+
+TEST_F(SerialPortTest, InterruptEndsAWriteThatWaitsForRoom)
+{
+    ASSERT_TRUE(m_port.Open());
+    const qsizetype filled = m_pty.StopReading();
+    ASSERT_GT(filled, 0);
+    Write("abc");
+
+    std::thread stopper([this] {
+        std::this_thread::sleep_for(300ms);
+        m_port.Interrupt();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const int32_t written = m_port.WriteBuffer();
+    const qint64 elapsed = timer.elapsed();
+    stopper.join();
+    EXPECT_LT(written, 3) << "the write went on after the interrupt";
+    EXPECT_LT(elapsed, 5000) << "the byte waited out its time instead of waking";
+    EXPECT_EQ(m_port.WriteBuffer(), 0) << "the interrupt holds until the next Open";
+
+    // The next Open clears it.
+    ASSERT_TRUE(m_port.Close());
+    m_pty.Receive(filled, 500ms);
+    ASSERT_TRUE(m_port.Open());
+    EXPECT_EQ(m_port.WriteBuffer(), 3);
+    EXPECT_EQ(m_pty.Receive(3), "abc");
+}
+
+// Another user of the port that the exclusive open must respect.
+enum class Holder
+{
+    AnotherPortObject,
+    ProgramInExclusiveMode,
+    ProgramWithLock,
+};
+
+void PrintTo(Holder holder, std::ostream* os)
+{
+    switch (holder) {
+    case Holder::AnotherPortObject:
+        *os << "AnotherPortObject";
+        break;
+    case Holder::ProgramInExclusiveMode:
+        *os << "ProgramInExclusiveMode";
+        break;
+    case Holder::ProgramWithLock:
+        *os << "ProgramWithLock";
+        break;
+    }
+}
+
+class HeldPortTest : public SerialPortTest, public ::testing::WithParamInterface<Holder>
+{
+protected:
+    void TearDown() override { Release(); }
+
+    void Hold(const QString& devicePath)
+    {
+        if (GetParam() == Holder::AnotherPortObject) {
+            ASSERT_TRUE(m_dir.LinkComPort(9, devicePath));
+            m_other.SetParameters(QStringLiteral("COM9"), 9, 4800, 8, 0, 0);
+            ASSERT_TRUE(m_other.Open());
+            return;
+        }
+        m_otherFd = ::open(QFile::encodeName(devicePath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(m_otherFd, 0);
+        if (GetParam() == Holder::ProgramInExclusiveMode) {
+            ASSERT_EQ(::ioctl(m_otherFd, TIOCEXCL), 0);
+        } else {
+            ASSERT_EQ(::flock(m_otherFd, LOCK_EX | LOCK_NB), 0);
+        }
+    }
+
+    void Release()
+    {
+        m_other.Close();
+        if (m_otherFd >= 0) {
+            ::ioctl(m_otherFd, TIOCNXCL);
+            ::close(m_otherFd);
+            m_otherFd = -1;
+        }
+    }
+
+    CSerialPort m_other;
+    int m_otherFd = -1;
+};
+
+TEST_P(HeldPortTest, FailsTheExclusiveOpenUntilReleased)
+{
+    Hold(m_pty.SlavePath());
+    EXPECT_FALSE(m_port.Open());
+    EXPECT_EQ(m_port.m_lastError, EBUSY);
+    EXPECT_FALSE(m_port.m_isOpen);
+
+    Release();
+    EXPECT_TRUE(m_port.Open()) << strerror(m_port.m_lastError);
+}
+
+TEST_P(HeldPortTest, FindFirstPortSkipsItForTheNextFreeOne)
+{
+    test::PtyPair free;
+    ASSERT_TRUE(free.IsOpen());
+    ASSERT_TRUE(m_dir.LinkComPort(1, m_pty.SlavePath()));
+    ASSERT_TRUE(m_dir.LinkComPort(2, free.SlavePath()));
+    for (int n = 3; n <= 12; ++n) {
+        ASSERT_TRUE(m_dir.LinkComPortToNothing(n));
+    }
+    Hold(m_pty.SlavePath());
+
+    EXPECT_TRUE(m_port.FindFirstPort());
+    EXPECT_EQ(m_port.m_name, QStringLiteral("COM2:"));
+    EXPECT_EQ(m_port.m_portNumber, 2);
+    EXPECT_FALSE(m_port.m_isOpen);
+
+    // The probe gave the port up again.
+    m_port.SetParameters(QStringLiteral("COM2"), 2, 4800, 8, 0, 0);
+    EXPECT_TRUE(m_port.Open()) << strerror(m_port.m_lastError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, HeldPortTest,
+                         ::testing::Values(Holder::AnotherPortObject, Holder::ProgramInExclusiveMode,
+                                           Holder::ProgramWithLock),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
+
+TEST_F(SerialPortTest, FindFirstPortWithNoPortFreeStillSetsTheDefaults)
+{
+    for (int n = 1; n <= 12; ++n) {
+        ASSERT_TRUE(m_dir.LinkComPortToNothing(n));
+    }
+    m_port.SetParameters(QStringLiteral("before"), 5, 19200, 7, 2, 2);
+    EXPECT_TRUE(m_port.FindFirstPort());
+    EXPECT_EQ(m_port.m_name, QStringLiteral("before"));
+    EXPECT_EQ(m_port.m_portNumber, 5);
+    EXPECT_EQ(m_port.m_baudRate, 4800);
+    EXPECT_EQ(m_port.m_dataBits, 8);
+    EXPECT_EQ(m_port.m_parity, 0);
+    EXPECT_EQ(m_port.m_stopBits, 0);
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "serial/ComSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ParseCase
+{
+    const char* name;
+    QString ComSettings::*text;
+    int32_t ComSettings::*number;
+    const char16_t* value;
+    int32_t expected;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Every number starts at this value, which stands for the previous code.
+constexpr int32_t kPrevious = 9;
+
+class ParseTextsTest : public ::testing::TestWithParam<ParseCase>
+{
+};
+
+TEST_P(ParseTextsTest, DerivesTheNumberFromItsText)
+{
+    const ParseCase& row = GetParam();
+    ComSettings settings;
+    settings.portNumber = settings.baudRate = settings.dataBits = settings.parity = settings.stopBits =
+        kPrevious;
+    settings.*row.text = QString::fromUtf16(row.value);
+    settings.ParseTexts();
+    EXPECT_EQ(settings.*row.number, row.expected);
+}
+
+constexpr auto kPort = &ComSettings::portText;
+constexpr auto kBaud = &ComSettings::baudText;
+constexpr auto kData = &ComSettings::dataBitsText;
+constexpr auto kParity = &ComSettings::parityText;
+constexpr auto kStop = &ComSettings::stopBitsText;
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseTextsTest,
+    ::testing::Values(
+        ParseCase{"COM1", kPort, &ComSettings::portNumber, u"COM1", 1},
+        ParseCase{"COM10", kPort, &ComSettings::portNumber, u"COM10", 10},
+        ParseCase{"PortWithoutNumber", kPort, &ComSettings::portNumber, u"COM", 0},
+        ParseCase{"PortWithLetter", kPort, &ComSettings::portNumber, u"COMx", 0},
+        ParseCase{"PortDigitsThenText", kPort, &ComSettings::portNumber, u"COM7 USB", 7},
+        ParseCase{"Baud19200", kBaud, &ComSettings::baudRate, u"19200", 19200},
+        ParseCase{"Baud57600", kBaud, &ComSettings::baudRate, u"57600", 57600},
+        ParseCase{"BaudAfterSpaces", kBaud, &ComSettings::baudRate, u"  4800 bps", 4800},
+        ParseCase{"BaudWithoutDigits", kBaud, &ComSettings::baudRate, u"fast", 0},
+        ParseCase{"SevenDataBits", kData, &ComSettings::dataBits, u"7 data bits", 7},
+        ParseCase{"EightDataBits", kData, &ComSettings::dataBits, u"8 data bits", 8},
+        ParseCase{"NineDataBits", kData, &ComSettings::dataBits, u"9", 9},
+        ParseCase{"DataBitsWithoutDigit", kData, &ComSettings::dataBits, u"eight", 0},
+        ParseCase{"NoDataBitsText", kData, &ComSettings::dataBits, u"", 0},
+        ParseCase{"NoParity", kParity, &ComSettings::parity, u"no parity", 0},
+        ParseCase{"OddParity", kParity, &ComSettings::parity, u"odd parity", 1},
+        ParseCase{"EvenParity", kParity, &ComSettings::parity, u"even parity", 2},
+        ParseCase{"ParityWithCapital", kParity, &ComSettings::parity, u"Even parity", kPrevious},
+        // A settings file with CR LF line ends leaves the CR on the text.
+        ParseCase{"ParityWithCarriageReturn", kParity, &ComSettings::parity, u"odd parity\r", kPrevious},
+        ParseCase{"OneStopBit", kStop, &ComSettings::stopBits, u"1 stop bit", 0},
+        ParseCase{"OneAndAHalfStopBits", kStop, &ComSettings::stopBits, u"1.5 stop bits", 1},
+        ParseCase{"TwoStopBits", kStop, &ComSettings::stopBits, u"2 stop bits", 2},
+        ParseCase{"StopBitsWithCapital", kStop, &ComSettings::stopBits, u"2 Stop bits", kPrevious},
+        ParseCase{"NoStopBitsText", kStop, &ComSettings::stopBits, u"", kPrevious}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

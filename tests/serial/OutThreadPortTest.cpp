@@ -1,0 +1,292 @@
+#include "ControllerFixture.h"
+#include "PtyPair.h"
+#include "QtPrinters.h"
+#include "TempProgramDir.h"
+#include "WaitFor.h"
+#include "app/Messages.h"
+#include "platform/PostedMessage.h"
+#include "ui/MainWindowTemplate.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+enum class Worker
+{
+    In,
+    Out,
+};
+
+struct Handled
+{
+    Worker worker;
+    int message;
+    bool portOpen; // as the worker found the port when the message reached it
+};
+
+// What the workers handled, in order; written on their threads.
+class MessageLog
+{
+public:
+    void Add(const Handled& entry)
+    {
+        std::lock_guard lock(m_mutex);
+        m_entries.push_back(entry);
+    }
+
+    std::vector<Handled> Entries(Worker worker) const
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<Handled> entries;
+        std::copy_if(m_entries.begin(), m_entries.end(), std::back_inserter(entries),
+                     [worker](const Handled& entry) { return entry.worker == worker; });
+        return entries;
+    }
+
+    bool Saw(Worker worker, int message) const
+    {
+        const std::vector<Handled> entries = Entries(worker);
+        return std::any_of(entries.begin(), entries.end(),
+                           [message](const Handled& entry) { return entry.message == message; });
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Handled> m_entries;
+};
+
+// A main window whose COM7 is a pseudo-terminal, with the messages of both workers logged.
+class OutThreadPortTest : public test::ControllerFixture
+{
+protected:
+    void BeforeStartUp(CClientDlg&) override
+    {
+        ASSERT_TRUE(m_directory.LinkComPort(7, m_pty.SlavePath()));
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_pty.IsOpen());
+        ControllerFixture::SetUp();
+        TraceWorker(*m_dlg->m_pInThread, Worker::In);
+        TraceWorker(*m_dlg->m_pOutThread, Worker::Out);
+        m_dlg->m_serialPort.SetParameters(QStringLiteral("COM7"), 7, 19200, 8, 0, 0);
+    }
+
+    void TraceWorker(CWorkerThread& worker, Worker which)
+    {
+        CSerialPort* port = &m_dlg->m_serialPort;
+        worker.SetTrace([this, port, which](int message) { m_log.Add({which, message, port->m_isOpen}); });
+    }
+
+    // A run as Start opens it, with the controls disabled.
+    RunId BeginRun()
+    {
+        m_dlg->DisableControls();
+        return m_dlg->m_runControl.Begin();
+    }
+
+    void OpenPort()
+    {
+        std::lock_guard lock(m_dlg->m_serialPort.m_lock);
+        ASSERT_TRUE(m_dlg->m_serialPort.Open()) << strerror(m_dlg->m_serialPort.m_lastError);
+    }
+
+    // Stands for a chunk that the output worker has just received.
+    void SetChunk(const QByteArray& chunk)
+    {
+        TCPSocket& socket = m_dlg->m_tcpSocket;
+        std::lock_guard lock(socket.m_lock);
+        std::memcpy(socket.m_buffer, chunk.constData(), static_cast<size_t>(chunk.size()));
+        socket.m_length = static_cast<int32_t>(chunk.size());
+    }
+
+    void PostToOutThread(int message, RunId run) { platform::Post(m_dlg->m_pOutThread.get(), message, run); }
+
+    // OutThread has no handler for this message: once it is logged, everything before it is done.
+    bool WaitUntilOutThreadIsIdle(RunId run)
+    {
+        PostToOutThread(WM_REFRESH_VIEW, run);
+        return test::WaitFor([&] { return m_log.Saw(Worker::Out, WM_REFRESH_VIEW); });
+    }
+
+    bool RunStopped() const { return Enabled(ui::IDC_START) && m_dlg->m_runControl.Current() == 0; }
+
+    test::PtyPair m_pty;
+    MessageLog m_log;
+};
+
+TEST_F(OutThreadPortTest, PortWithoutDeviceShowsItsNameAndStops)
+{
+    ASSERT_TRUE(test::LinkComPortToNothing(Path(), 7));
+    // The other serial settings are the defaults of a missing settings file, which the port takes.
+    ComSettings& com = m_dlg->m_dlgSettings.m_dlgComPort.m_settings;
+    com.portText = QStringLiteral("COM7");
+    com.ParseTexts();
+    m_dlg->m_dlgSettings.m_nOutput = 0;
+    m_dlg->m_dlgBroadcaster.m_strHostPort = QStringLiteral("127.0.0.1:2101");
+
+    Button(ui::IDC_START)->click();
+    ASSERT_TRUE(test::WaitFor([&] { return RunStopped(); }));
+    EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("ERROR#5: Failed to set up COM7"));
+    EXPECT_EQ(m_dlg->m_serialPort.m_lastError, ENOENT);
+    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
+    EXPECT_TRUE(m_log.Entries(Worker::In).empty());
+}
+
+struct NextStepCase
+{
+    const char* name;
+    bool needsNmea;
+    int streamSelection;
+    int expected;
+};
+
+void PrintTo(const NextStepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OpenPortNextStepTest : public OutThreadPortTest, public ::testing::WithParamInterface<NextStepCase>
+{
+};
+
+TEST_P(OpenPortNextStepTest, StartsTheNetworkSideWithThePortOpen)
+{
+    const NextStepCase& row = GetParam();
+    m_dlg->m_bNeedsNmea = row.needsNmea;
+    m_dlg->m_nStreamSelection = row.streamSelection;
+    PostToOutThread(WM_OPEN_PORT, BeginRun());
+
+    ASSERT_TRUE(test::WaitFor([&] { return !m_log.Entries(Worker::In).empty(); }));
+    const Handled first = m_log.Entries(Worker::In).front();
+    EXPECT_EQ(first.message, row.expected);
+    EXPECT_TRUE(first.portOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, OpenPortNextStepTest,
+    ::testing::Values(NextStepCase{"StreamWithoutPosition", false, 1, WM_CONNECT_SERVER},
+                      NextStepCase{"StreamNeedingPosition", true, 2, WM_READ_NMEA},
+                      NextStepCase{"UpdateSourceTableNeedsNoPosition", true, 0, WM_CONNECT_SERVER},
+                      NextStepCase{"NoSelectionCountsAsAStream", true, -1, WM_READ_NMEA}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OutThreadPortTest, StopWhileThePortOpensLeavesItClosed)
+{
+    // The run ends the moment OutThread takes up the open request, as a Stop at that moment would.
+    CClientDlg* dlg = m_dlg.get();
+    m_dlg->m_pOutThread->SetTrace([this, dlg](int message) {
+        if (message == WM_OPEN_PORT) {
+            dlg->m_runControl.End();
+        }
+        m_log.Add({Worker::Out, message, dlg->m_serialPort.m_isOpen});
+    });
+    m_dlg->SetStatus(QStringLiteral("before"));
+    PostToOutThread(WM_OPEN_PORT, BeginRun());
+    ASSERT_TRUE(test::WaitFor([&] { return m_log.Saw(Worker::Out, WM_OPEN_PORT); }));
+
+    ASSERT_TRUE(WaitUntilOutThreadIsIdle(m_dlg->m_runControl.Begin()));
+    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
+    EXPECT_TRUE(m_log.Entries(Worker::In).empty());
+    EXPECT_EQ(m_dlg->Status(), QStringLiteral("before"));
+}
+
+TEST_F(OutThreadPortTest, WritePortWritesTheChunkByteForByte)
+{
+    OpenPort();
+    QByteArray chunk(TCPSocket::kBufferSize, '\0');
+    for (int i = 0; i < chunk.size(); ++i) {
+        chunk[i] = static_cast<char>(i * 7 + i / 256);
+    }
+    SetChunk(chunk);
+    PostToOutThread(WM_WRITE_PORT, BeginRun());
+
+    EXPECT_EQ(m_pty.Receive(chunk.size()), chunk);
+    ASSERT_TRUE(test::WaitFor([&] { return m_log.Saw(Worker::Out, WM_RECEIVE_DATA); }));
+    EXPECT_EQ(m_dlg->Status(), QStringLiteral("Writing data to COM7..."));
+}
+
+TEST_F(OutThreadPortTest, EmptyChunkIsAFailedSend)
+{
+    OpenPort();
+    SetChunk(QByteArray());
+    PostToOutThread(WM_WRITE_PORT, BeginRun());
+
+    ASSERT_TRUE(test::WaitFor([&] { return RunStopped(); }));
+    EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("ERROR: Failed send data to COM7"));
+    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_log.Saw(Worker::Out, WM_RECEIVE_DATA));
+}
+
+TEST_F(OutThreadPortTest, WritePortOnAClosedPortDoesNothing)
+{
+    SetChunk("chunk");
+    m_dlg->SetStatus(QStringLiteral("before"));
+    const RunId run = BeginRun();
+    PostToOutThread(WM_WRITE_PORT, run);
+    ASSERT_TRUE(WaitUntilOutThreadIsIdle(run));
+    test::HandleEventsFor(100ms);
+
+    EXPECT_EQ(m_dlg->Status(), QStringLiteral("before"));
+    EXPECT_FALSE(m_log.Saw(Worker::Out, WM_RECEIVE_DATA));
+    EXPECT_EQ(m_dlg->m_runControl.Current(), run);
+    EXPECT_TRUE(m_pty.Receive(1, 100ms).isEmpty());
+}
+
+// Six bytes that each wait 5 s for room take more than the 20 s a chunk may take.
+TEST_F(OutThreadPortTest, ReceiverThatStopsReadingEndsTheRunAsTooSlow)
+{
+    OpenPort();
+    ASSERT_GT(m_pty.StopReading(), 0);
+    SetChunk("123456");
+    const RunId run = BeginRun();
+    PostToOutThread(WM_WRITE_PORT, run);
+    ASSERT_TRUE(test::WaitFor([&] { return m_log.Saw(Worker::Out, WM_WRITE_PORT); }));
+
+    // The window goes on handling its messages while the bytes wait.
+    m_dlg->SetStatus(QStringLiteral("still answering"));
+    platform::Post(m_dlg.get(), WM_REFRESH_VIEW, run);
+    EXPECT_TRUE(test::WaitFor([&] { return Text(ui::IDC_STATUS) == QStringLiteral("still answering"); }, 2s));
+
+    ASSERT_TRUE(test::WaitFor([&] { return RunStopped(); }, 40s));
+    EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("COM-Port too slow. Adjust Settings"));
+    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_log.Saw(Worker::Out, WM_RECEIVE_DATA));
+}
+
+TEST_F(OutThreadPortTest, StopDuringAByteWaitEndsTheRunAtOnce)
+{
+    OpenPort();
+    ASSERT_GT(m_pty.StopReading(), 0);
+    SetChunk(QByteArray(100, 'r'));
+    PostToOutThread(WM_WRITE_PORT, BeginRun());
+    ASSERT_TRUE(test::WaitFor([&] { return m_log.Saw(Worker::Out, WM_WRITE_PORT); }));
+    test::HandleEventsFor(300ms);
+
+    QElapsedTimer stop;
+    stop.start();
+    Button(ui::IDC_STOP)->click();
+    // Without the interrupt Stop would wait for 100 bytes of 5 s each.
+    EXPECT_LT(stop.elapsed(), 5000);
+    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
+
+    test::HandleEventsFor(500ms);
+    EXPECT_TRUE(RunStopped());
+    EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("Adjust Settings or press START."));
+    EXPECT_FALSE(m_log.Saw(Worker::Out, WM_RECEIVE_DATA));
+    EXPECT_FALSE(m_dlg->IsCountingDown());
+}
+
+} // namespace
