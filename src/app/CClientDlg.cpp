@@ -268,6 +268,8 @@ void CClientDlg::ResetReconnectCounters()
 
 void CClientDlg::CloseSocketAndPort()
 {
+    m_serialPort.Interrupt(); // a write under way holds both locks: it lets go after its current byte
+    m_tcpSocket.Interrupt();  // a connection wait under way holds the socket's lock: it ends at once
     {
         std::lock_guard lock(m_tcpSocket.m_lock);
         m_tcpSocket.CloseSocket();
@@ -419,11 +421,20 @@ QString CClientDlg::Status() const
     return m_strStatus;
 }
 
+QString CClientDlg::Bytes() const
+{
+    std::lock_guard lock(m_runControl.Mutex());
+    return m_strBytes;
+}
+
 bool CClientDlg::event(QEvent* event)
 {
     if (const platform::PostedMessage* message = platform::AsPostedMessage(this, event)) {
         // Messages of a run that has ended are dropped: the stop has done all there is to do.
         if (m_runControl.IsCurrent(message->tag())) {
+            if (m_windowTrace) {
+                m_windowTrace(message->message());
+            }
             OnWindowMessage(message->message());
         }
         return true;

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -72,6 +73,7 @@ public:
     // The status text, read and written under the run lock from any thread.
     void SetStatus(const QString& status);
     QString Status() const;
+    QString Bytes() const;
 
     QProgressBar* m_progress = nullptr;
     QComboBox* m_cbNetwork = nullptr;
@@ -107,6 +109,8 @@ public:
     // The stream pick list's selected index, kept for the output worker, which must not wait
     // for the window thread.
     std::atomic<int> m_nStreamSelection{-1};
+    // Called with each message of the open run that the window is about to handle; for diagnostics.
+    std::function<void(int message)> m_windowTrace;
     // Turns a host name into dotted text; tests replace it so that no name server is asked.
     platform::HostLookup m_lookupHost = platform::LookupIPv4;
 

@@ -4,7 +4,7 @@
 #include "platform/PostedMessage.h"
 #include "ui/MainWindowTemplate.h"
 
-#include <QLabel>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,45 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Each row: the seconds setting, and the statuses shown up to the tick that posts the attempt.
+// Notes what the status line showed whenever a connection attempt reached the network worker.
+class ReconnectCountdownFixture : public test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        m_dlg->m_pInThread->SetTrace([this](int message) {
+            if (message == WM_CONNECT_SERVER) {
+                std::lock_guard lock(m_mutex);
+                m_shownAtConnect << m_dlg->Status();
+            }
+        });
+    }
+
+    void UseSeconds(uint32_t seconds)
+    {
+        m_dlg->m_dlgBroadcaster.m_nSeconds = seconds;
+        m_dlg->ResetReconnectCounters();
+        m_run = m_dlg->m_runControl.Begin();
+    }
+
+    QStringList ShownAtConnect()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_shownAtConnect;
+    }
+
+    RunId m_run = 0;
+    std::mutex m_mutex;
+    QStringList m_shownAtConnect;
+};
+
+// Each row: the seconds setting, and the statuses of its ticks; the last one posts the attempt.
 struct CountdownCase
 {
     const char* name;
     uint32_t seconds;
-    QStringList shown;
+    QStringList ticks;
 };
 
 void PrintTo(const CountdownCase& c, std::ostream* os)
@@ -28,61 +61,48 @@ void PrintTo(const CountdownCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class ReconnectCountdownTest : public test::ControllerFixture,
-                               public ::testing::WithParamInterface<CountdownCase>
+class ReconnectCountdownTest : public ReconnectCountdownFixture, public ::testing::WithParamInterface<CountdownCase>
 {
 };
 
 TEST_P(ReconnectCountdownTest, ShowsEachSecondAndConnectsAtTheLastTick)
 {
     const CountdownCase& c = GetParam();
-    m_dlg->m_dlgBroadcaster.m_nSeconds = c.seconds;
-    m_dlg->ResetReconnectCounters();
-
-    // What the status line showed when each connection attempt reached the network worker.
-    std::mutex mutex;
-    QStringList shownAtConnect;
-    std::atomic<int> connects{0};
-    m_dlg->m_pInThread->SetTrace([&](int message) {
-        if (message == WM_CONNECT_SERVER) {
-            std::lock_guard lock(mutex);
-            shownAtConnect << m_dlg->Status();
-            ++connects;
+    UseSeconds(c.seconds);
+    for (qsizetype tick = 0; tick < c.ticks.size(); ++tick) {
+        m_dlg->OnTimer(1);
+        EXPECT_EQ(Text(ui::IDC_STATUS), c.ticks[tick]);
+        if (tick + 1 < c.ticks.size()) {
+            test::HandleEventsFor(50ms);
+            EXPECT_TRUE(ShownAtConnect().isEmpty()) << "attempt posted at tick " << tick;
         }
-    });
-
-    QStringList shown;
-    auto* status = qobject_cast<QLabel*>(m_dlg->GetDlgItem(ui::IDC_STATUS));
-    const RunId run = m_dlg->m_runControl.Begin();
-    platform::Post(m_dlg.get(), WM_START_RECONNECT_TIMER, run);
-
-    ASSERT_TRUE(test::WaitFor(
-        [&] {
-            if (shown.isEmpty() || shown.last() != status->text()) {
-                if (status->text().startsWith("Reconnect")) {
-                    shown << status->text();
-                }
-            }
-            return connects > 0 && !m_dlg->IsCountingDown();
-        },
-        std::chrono::seconds(c.seconds + 5)));
-
-    EXPECT_EQ(shown, c.shown);
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(shownAtConnect, QStringList{c.shown.last()});
-    EXPECT_EQ(m_dlg->m_nCountdown, static_cast<int32_t>(c.seconds));
-    test::HandleEventsFor(1200ms);
-    EXPECT_EQ(connects, 1) << "the timer goes on after the attempt was posted";
+    }
+    ASSERT_TRUE(test::WaitFor([&] { return !ShownAtConnect().isEmpty(); }));
+    EXPECT_EQ(ShownAtConnect(), QStringList{c.ticks.last()});
+    EXPECT_EQ(m_dlg->m_nCountdown, static_cast<int32_t>(c.seconds)) << "the next countdown starts in full";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seconds, ReconnectCountdownTest,
-                         ::testing::Values(CountdownCase{"ThreeSeconds",
-                                                         3,
-                                                         {"Reconnect in 3 seconds", "Reconnect in 2 seconds",
-                                                          "Reconnect in 1 seconds"}},
-                                           CountdownCase{"ZeroSeconds", 0, {"Reconnect in 0 seconds"}}),
-                         [](const ::testing::TestParamInfo<CountdownCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Seconds, ReconnectCountdownTest,
+    ::testing::Values(CountdownCase{"ThreeSeconds", 3,
+                                    {"Reconnect in 3 seconds", "Reconnect in 2 seconds", "Reconnect in 1 seconds"}},
+                      CountdownCase{"ZeroSeconds", 0, {"Reconnect in 0 seconds"}}),
+    [](const ::testing::TestParamInfo<CountdownCase>& info) { return std::string(info.param.name); });
+
+using ReconnectTimerTest = ReconnectCountdownFixture;
+
+TEST_F(ReconnectTimerTest, TicksOnceASecondUntilTheAttemptIsPosted)
+{
+    UseSeconds(2);
+    QElapsedTimer clock;
+    clock.start();
+    platform::Post(m_dlg.get(), WM_START_RECONNECT_TIMER, m_run);
+    ASSERT_TRUE(test::WaitFor([&] { return !ShownAtConnect().isEmpty(); }, 10s));
+    EXPECT_GE(clock.elapsed(), 1900);
+    EXPECT_EQ(ShownAtConnect(), QStringList{"Reconnect in 1 seconds"});
+    EXPECT_FALSE(m_dlg->IsCountingDown());
+    test::HandleEventsFor(1200ms);
+    EXPECT_EQ(ShownAtConnect().size(), 1) << "the timer went on after the attempt was posted";
+}
 
 } // namespace

@@ -1,40 +1,17 @@
 #include "ProgramDirectoryFixture.h"
 
-#include "platform/ProgramDirectory.h"
-
-#include <QFile>
-
 namespace test {
 
 ProgramDirectoryFixture::ProgramDirectoryFixture()
 {
-    platform::OverrideProgramDirectory(m_directory.path() + QLatin1Char('/'));
-}
-
-ProgramDirectoryFixture::~ProgramDirectoryFixture()
-{
-    platform::OverrideProgramDirectory(QString());
-}
-
-QString ProgramDirectoryFixture::Path(const QString& fileName) const
-{
-    return m_directory.filePath(fileName);
+    for (int n = 1; n <= 12; ++n) {
+        EXPECT_TRUE(m_directory.LinkComPortToNothing(n));
+    }
 }
 
 void ProgramDirectoryFixture::WriteFile(const QString& fileName, const QByteArray& contents) const
 {
-    QFile file(Path(fileName));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(contents), contents.size());
-}
-
-QByteArray ProgramDirectoryFixture::ReadFile(const QString& fileName) const
-{
-    QFile file(Path(fileName));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
+    ASSERT_TRUE(m_directory.WriteFile(fileName, contents));
 }
 
 } // namespace test

@@ -83,6 +83,7 @@ TEST_F(MainWindowTest, StartDisablesAllButStopAndStopEnablesThemAgain)
 
 TEST_F(MainWindowTest, StopAllMessageEnablesControlsAndKeepsTheErrorText)
 {
+    m_dlg->m_dlgSettings.m_nOutput = -1; // no worker writes the status meanwhile
     Click(IDC_START);
     m_dlg->m_nTotalBytes = 12345;
     m_dlg->m_nProgressPos = 2345;
@@ -136,11 +137,13 @@ TEST_F(MainWindowTest, EscapeClosesWithoutSavingAndCloseButtonAccepts)
     QTest::keyClick(m_dlg.get(), Qt::Key_Escape);
     EXPECT_FALSE(m_dlg->isVisible());
     EXPECT_EQ(m_dlg->result(), QDialog::Rejected);
+    EXPECT_TRUE(ReadFile("Corvane.ini").isEmpty()) << "cancel writes nothing";
 
     m_dlg->show();
     m_dlg->close();
     EXPECT_FALSE(m_dlg->isVisible());
     EXPECT_EQ(m_dlg->result(), QDialog::Accepted);
+    EXPECT_TRUE(ReadFile("Corvane.ini").startsWith("[NtripCaster]\n")) << "closing with OK writes the settings";
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+#include "NtripRequest.h"
+
+#include "ntrip/Base64Encode.h"
+
+std::optional<QByteArray> BuildNtripRequest(const QString& mountPoint, const QString& userPassword, qsizetype limit)
+{
+    QByteArray request = "GET /" + mountPoint.toUtf8() + " HTTP/1.0\r\n";
+    request += "User-Agent: NTRIP Corvane Pocket PC/1.0.0\r\n";
+    request += "Accept: */*\r\n";
+    request += "Connection: close\r\n";
+    if (!userPassword.isEmpty()) {
+        request += "Authorization: Basic " + Base64Encode(userPassword.toUtf8()) + "\r\n";
+    }
+    request += "\r\n";
+    if (request.size() > limit) {
+        return std::nullopt;
+    }
+    return request;
+}

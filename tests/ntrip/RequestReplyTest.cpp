@@ -1,0 +1,231 @@
+#include "LoopbackPorts.h"
+#include "RunFixture.h"
+#include "app/Messages.h"
+#include "ui/MainWindowTemplate.h"
+
+#include <QAbstractButton>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using test::CasterReply;
+
+namespace {
+
+const QByteArray kHeaders =
+    "User-Agent: NTRIP Corvane Pocket PC/1.0.0\r\nAccept: */*\r\nConnection: close\r\n";
+const CasterReply kNotFound = CasterReply::Text("HTTP/1.0 404 Not Found\r\n\r\n");
+
+struct RequestCase
+{
+    const char* name;
+    QString mountPoint;
+    QString userPassword;
+    QByteArray request;
+};
+
+void PrintTo(const RequestCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RequestTest : public test::RunFixture, public ::testing::WithParamInterface<RequestCase>
+{
+};
+
+TEST_P(RequestTest, CasterReceivesTheRequestByteForByte)
+{
+    StartCaster({kNotFound});
+    m_dlg->m_dlgBroadcaster.m_strUserPassword = GetParam().userPassword;
+    StartChain(GetParam().mountPoint);
+    ASSERT_TRUE(WaitForRunEnd());
+    ASSERT_EQ(m_caster->Requests().size(), 1);
+    EXPECT_EQ(m_caster->Requests().front(), GetParam().request);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, RequestTest,
+    ::testing::Values(
+        RequestCase{"MountPointWithCredentials", "MP1", "user:pass",
+                    "GET /MP1 HTTP/1.0\r\n" + kHeaders + "Authorization: Basic dXNlcjpwYXNz\r\n\r\n"},
+        RequestCase{"NoCredentials", "MP1", "", "GET /MP1 HTTP/1.0\r\n" + kHeaders + "\r\n"},
+        RequestCase{"SourceTable", "", "user:pass",
+                    "GET / HTTP/1.0\r\n" + kHeaders + "Authorization: Basic dXNlcjpwYXNz\r\n\r\n"},
+        // "ü:ß" is sent as its 8-bit bytes C3 BC 3A C3 9F.
+        RequestCase{"CredentialsBeyondAscii", "MP1", QString::fromUtf8("\u00fc:\u00df"),
+                    "GET /MP1 HTTP/1.0\r\n" + kHeaders + "Authorization: Basic w7w6w58=\r\n\r\n"}),
+    [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
+
+// What the window does with the first chunk of the caster's reply.
+struct ReplyCase
+{
+    const char* name;
+    QByteArray reply;
+    bool insideReconnectCycle;
+    int handledMessage; // the message that the reply leads to
+    QString status;     // the status line afterwards
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReplyTest : public test::RunFixture, public ::testing::WithParamInterface<ReplyCase>
+{
+};
+
+TEST_P(ReplyTest, ReplyDecidesWhatFollows)
+{
+    const ReplyCase& c = GetParam();
+    CasterReply reply = CasterReply::Text(c.reply);
+    reply.holdOpen = true;
+    StartCaster({reply});
+    m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
+    m_dlg->m_dlgBroadcaster.m_nSeconds = 100;
+    m_dlg->ResetReconnectCounters();
+    if (c.insideReconnectCycle) {
+        m_dlg->m_nAttemptsLeft = 2;
+    }
+    StartChain("MP1");
+
+    ASSERT_TRUE(WaitUntil([&] { return Count(c.handledMessage) > 0; }))
+        << StatusesSeen().join(" | ").toStdString();
+    WaitUntil([] { return false; }, 200ms);
+    EXPECT_EQ(m_dlg->Status(), c.status);
+    if (c.handledMessage == WM_START_RECONNECT_TIMER) {
+        EXPECT_EQ(m_dlg->m_nAttemptsLeft, 1);
+        EXPECT_TRUE(m_dlg->IsCountingDown());
+    } else if (c.handledMessage == WM_RECEIVE_DATA) {
+        EXPECT_EQ(m_dlg->m_nAttemptsLeft, 3) << "a stream reply ends the reconnect cycle";
+        EXPECT_FALSE(Enabled(ui::IDC_START));
+    } else {
+        EXPECT_TRUE(Enabled(ui::IDC_START)) << "the run has ended";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplyTest,
+    ::testing::Values(ReplyCase{"SourceTableAtFirstAttempt", "SOURCETABLE 200 OK\r\n\r\nSTR;", false,
+                                WM_LOAD_SOURCETABLE, "Connected to Server"},
+                      ReplyCase{"SourceTableInsideReconnectCycle", "SOURCETABLE 200 OK\r\n\r\n", true,
+                                WM_START_RECONNECT_TIMER, "Connected to Server"},
+                      ReplyCase{"Reply401", "HTTP/1.0 401 Unauthorized\r\n\r\n", false, WM_STOP_ALL,
+                                "Adjust User-ID and Password"},
+                      ReplyCase{"IcyOk", "ICY 200 OK\r\n\r\n", false, WM_RECEIVE_DATA, "Connected to Server"},
+                      ReplyCase{"HttpOk", "HTTP/1.0 200 OK\r\n\r\n", true, WM_RECEIVE_DATA,
+                                "Connected to Server"},
+                      ReplyCase{"Reply404", "HTTP/1.0 404 Not Found\r\n\r\n", false, WM_STOP_ALL,
+                                "HTTP/1.0 404 Not Found\r\n\r\n"}),
+    [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ReplyTest, ReplyCutIntoChunksIsClassifiedOnItsFirstChunk)
+{
+    // "SOURCETABLE" arrives only in the second receive: the first chunk holds a stream's "OK".
+    CasterReply reply = CasterReply::Text("HTTP/1.0 200 OK\r\nX: SOURCETABLE\r\n\r\n");
+    reply.cuts = {17};
+    reply.holdOpen = true;
+    StartCaster({reply});
+    StartChain("MP1");
+    ASSERT_TRUE(WaitUntil([&] { return Count(WM_RECEIVE_DATA) > 0; }));
+    EXPECT_EQ(Count(WM_LOAD_SOURCETABLE), 0);
+}
+
+using ConnectionTest = test::RunFixture;
+
+TEST_F(ConnectionTest, FirstConnectionRefusedStopsAtOnceWhateverTheAttempts)
+{
+    const test::RefusedPort refused;
+    PointAt(refused.Port());
+    m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
+    m_dlg->ResetReconnectCounters();
+    StartChain("MP1");
+    ASSERT_TRUE(WaitForRunEnd(5s));
+    EXPECT_EQ(m_dlg->Status(), "ERROR: Connection to Server failed.");
+    EXPECT_EQ(Count(WM_START_RECONNECT_TIMER), 0);
+    EXPECT_FALSE(m_dlg->IsCountingDown());
+}
+
+TEST_F(ConnectionTest, CasterThatNeverAnswersEndsTheRunWithAnEmptyStatus)
+{
+    StartCaster({CasterReply::Silence()});
+    StartChain("MP1");
+    ASSERT_TRUE(WaitForRunEnd(30s));
+    EXPECT_EQ(m_dlg->Status(), "");
+    EXPECT_EQ(m_caster->ConnectionCount(), 1);
+}
+
+TEST_F(ConnectionTest, MountPointTooLongForTheBufferIsRefused)
+{
+    StartCaster({kNotFound});
+    StartChain(QString(10000, QLatin1Char('M')));
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(m_dlg->Status(), "ERROR: Mount point too long.");
+    EXPECT_TRUE(m_caster->Requests().isEmpty() || m_caster->Requests().front().isEmpty());
+}
+
+// Stop while a worker waits in a blocking call: the failure that the stop causes must not
+// report, count down or reconnect. It is a race, so each case runs several times.
+struct BlockedCase
+{
+    const char* name;
+    int blockedIn; // the message whose handler is blocked when Stop comes
+};
+
+void PrintTo(const BlockedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StopWhileBlockedTest : public test::RunFixture, public ::testing::WithParamInterface<BlockedCase>
+{
+};
+
+TEST_P(StopWhileBlockedTest, StopIsFinal)
+{
+    std::unique_ptr<test::HangingPort> hanging;
+    for (int round = 0; round < 8; ++round) {
+        ForgetHandled();
+        if (GetParam().blockedIn == WM_CONNECT_SERVER) {
+            hanging = std::make_unique<test::HangingPort>();
+            PointAt(hanging->Port());
+        } else {
+            // The reply wait blocks on silence; the relay's receive on a stream that sends nothing.
+            CasterReply reply = GetParam().blockedIn == WM_SEND_REQUEST
+                                    ? CasterReply::Silence()
+                                    : CasterReply::Text("ICY 200 OK\r\n\r\n");
+            reply.holdOpen = true;
+            StartCaster({reply});
+        }
+        m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
+        m_dlg->m_dlgBroadcaster.m_nSeconds = 0;
+        m_dlg->ResetReconnectCounters();
+        m_dlg->m_nAttemptsLeft = 2; // inside a reconnect cycle, so that a failure would retry
+        StartChain("MP1");
+        ASSERT_TRUE(WaitUntil([&] { return Count(GetParam().blockedIn) > 0; }));
+        WaitUntil([] { return false; }, std::chrono::milliseconds(20 + 15 * round));
+
+        Button(ui::IDC_STOP)->click();
+        EXPECT_EQ(Text(ui::IDC_STATUS), "Adjust Settings or press START.");
+        WaitUntil([] { return false; }, 300ms);
+        EXPECT_EQ(Text(ui::IDC_STATUS), "Adjust Settings or press START.") << "round " << round;
+        EXPECT_FALSE(m_dlg->IsCountingDown()) << "round " << round;
+        EXPECT_EQ(Count(WM_START_RECONNECT_TIMER), 0) << "round " << round;
+        EXPECT_EQ(Count(WM_STOP_ALL), 0) << "round " << round;
+        if (m_caster) {
+            EXPECT_EQ(m_caster->ConnectionCount(), 1) << "round " << round;
+        }
+        EXPECT_TRUE(Enabled(ui::IDC_START));
+        m_caster.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocked, StopWhileBlockedTest,
+                         ::testing::Values(BlockedCase{"ConnectionWait", WM_CONNECT_SERVER},
+                                           BlockedCase{"ReplyReceive", WM_SEND_REQUEST},
+                                           BlockedCase{"StreamReceive", WM_RECEIVE_DATA}),
+                         [](const ::testing::TestParamInfo<BlockedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

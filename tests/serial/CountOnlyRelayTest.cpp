@@ -1,0 +1,103 @@
+#include "RunFixture.h"
+#include "app/Messages.h"
+#include "ui/MainWindowTemplate.h"
+
+#include <QProgressBar>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using test::CasterReply;
+
+namespace {
+
+const QByteArray kIcy = "ICY 200 OK\r\n\r\n";
+// Inside a reconnect cycle a source-table reply counts as one more failed attempt.
+const CasterReply kRefusingStream = CasterReply::SourceTable("ENDSOURCETABLE\r\n");
+
+class CountOnlyRelayTest : public test::RunFixture
+{
+protected:
+    void Configure(int32_t attempts, uint32_t seconds)
+    {
+        m_dlg->m_dlgBroadcaster.m_nAttempts = attempts;
+        m_dlg->m_dlgBroadcaster.m_nSeconds = seconds;
+        m_dlg->ResetReconnectCounters();
+    }
+};
+
+TEST_F(CountOnlyRelayTest, CounterAndBarFollowTheBytes)
+{
+    StartCaster({CasterReply::Stream(kIcy, 12345, 0, 4000)});
+    Configure(3, 100);
+    StartChain("MP1");
+
+    // The stream ends with the caster's close: the countdown then holds the last count.
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->IsCountingDown(); }));
+    EXPECT_EQ(m_dlg->m_nTotalBytes, 12345);
+    EXPECT_EQ(m_dlg->m_progress->value(), 2345);
+    EXPECT_EQ(Text(ui::IDC_BYTES), "12.345k");
+    EXPECT_TRUE(StatusesSeen().contains("Reading data stream..."));
+    EXPECT_EQ(m_dlg->Status(), "ERROR: Connection to Server failed.");
+    EXPECT_EQ(m_dlg->m_nAttemptsLeft, 2);
+}
+
+TEST_F(CountOnlyRelayTest, SmallStreamShowsThePlainNumber)
+{
+    StartCaster({CasterReply::Stream(kIcy, 999)});
+    Configure(3, 100);
+    StartChain("MP1");
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->IsCountingDown(); }));
+    EXPECT_EQ(Text(ui::IDC_BYTES), "999");
+    EXPECT_EQ(m_dlg->m_progress->value(), 999);
+}
+
+// With attempts N a lost stream is tried again at most N times (once for N = 0), each after the
+// countdown, and then the run stops.
+struct AttemptsCase
+{
+    const char* name;
+    int32_t attempts;
+    int connectionsAfterTheLoss;
+};
+
+void PrintTo(const AttemptsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LostStreamTest : public CountOnlyRelayTest, public ::testing::WithParamInterface<AttemptsCase>
+{
+};
+
+TEST_P(LostStreamTest, RetriesWithinTheAttemptsThenStops)
+{
+    StartCaster({CasterReply::Stream(kIcy, 3000), kRefusingStream});
+    Configure(GetParam().attempts, 0);
+    StartChain("MP1");
+    ASSERT_TRUE(WaitForRunEnd(30s));
+    EXPECT_EQ(m_caster->ConnectionCount(), 1 + GetParam().connectionsAfterTheLoss);
+    EXPECT_EQ(Count(WM_START_RECONNECT_TIMER), GetParam().connectionsAfterTheLoss);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attempts, LostStreamTest,
+                         ::testing::Values(AttemptsCase{"Three", 3, 3}, AttemptsCase{"Zero", 0, 1}),
+                         [](const ::testing::TestParamInfo<AttemptsCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CountOnlyRelayTest, StreamThatComesBackIsCountedOnFromTheOldTotal)
+{
+    StartCaster({CasterReply::Stream(kIcy, 3000), CasterReply::Stream(kIcy, 2000), kRefusingStream});
+    Configure(1, 0);
+    StartChain("MP1");
+    ASSERT_TRUE(WaitForRunEnd(30s));
+    EXPECT_EQ(m_caster->ConnectionCount(), 3);
+    EXPECT_EQ(m_caster->StreamBytesSent(), 5000);
+    // The last count before the stop reset the counter.
+    const QStringList counters = CountersSeen();
+    ASSERT_GE(counters.size(), 2);
+    EXPECT_EQ(counters.at(counters.size() - 2), "5.000k") << counters.join(' ').toStdString();
+    EXPECT_EQ(counters.last(), "0");
+    EXPECT_TRUE(counters.contains("3.000k"));
+}
+
+} // namespace

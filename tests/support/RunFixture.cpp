@@ -1,0 +1,103 @@
+#include "RunFixture.h"
+
+#include "WaitFor.h"
+#include "app/Messages.h"
+#include "platform/PostedMessage.h"
+#include "ui/MainWindowTemplate.h"
+
+#include <algorithm>
+
+namespace test {
+
+void RunFixture::SetUp()
+{
+    ControllerFixture::SetUp();
+    m_dlg->m_dlgSettings.m_nOutput = 1;
+    auto record = [this](int message) { Record(message); };
+    m_dlg->m_pInThread->SetTrace(record);
+    m_dlg->m_pOutThread->SetTrace(record);
+    m_dlg->m_windowTrace = [this](int message) {
+        Record(message);
+        if (message == WM_REFRESH_VIEW) {
+            Note(m_dlg->Status(), m_dlg->Bytes());
+        }
+    };
+}
+
+void RunFixture::TearDown()
+{
+    // The window goes first: it ends its workers, which may still be talking to the caster.
+    ControllerFixture::TearDown();
+    m_caster.reset();
+}
+
+void RunFixture::StartCaster(std::vector<CasterReply> replies)
+{
+    m_caster = std::make_unique<TestCaster>(std::move(replies));
+    PointAt(m_caster->Port());
+}
+
+void RunFixture::PointAt(quint16 port)
+{
+    m_dlg->m_dlgBroadcaster.m_strHostPort = QStringLiteral("127.0.0.1:%1").arg(port);
+}
+
+RunId RunFixture::StartChain(const QString& mountPoint)
+{
+    EXPECT_TRUE(m_dlg->ResolveServer());
+    m_dlg->m_strMountPoint = mountPoint;
+    m_dlg->DisableControls();
+    const RunId run = m_dlg->m_runControl.Begin();
+    platform::Post(m_dlg->m_pInThread.get(), WM_CONNECT_SERVER, run);
+    return run;
+}
+
+bool RunFixture::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    return WaitFor(
+        [&] {
+            NoteTexts();
+            return done();
+        },
+        limit);
+}
+
+bool RunFixture::WaitForRunEnd(std::chrono::milliseconds limit)
+{
+    return WaitUntil([this] { return Enabled(ui::IDC_START); }, limit);
+}
+
+int RunFixture::Count(int message) const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(std::count(m_handled.begin(), m_handled.end(), message));
+}
+
+void RunFixture::ForgetHandled()
+{
+    std::lock_guard lock(m_mutex);
+    m_handled.clear();
+}
+
+void RunFixture::Record(int message)
+{
+    std::lock_guard lock(m_mutex);
+    m_handled.push_back(message);
+}
+
+void RunFixture::NoteTexts()
+{
+    Note(Text(ui::IDC_STATUS), Text(ui::IDC_BYTES));
+}
+
+void RunFixture::Note(const QString& status, const QString& counter)
+{
+    if (m_statuses.isEmpty() || m_statuses.last() != status) {
+        m_statuses << status;
+    }
+    if (m_counters.isEmpty() || m_counters.last() != counter) {
+        m_counters << counter;
+    }
+}
+
+} // namespace test

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ControllerFixture.h"
+#include "TestCaster.h"
+#include "app/RunControl.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace test {
+
+// A main window whose runs go to a test caster on loopback, with what the window and the
+// workers handled, and what the status line showed, written down as the run goes.
+class RunFixture : public ControllerFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Serves `replies` and points the caster text at it.
+    void StartCaster(std::vector<CasterReply> replies);
+    void PointAt(quint16 port);
+
+    // Starts a run as Start does once it knows the mount point: output none, straight to the
+    // connection.
+    RunId StartChain(const QString& mountPoint);
+
+    // Handles the window's events until the run has ended (the controls are enabled again);
+    // false when it has not within `limit`. The statuses and counters seen are kept.
+    bool WaitForRunEnd(std::chrono::milliseconds limit = std::chrono::seconds(15));
+    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(15));
+
+    int Count(int message) const;
+    void ForgetHandled();
+    QStringList StatusesSeen() const { return m_statuses; }
+    QStringList CountersSeen() const { return m_counters; }
+
+    std::unique_ptr<TestCaster> m_caster;
+
+private:
+    void Record(int message);
+    void NoteTexts();
+    void Note(const QString& status, const QString& counter);
+
+    mutable std::mutex m_mutex;
+    std::vector<int> m_handled;
+    QStringList m_statuses;
+    QStringList m_counters;
+};
+
+} // namespace test
