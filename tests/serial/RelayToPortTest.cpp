@@ -1,0 +1,82 @@
+#include "PtyPair.h"
+#include "RunFixture.h"
+#include "app/Messages.h"
+#include "ui/MainWindowTemplate.h"
+
+#include <QAbstractButton>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace std::chrono_literals;
+using test::CasterReply;
+
+namespace {
+
+const QByteArray kIcy = "ICY 200 OK\r\n\r\n";
+
+// The whole chain with output to the serial port: Start opens COM3, a pseudo-terminal, and the
+// receiver on its other side reads what the caster sent.
+class RelayToPortTest : public test::RunFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_receiver.IsOpen());
+        RunFixture::SetUp();
+        ASSERT_TRUE(m_directory.LinkComPort(3, m_receiver.SlavePath()));
+        m_dlg->m_dlgSettings.m_nOutput = 0;
+        ComSettings& com = m_dlg->m_dlgSettings.m_dlgComPort.m_settings;
+        com.portText = "COM3";
+        com.baudText = "38400";
+        com.dataBitsText = "8 data bits";
+        com.parityText = "no parity";
+        com.stopBitsText = "1 stop bit";
+        com.ParseTexts();
+    }
+
+    // Reads `count` bytes on a thread of its own while the window goes on.
+    QByteArray ReceiveWhileRunning(qsizetype count, std::chrono::seconds limit)
+    {
+        std::atomic<bool> done{false};
+        QByteArray received;
+        std::thread reader([&] {
+            received = m_receiver.Receive(count, limit);
+            done = true;
+        });
+        WaitUntil([&] { return done.load(); }, limit + 5s);
+        reader.join();
+        return received;
+    }
+
+    test::PtyPair m_receiver;
+};
+
+TEST_F(RelayToPortTest, StreamArrivesByteForByteAcrossAReconnection)
+{
+    // Sizes that are no multiple of the pattern, so a lost or doubled chunk shows in the join.
+    constexpr qint64 kFirst = 600000;
+    constexpr qint64 kSecond = 450001;
+    StartCaster({CasterReply::Stream(kIcy, kFirst, 0, 10000), CasterReply::Stream(kIcy, kSecond, 0, 10000),
+                 CasterReply::Silence()});
+    m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
+    m_dlg->m_dlgBroadcaster.m_nSeconds = 0;
+    m_dlg->ResetReconnectCounters();
+
+    Button(ui::IDC_START)->click();
+    const QByteArray received = ReceiveWhileRunning(kFirst + kSecond, 150s);
+
+    ASSERT_EQ(received.size(), kFirst + kSecond);
+    EXPECT_TRUE(received == test::StreamBytes(0, kFirst) + test::StreamBytes(0, kSecond));
+    EXPECT_GE(m_caster->ConnectionCount(), 2);
+    EXPECT_EQ(Count(WM_OPEN_PORT), 1) << "the port stays open across the reconnection";
+    EXPECT_TRUE(m_dlg->m_serialPort.m_isOpen);
+    EXPECT_TRUE(StatusesSeen().contains("Writing data to COM3..."));
+
+    Button(ui::IDC_STOP)->click();
+    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
+}
+
+} // namespace
