@@ -1,5 +1,7 @@
 #include "platform/CredentialStore.h"
 
+#include "CaseName.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -108,8 +110,7 @@ const UnreadableCase kUnreadableCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnreadableValueTest, ::testing::ValuesIn(kUnreadableCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableValueTest, ::testing::ValuesIn(kUnreadableCases), test::CaseName());
 
 // A key file that others may have read or made is not used; the next protection replaces it.
 struct BadKeyCase
@@ -156,7 +157,6 @@ const BadKeyCase kBadKeyCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadKeyFileTest, ::testing::ValuesIn(kBadKeyCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BadKeyFileTest, ::testing::ValuesIn(kBadKeyCases), test::CaseName());
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "ControllerFixture.h"
 #include "WaitFor.h"
 #include "app/Messages.h"
@@ -61,7 +62,8 @@ void PrintTo(const CountdownCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class ReconnectCountdownTest : public ReconnectCountdownFixture, public ::testing::WithParamInterface<CountdownCase>
+class ReconnectCountdownTest : public ReconnectCountdownFixture,
+                               public ::testing::WithParamInterface<CountdownCase>
 {
 };
 
@@ -82,12 +84,13 @@ TEST_P(ReconnectCountdownTest, ShowsEachSecondAndConnectsAtTheLastTick)
     EXPECT_EQ(m_dlg->m_nCountdown, static_cast<int32_t>(c.seconds)) << "the next countdown starts in full";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Seconds, ReconnectCountdownTest,
-    ::testing::Values(CountdownCase{"ThreeSeconds", 3,
-                                    {"Reconnect in 3 seconds", "Reconnect in 2 seconds", "Reconnect in 1 seconds"}},
-                      CountdownCase{"ZeroSeconds", 0, {"Reconnect in 0 seconds"}}),
-    [](const ::testing::TestParamInfo<CountdownCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Seconds, ReconnectCountdownTest,
+                         ::testing::Values(CountdownCase{"ThreeSeconds",
+                                                         3,
+                                                         {"Reconnect in 3 seconds", "Reconnect in 2 seconds",
+                                                          "Reconnect in 1 seconds"}},
+                                           CountdownCase{"ZeroSeconds", 0, {"Reconnect in 0 seconds"}}),
+                         test::CaseName());
 
 using ReconnectTimerTest = ReconnectCountdownFixture;
 

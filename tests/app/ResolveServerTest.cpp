@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "ControllerFixture.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Letters beyond ASCII make a name; their 8-bit form counts against the limit in bytes.
         ResolveCase{"NonAsciiNameTooLongInBytes", Repeat('n', 48) + QChar(0xE9) + ":1", false, "", 0,
                     nullptr}),
-    [](const ::testing::TestParamInfo<ResolveCase>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 struct NumericCase
 {
@@ -126,6 +127,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NumericCase{"LetterBeyondAscii", QString(QChar(0xE9)), false},
                       NumericCase{"DigitsOfAnotherScript", QString::fromUtf8("\u0661\u0662"), true},
                       NumericCase{"LetterOutsideTheBasicPlane", QString::fromUtf8("\U0001D400"), false}),
-    [](const ::testing::TestParamInfo<NumericCase>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 } // namespace

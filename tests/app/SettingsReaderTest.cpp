@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "SettingsFixture.h"
 
 #include <gtest/gtest.h>
@@ -173,7 +174,6 @@ const ReaderCase kReaderCases[] = {
     {"ZeroByteEndsText", Edited(kFile, {{"[Settings]", QByteArrayView("\0[Settings]", 11)}}), CasterOnly(15)},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsReaderTest, ::testing::ValuesIn(kReaderCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsReaderTest, ::testing::ValuesIn(kReaderCases), test::CaseName());
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "SettingsFixture.h"
 
 #include <QComboBox>
@@ -193,7 +194,6 @@ const NetworkCase kNetworkCases[] = {
     {"NoSelection", -1, "EUREF"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, NetworkLineTest, ::testing::ValuesIn(kNetworkCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, NetworkLineTest, ::testing::ValuesIn(kNetworkCases), test::CaseName());
 
 } // namespace

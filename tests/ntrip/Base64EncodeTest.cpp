@@ -1,5 +1,7 @@
 #include "ntrip/Base64Encode.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Base64Case{"HighAndZero", QByteArray("\x80\x00", 2), "gAA="},
                       Base64Case{"AroundBit7", "\x7f\x80\x81\xfe\xff", "f4CB/v8="},
                       Base64Case{"CredentialWithLatin1", "us\xe9r:p\xe4ss", "dXPpcjpw5HNz"}),
-    [](const ::testing::TestParamInfo<Base64Case>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(Base64Encode, EmptyTextGivesNoText)
 {

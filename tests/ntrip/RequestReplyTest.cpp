@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "LoopbackPorts.h"
 #include "RunFixture.h"
 #include "app/Messages.h"
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         // "ü:ß" is sent as its 8-bit bytes C3 BC 3A C3 9F.
         RequestCase{"CredentialsBeyondAscii", "MP1", QString::fromUtf8("\u00fc:\u00df"),
                     "GET /MP1 HTTP/1.0\r\n" + kHeaders + "Authorization: Basic w7w6w58=\r\n\r\n"}),
-    [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // What the window does with the first chunk of the caster's reply.
 struct ReplyCase
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Connected to Server"},
                       ReplyCase{"Reply404", "HTTP/1.0 404 Not Found\r\n\r\n", false, WM_STOP_ALL,
                                 "HTTP/1.0 404 Not Found\r\n\r\n"}),
-    [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(ReplyTest, ReplyCutIntoChunksIsClassifiedOnItsFirstChunk)
 {
@@ -224,8 +225,6 @@ INSTANTIATE_TEST_SUITE_P(Blocked, StopWhileBlockedTest,
                          ::testing::Values(BlockedCase{"ConnectionWait", WM_CONNECT_SERVER},
                                            BlockedCase{"ReplyReceive", WM_SEND_REQUEST},
                                            BlockedCase{"StreamReceive", WM_RECEIVE_DATA}),
-                         [](const ::testing::TestParamInfo<BlockedCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         test::CaseName());
 
 } // namespace

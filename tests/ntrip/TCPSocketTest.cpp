@@ -1,5 +1,6 @@
 #include "ntrip/TCPSocket.h"
 
+#include "CaseName.h"
 #include "LoopbackPorts.h"
 #include "TestCaster.h"
 #include "WaitFor.h"
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"NoHost", nullptr, 2101, 0xFFFFFFFF, 2101},
                       AddressCase{"PortAbove16Bits", "127.0.0.1", 0x10000 + 2101, 0x7F000001, 2101},
                       AddressCase{"NegativePort", "127.0.0.1", -1, 0x7F000001, 65535}),
-    [](const ::testing::TestParamInfo<AddressCase>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(TCPSocketConnect, RefusedConnectionFailsAtOnce)
 {
@@ -170,12 +171,12 @@ TEST_P(FailedReceiveTest, FailsAsTheCasterMakesIt)
     EXPECT_TRUE(socket.m_connected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FailedReceiveTest,
-    ::testing::Values(FailedReceiveCase{"SilentCaster", CasterReply::Silence(), "previous", "", true},
-                      FailedReceiveCase{"CasterCloses", CasterReply::Text({}), "",
-                                        "Error with recvMsg TCPSocket.", false}),
-    [](const ::testing::TestParamInfo<FailedReceiveCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FailedReceiveTest,
+                         ::testing::Values(FailedReceiveCase{"SilentCaster", CasterReply::Silence(),
+                                                             "previous", "", true},
+                                           FailedReceiveCase{"CasterCloses", CasterReply::Text({}), "",
+                                                             "Error with recvMsg TCPSocket.", false}),
+                         test::CaseName());
 
 // Guard bytes on both sides of the socket object, to see that a receive writes nowhere else.
 struct GuardedSocket

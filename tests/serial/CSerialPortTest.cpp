@@ -1,5 +1,6 @@
 #include "serial/CSerialPort.h"
 
+#include "CaseName.h"
 #include "PtyPair.h"
 #include "QtPrinters.h"
 #include "TempProgramDir.h"
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"Baud115200OneStopBit", 115200, 8, 0, 0, B115200, CS8},
                       // Only the low byte of the data bits goes to the line.
                       LineCase{"LowByteOfDataBits", 9600, 0x108, 0, 0, B9600, CS8}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(SerialPortTest, BytesPassUnchangedBothWays)
 {

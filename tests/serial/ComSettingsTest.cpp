@@ -1,5 +1,7 @@
 #include "serial/ComSettings.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +72,6 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"TwoStopBits", kStop, &ComSettings::stopBits, u"2 stop bits", 2},
         ParseCase{"StopBitsWithCapital", kStop, &ComSettings::stopBits, u"2 Stop bits", kPrevious},
         ParseCase{"NoStopBitsText", kStop, &ComSettings::stopBits, u"", kPrevious}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 } // namespace

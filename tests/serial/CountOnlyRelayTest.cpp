@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "RunFixture.h"
 #include "app/Messages.h"
 #include "ui/MainWindowTemplate.h"
@@ -82,7 +83,7 @@ TEST_P(LostStreamTest, RetriesWithinTheAttemptsThenStops)
 
 INSTANTIATE_TEST_SUITE_P(Attempts, LostStreamTest,
                          ::testing::Values(AttemptsCase{"Three", 3, 3}, AttemptsCase{"Zero", 0, 1}),
-                         [](const ::testing::TestParamInfo<AttemptsCase>& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST_F(CountOnlyRelayTest, StreamThatComesBackIsCountedOnFromTheOldTotal)
 {

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "ControllerFixture.h"
 #include "PtyPair.h"
 #include "QtPrinters.h"
@@ -70,10 +71,7 @@ private:
 class OutThreadPortTest : public test::ControllerFixture
 {
 protected:
-    void BeforeStartUp(CClientDlg&) override
-    {
-        ASSERT_TRUE(m_directory.LinkComPort(7, m_pty.SlavePath()));
-    }
+    void BeforeStartUp(CClientDlg&) override { ASSERT_TRUE(m_directory.LinkComPort(7, m_pty.SlavePath())); }
 
     void SetUp() override
     {
@@ -181,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NextStepCase{"StreamNeedingPosition", true, 2, WM_READ_NMEA},
                       NextStepCase{"UpdateSourceTableNeedsNoPosition", true, 0, WM_CONNECT_SERVER},
                       NextStepCase{"NoSelectionCountsAsAStream", true, -1, WM_READ_NMEA}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(OutThreadPortTest, StopWhileThePortOpensLeavesItClosed)
 {

@@ -1,5 +1,6 @@
 #include "serial/SerialDevice.h"
 
+#include "CaseName.h"
 #include "QtPrinters.h"
 #include "TempProgramDir.h"
 
@@ -58,6 +59,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"WithoutColon", "COM3", Link::ToDevice, ""},
                       PathCase{"OtherDevice", "LPT1:", Link::None, ""},
                       PathCase{"SignedNumber", "COM+3:", Link::ToDevice, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 } // namespace

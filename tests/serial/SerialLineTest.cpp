@@ -1,5 +1,7 @@
 #include "serial/SerialLine.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"Baud57600EightEvenTwo", 57600, 8, 2, 2, B57600, CS8 | PARENB | CSTOPB},
                       FrameCase{"Baud115200FiveNoneOne", 115200, 5, 0, 0, B115200, CS5},
                       FrameCase{"Baud921600SixNoneTwo", 921600, 6, 0, 2, B921600, CS6 | CSTOPB}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 struct RefusedCase
 {
@@ -99,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, RawLineRefusedTest,
                                            RefusedCase{"UnknownStopBitsCode", 19200, 8, 0, 3},
                                            RefusedCase{"MarkParity", 19200, 8, 3, 0},
                                            RefusedCase{"NegativeParity", 19200, 8, -1, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST(RawLineTest, PassesBytesUnchangedAndKeepsTheDriversOtherSettings)
 {
