@@ -91,7 +91,8 @@ private:
                 std::lock_guard lock(m_mutex);
                 m_sent.push_back(Clock::now());
             }
-            if (send(client, block.data(), block.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(block.size())) {
+            if (send(client, block.data(), block.size(), MSG_NOSIGNAL) !=
+                static_cast<ssize_t>(block.size())) {
                 break;
             }
             if (m_interval.count() > 0) {
@@ -191,7 +192,8 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
         state.counters["latency_median_ms"] = latencies[latencies.size() / 2];
         state.counters["latency_max_ms"] = latencies.back();
         state.counters["cpu_ms_per_MB"] = cpu * 1000.0 / (static_cast<double>(total) / 1e6);
-        state.counters["bytes_per_second"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+        state.counters["bytes_per_second"] =
+            benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
     }
 }
 

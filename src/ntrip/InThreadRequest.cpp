@@ -64,8 +64,8 @@ void InThread::OnSendRequest()
 
     // The mount point may come from a downloaded source table: one too long for the buffer is
     // refused instead of being cut.
-    const std::optional<QByteArray> request =
-        BuildNtripRequest(owner.m_strMountPoint, owner.m_dlgBroadcaster.m_strUserPassword, TCPSocket::kBufferSize);
+    const std::optional<QByteArray> request = BuildNtripRequest(
+        owner.m_strMountPoint, owner.m_dlgBroadcaster.m_strUserPassword, TCPSocket::kBufferSize);
     if (!request) {
         ReportIfCurrent([&] {
             owner.m_strStatus = QStringLiteral("ERROR: Mount point too long.");

@@ -2,7 +2,8 @@
 
 #include "ntrip/Base64Encode.h"
 
-std::optional<QByteArray> BuildNtripRequest(const QString& mountPoint, const QString& userPassword, qsizetype limit)
+std::optional<QByteArray> BuildNtripRequest(const QString& mountPoint, const QString& userPassword,
+                                            qsizetype limit)
 {
     QByteArray request = "GET /" + mountPoint.toUtf8() + " HTTP/1.0\r\n";
     request += "User-Agent: NTRIP Corvane Pocket PC/1.0.0\r\n";

@@ -33,7 +33,8 @@ protected:
     // Handles the window's events until the run has ended (the controls are enabled again);
     // false when it has not within `limit`. The statuses and counters seen are kept.
     bool WaitForRunEnd(std::chrono::milliseconds limit = std::chrono::seconds(15));
-    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(15));
+    bool WaitUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds limit = std::chrono::seconds(15));
 
     int Count(int message) const;
     void ForgetHandled();

@@ -143,7 +143,8 @@ TEST_F(MainWindowTest, EscapeClosesWithoutSavingAndCloseButtonAccepts)
     m_dlg->close();
     EXPECT_FALSE(m_dlg->isVisible());
     EXPECT_EQ(m_dlg->result(), QDialog::Accepted);
-    EXPECT_TRUE(ReadFile("Corvane.ini").startsWith("[NtripCaster]\n")) << "closing with OK writes the settings";
+    EXPECT_TRUE(ReadFile("Corvane.ini").startsWith("[NtripCaster]\n"))
+        << "closing with OK writes the settings";
 }
 
 } // namespace
