@@ -83,5 +83,5 @@ void OutThread::OnWritePort()
         return;
     }
     platform::Pause(kWritePause);
-    ReportIfCurrent([&] { PostToSelf(WM_RECEIVE_DATA); });
+    PostToSelf(WM_RECEIVE_DATA);
 }

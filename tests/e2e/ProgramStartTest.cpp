@@ -13,9 +13,7 @@ namespace {
 TEST(ProgramStartTest, StartsFromAnEmptyDirectoryAndWritesNothingUntilOk)
 {
     test::TempProgramDir directory;
-    for (int n = 1; n <= 12; ++n) {
-        ASSERT_TRUE(directory.LinkComPortToNothing(n));
-    }
+    ASSERT_TRUE(directory.LinkAllComPortsToNothing());
     const QString program = directory.CopyProgram();
     ASSERT_FALSE(program.isEmpty());
 

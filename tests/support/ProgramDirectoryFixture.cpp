@@ -4,9 +4,7 @@ namespace test {
 
 ProgramDirectoryFixture::ProgramDirectoryFixture()
 {
-    for (int n = 1; n <= 12; ++n) {
-        EXPECT_TRUE(m_directory.LinkComPortToNothing(n));
-    }
+    EXPECT_TRUE(m_directory.LinkAllComPortsToNothing());
 }
 
 void ProgramDirectoryFixture::WriteFile(const QString& fileName, const QByteArray& contents) const

@@ -69,6 +69,15 @@ bool TempProgramDir::LinkComPortToNothing(int n) const
     return test::LinkComPortToNothing(m_directory.path(), n);
 }
 
+bool TempProgramDir::LinkAllComPortsToNothing() const
+{
+    bool linked = true;
+    for (int n = 1; n <= 12; ++n) {
+        linked = LinkComPortToNothing(n) && linked;
+    }
+    return linked;
+}
+
 QString TempProgramDir::CopyProgram() const
 {
     const QString program = QStringLiteral(CORVANE_PROGRAM_PATH);

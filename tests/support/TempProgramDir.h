@@ -31,6 +31,8 @@ public:
 
     bool LinkComPort(int n, const QString& device) const;
     bool LinkComPortToNothing(int n) const;
+    // COM1 to COM12 as links to nothing, so that the start-up probe touches no real device.
+    bool LinkAllComPortsToNothing() const;
 
     // Puts a copy of the built program into the directory, so that it runs from there; returns
     // the copy's path, or an empty text when it could not be copied.
