@@ -1,4 +1,5 @@
 #include "app/CClientApp.h"
+#include "app/CommandLine.h"
 
 #include <QApplication>
 
@@ -10,6 +11,10 @@ CClientApp theApp;
 
 int main(int argc, char** argv)
 {
+    // Answered before the application object exists, so that they need no display.
+    if (const std::optional<int> exitCode = AnswerInformationOptions(argc, argv, stdout)) {
+        return *exitCode;
+    }
     QApplication application(argc, argv);
     theApp.InitInstance();
     return 0;

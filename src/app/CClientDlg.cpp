@@ -1,10 +1,11 @@
 #include "CClientDlg.h"
 
 #include "app/Messages.h"
-#include "app/ProgramPaths.h"
+#include "ntrip/HostPort.h"
 #include "platform/Pause.h"
 #include "platform/PostedMessage.h"
-#include "platform/TextNumbers.h"
+#include "platform/ProgramPaths.h"
+#include "sourcetable/StreamKey.h"
 #include "sourcetable/StreamLabels.h"
 #include "ui/MainWindowTemplate.h"
 #include "ui/ProgramIcon.h"
@@ -18,6 +19,7 @@
 #include <QShortcut>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -37,9 +39,10 @@ constexpr int kEnableOrder[] = {ui::IDC_NETWORK,     ui::IDC_STREAM,      ui::ID
 
 } // namespace
 
-CClientDlg::CClientDlg(QWidget* parent)
-    : QDialog(parent), m_strStatus(kIdleStatus), m_strBytes(QStringLiteral("0")), m_hIcon(ui::ProgramIcon())
+CClientDlg::CClientDlg(QWidget* parent) : QDialog(parent), m_hIcon(ui::ProgramIcon())
 {
+    m_strStatus = kIdleStatus;
+    m_strBytes = QStringLiteral("0");
 }
 
 CClientDlg::~CClientDlg()
@@ -116,11 +119,8 @@ void CClientDlg::ConnectMessageMap()
     // activated() is raised by the user's choice only, as a selection change notification is.
     connect(m_cbStream, &QComboBox::activated, this, &CClientDlg::OnStreamSelChange);
     connect(m_cbNetwork, &QComboBox::activated, this, &CClientDlg::OnNetworkSelChange);
-    connect(m_cbStream, &QComboBox::currentIndexChanged, this,
-            [this](int index) { m_nStreamSelection = index; });
-    m_nStreamSelection = m_cbStream->currentIndex();
 
-    // The caption's OK button of the handheld: closing the window or Ctrl+Q saves the settings.
+    // Closing the window with its title bar's button, or Ctrl+Q, is the OK that saves the settings.
     auto* quit = new QShortcut(QKeySequence::Quit, this);
     connect(quit, &QShortcut::activated, this, &CClientDlg::OnOK);
 }
@@ -178,7 +178,6 @@ void CClientDlg::closeEvent(QCloseEvent* event)
 void CClientDlg::OnStart()
 {
     DisableControls();
-    const RunId run = m_runControl.Begin();
 
     if (!ResolveServer()) {
         SetStatus(QStringLiteral("ERROR: Adjust Server Settings."));
@@ -190,15 +189,14 @@ void CClientDlg::OnStart()
     // caster is asked for its source table.
     const int streamIndex = m_cbStream->currentIndex();
     if (streamIndex <= 0) {
-        m_strMountPoint.clear();
+        SetMountPoint(QString(), false);
     } else {
-        QString stream = m_cbStream->itemText(streamIndex);
         const int networkIndex = m_cbNetwork->currentIndex();
         const QString network = networkIndex >= 0 ? m_cbNetwork->itemText(networkIndex) : kAllNetworks;
-        if (network != kAllNetworks && network != kAllUnprotected) {
-            stream += QLatin1Char('/') + network;
-        }
-        m_strMountPoint = m_dlgSourceTable.m_table.LookupMountpoint(stream, m_bNeedsNmea);
+        bool needsNmea = false;
+        const QString mountPoint = m_dlgSourceTable.m_table.LookupMountpoint(
+            StreamKey(m_cbStream->itemText(streamIndex), network), needsNmea);
+        SetMountPoint(mountPoint, needsNmea);
     }
 
     switch (m_dlgSettings.m_nOutput) {
@@ -206,25 +204,43 @@ void CClientDlg::OnStart()
         const ComSettings& com = m_dlgSettings.m_dlgComPort.m_settings;
         m_serialPort.SetParameters(com.portText, com.portNumber, com.baudRate, com.dataBits, com.parity,
                                    com.stopBits);
-        platform::Post(m_pOutThread.get(), WM_OPEN_PORT, run);
+        platform::Post(m_pOutThread.get(), WM_OPEN_PORT, BeginRun());
         break;
     }
     case 1:
-        platform::Post(m_pInThread.get(), WM_CONNECT_SERVER, run);
+        platform::Post(m_pInThread.get(), WM_CONNECT_SERVER, BeginRun());
         break;
     default:
         // No output chosen: the run stays without work until Stop.
+        BeginRun();
         break;
     }
 }
 
+RunId CClientDlg::BeginRun()
+{
+    RunParameters run;
+    run.address = QByteArray(m_szAddress);
+    run.port = m_nPort;
+    run.mountPoint = m_strMountPoint;
+    run.needsNmea = m_bNeedsNmea;
+    run.userPassword = m_dlgBroadcaster.m_strUserPassword;
+    run.attempts = m_dlgBroadcaster.m_nAttempts;
+    run.output = m_dlgSettings.m_nOutput;
+    run.streamSelection = std::max(m_cbStream->currentIndex(), 0);
+    return m_runControl.Begin(std::move(run));
+}
+
+void CClientDlg::SetMountPoint(const QString& mountPoint, bool needsNmea)
+{
+    m_strMountPoint = mountPoint;
+    m_bNeedsNmea = needsNmea && !mountPoint.isEmpty() && mountPoint != kUpdateSourceTable;
+}
+
 bool CClientDlg::ResolveServer()
 {
-    const QString& hostPort = m_dlgBroadcaster.m_strHostPort;
-    const qsizetype colon = hostPort.indexOf(QLatin1Char(':'));
-    // Without a colon the whole text is the host, and the port is read from the whole text.
-    m_strHost = colon < 0 ? hostPort : hostPort.left(colon);
-    const QStringView portText = colon < 0 ? QStringView(hostPort) : QStringView(hostPort).mid(colon + 1);
+    const HostPort hostPort = SplitHostPort(m_dlgBroadcaster.m_strHostPort);
+    m_strHost = hostPort.host;
 
     // Texts too long for the buffers are refused rather than cut, which would name another host.
     const QByteArray host = m_strHost.toUtf8();
@@ -246,18 +262,13 @@ bool CClientDlg::ResolveServer()
     }
     std::memcpy(m_szAddress, address.constData(), static_cast<size_t>(address.size()));
     m_szAddress[address.size()] = '\0';
-    m_nPort = platform::LeadingInteger(portText);
+    m_nPort = hostPort.port;
     return true;
 }
 
 bool CClientDlg::IsNumericHost(const QString& text)
 {
-    for (const char32_t c : QStringView(text).toUcs4()) {
-        if (c != U'.' && QChar::isLetter(c)) {
-            return false;
-        }
-    }
-    return true;
+    return ::IsNumericHost(text);
 }
 
 void CClientDlg::ResetReconnectCounters()
@@ -289,13 +300,20 @@ void CClientDlg::ResetCounters()
     m_strBytes = QString::number(0);
 }
 
-void CClientDlg::OnStop()
+// What Stop and stop-all both do: close the run first, so that nothing of it acts any more,
+// then the timer, the counters, the socket and the port.
+void CClientDlg::EndRun()
 {
     m_runControl.End();
     m_timer.Kill();
     ResetReconnectCounters();
     CloseSocketAndPort();
     ResetCounters();
+}
+
+void CClientDlg::OnStop()
+{
+    EndRun();
     platform::Pause(kStopPause);
     SetStatus(kIdleStatus);
     UpdateData(false);
@@ -304,11 +322,7 @@ void CClientDlg::OnStop()
 
 void CClientDlg::OnStopAll()
 {
-    m_runControl.End();
-    m_timer.Kill();
-    ResetReconnectCounters();
-    CloseSocketAndPort();
-    ResetCounters();
+    EndRun();
     UpdateData(false);
     m_timer.Kill();
     EnableControls();
@@ -407,24 +421,6 @@ void CClientDlg::UpdateData(bool saveAndValidate)
         status->setText(m_strStatus);
         bytes->setText(m_strBytes);
     }
-}
-
-void CClientDlg::SetStatus(const QString& status)
-{
-    std::lock_guard lock(m_runControl.Mutex());
-    m_strStatus = status;
-}
-
-QString CClientDlg::Status() const
-{
-    std::lock_guard lock(m_runControl.Mutex());
-    return m_strStatus;
-}
-
-QString CClientDlg::Bytes() const
-{
-    std::lock_guard lock(m_runControl.Mutex());
-    return m_strBytes;
 }
 
 bool CClientDlg::event(QEvent* event)

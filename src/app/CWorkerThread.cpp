@@ -1,14 +1,19 @@
 #include "CWorkerThread.h"
 
-#include "app/CClientDlg.h"
+#include "app/CClientState.h"
+#include "app/InThread.h"
+#include "app/Messages.h"
+#include "app/OutThread.h"
 #include "platform/PostedMessage.h"
 
 void CWorkerThread::OnMessage(int message, quint64 tag)
 {
-    if (!m_pOwner->m_runControl.IsCurrent(tag)) {
+    RunControl::Parameters parameters = m_pOwner->m_runControl.ParametersOf(tag);
+    if (!parameters) {
         return;
     }
     m_run = tag;
+    m_parameters = std::move(parameters);
     if (m_trace) {
         m_trace(message);
     }
@@ -35,7 +40,23 @@ void CWorkerThread::PostToSelf(int message)
     platform::Post(this, message, m_run);
 }
 
+bool CWorkerThread::Report(const QString& status, std::initializer_list<int> then) const
+{
+    return ReportIfCurrent([&] {
+        m_pOwner->m_strStatus = status;
+        PostToWindow(WM_REFRESH_VIEW);
+        for (const int message : then) {
+            PostToWindow(message);
+        }
+    });
+}
+
 bool CWorkerThread::ReportIfCurrent(const std::function<void()>& report) const
 {
     return m_pOwner->m_runControl.WhileCurrent(m_run, report);
+}
+
+bool CWorkerThread::IsCurrent() const
+{
+    return m_pOwner->m_runControl.IsCurrent(m_run);
 }

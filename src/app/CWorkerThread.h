@@ -3,17 +3,21 @@
 #include "app/RunControl.h"
 #include "platform/MessageWorker.h"
 
+#include <QString>
+
 #include <functional>
+#include <initializer_list>
 
-class CClientDlg;
+class CClientState;
 
-// What both workers share: the back pointers to the controller and its window, and the run of
-// the message being handled, which every message they post carries on. Messages of a run that
-// has ended are dropped before they reach a handler.
+// What both workers share: the back pointers to the controller's widget-free part and to its
+// window, and the run of the message being handled, whose id every message they post carries on
+// and whose parameters its handler reads. Messages of a run that has ended are dropped before
+// they reach a handler.
 class CWorkerThread : public platform::MessageWorker
 {
 public:
-    void SetOwner(CClientDlg* owner) { m_pOwner = owner; }
+    void SetOwner(CClientState* owner) { m_pOwner = owner; }
     void SetOwnerWindow(QObject* window) { m_hWndOwner = window; }
 
     // Called on the worker's thread with each message it is about to handle; for diagnostics.
@@ -25,20 +29,30 @@ protected:
     // One switch from message number to handler.
     virtual void Dispatch(int message) = 0;
 
+    // The parameters of the run whose message is being handled.
+    const RunParameters& Run() const { return *m_parameters; }
+
     void PostToWindow(int message) const;
     void PostToInThread(int message) const;
     void PostToOutThread(int message) const;
     void PostToSelf(int message);
 
-    // Runs `report` (status text, counters, posts) only while the run is still open.
+    // The one way a worker reports: while its run is open, shows `status`, then posts
+    // WM_REFRESH_VIEW and each of `then` to the window, all in one step under the run lock.
+    // Returns whether the run was still open.
+    bool Report(const QString& status, std::initializer_list<int> then = {}) const;
+    // Runs `report` (counters, attempts, posts) only while the run is still open, under the run
+    // lock; false when it has ended.
     bool ReportIfCurrent(const std::function<void()>& report) const;
+    bool IsCurrent() const;
 
-    CClientDlg* m_pOwner = nullptr;
+    CClientState* m_pOwner = nullptr;
     QObject* m_hWndOwner = nullptr;
     RunId m_run = 0;
 
 private:
     void OnMessage(int message, quint64 tag) final;
 
+    RunControl::Parameters m_parameters;
     std::function<void(int)> m_trace;
 };

@@ -16,4 +16,7 @@ public:
 
 private:
     void Dispatch(int message) override;
+
+    bool MayRetry() const;
+    void RetryOrStop();
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-// The messages that drive a run, posted between the window and the two workers. Values are those
-// of the original message table; 1077 and 1086 are unused.
+// The messages that drive a run, posted between the window and the two workers. Each value is the
+// event type that carries it, so all lie in Qt's user range; 1077 and 1086 are kept free.
 enum Message : int
 {
     WM_STOP_ALL = 1075,              // window: end the run, keep the status text

@@ -115,6 +115,17 @@ void TCPSocket::CloseSocket()
 
 bool TCPSocket::recvMsg()
 {
+    QByteArray unread;
+    {
+        std::lock_guard lock(m_descriptorLock);
+        unread.swap(m_unread);
+    }
+    if (!unread.isEmpty()) {
+        std::memcpy(m_buffer, unread.constData(), static_cast<size_t>(unread.size()));
+        m_buffer[unread.size()] = '\0';
+        m_length = static_cast<int32_t>(unread.size());
+        return true;
+    }
     const DescriptorRef descriptor = Current();
     if (!descriptor || !Wait(*descriptor, static_cast<int32_t>(kReceiveWait.count()), POLLIN)) {
         return false;
@@ -128,6 +139,29 @@ bool TCPSocket::recvMsg()
     m_buffer[received] = '\0';
     m_length = static_cast<int32_t>(received);
     return true;
+}
+
+bool TCPSocket::ReceiveMore(std::chrono::steady_clock::time_point deadline)
+{
+    const int32_t length = std::clamp(m_length, 0, kBufferSize);
+    const DescriptorRef descriptor = Current();
+    if (length == kBufferSize || !descriptor || !WaitUntil(*descriptor, deadline, POLLIN)) {
+        return false;
+    }
+    const ssize_t received =
+        ::recv(descriptor->Fd(), m_buffer + length, static_cast<size_t>(kBufferSize - length), 0);
+    if (received <= 0) {
+        return false;
+    }
+    m_length = length + static_cast<int32_t>(received);
+    m_buffer[m_length] = '\0';
+    return true;
+}
+
+void TCPSocket::Unread(const char* data, int32_t length)
+{
+    std::lock_guard lock(m_descriptorLock);
+    m_unread = QByteArray(data, std::clamp(length, 0, kBufferSize));
 }
 
 bool TCPSocket::sendMsg()
@@ -193,6 +227,7 @@ void TCPSocket::Release()
         std::lock_guard lock(m_descriptorLock);
         released = std::move(m_descriptor);
         m_socket = -1;
+        m_unread.clear();
     }
     if (released) {
         // Wakes a thread that waits on the socket; the descriptor closes when its last user is done.
@@ -204,9 +239,15 @@ void TCPSocket::Release()
 // poll rather than select: the same wait, without the limit that select puts on descriptor numbers.
 bool TCPSocket::Wait(const Descriptor& descriptor, int32_t seconds, short events)
 {
+    return WaitUntil(descriptor,
+                     std::chrono::steady_clock::now() + std::chrono::seconds(std::max(seconds, 0)), events);
+}
+
+bool TCPSocket::WaitUntil(const Descriptor& descriptor, std::chrono::steady_clock::time_point deadline,
+                          short events)
+{
     pollfd watched[2] = {{descriptor.Fd(), events, 0}, {m_interrupt, POLLIN, 0}};
     const nfds_t count = m_interrupt >= 0 ? 2 : 1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(seconds, 0));
     for (;;) {
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -28,6 +31,13 @@ public:
     bool ConnectSocket(const char* host, int32_t port);
     void CloseSocket();
     bool recvMsg();
+    // Receives more of what recvMsg began, behind the m_length bytes already in m_buffer, waiting
+    // until `deadline` at most. False when nothing more came or the buffer is full.
+    bool ReceiveMore(std::chrono::steady_clock::time_point deadline);
+    // Keeps `length` bytes for the next recvMsg, which then gives them as its chunk without
+    // waiting: the stream bytes that came in one block with the caster's reply. A new connection
+    // or a close drops them.
+    void Unread(const char* data, int32_t length);
     bool sendMsg();
     bool sendData(const char* data, int32_t length);
     bool SetNonBlocking();
@@ -53,9 +63,12 @@ private:
     DescriptorRef Current() const;
     void Release();
     bool Wait(const Descriptor& descriptor, int32_t seconds, short events);
+    bool WaitUntil(const Descriptor& descriptor, std::chrono::steady_clock::time_point deadline,
+                   short events);
     void ClearInterrupt();
 
-    mutable std::mutex m_descriptorLock; // guards m_descriptor only; held for a copy, never a wait
+    mutable std::mutex m_descriptorLock; // guards m_descriptor and m_unread; never held for a wait
     DescriptorRef m_descriptor;
+    QByteArray m_unread;
     const int m_interrupt; // eventfd; readable while an interrupt is pending
 };

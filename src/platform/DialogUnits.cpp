@@ -5,8 +5,8 @@
 namespace platform {
 namespace {
 
-// The average width is taken over both alphabets, rounded to the nearest pixel, as the
-// original dialog manager does it.
+// The average width is taken over both alphabets and rounded to the nearest pixel, so that a
+// template's units give the same proportions with any dialog font.
 int AverageCharWidth(const QFontMetrics& metrics)
 {
     static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");

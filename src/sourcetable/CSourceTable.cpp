@@ -1,6 +1,6 @@
 #include "CSourceTable.h"
 
-#include "app/ProgramPaths.h"
+#include "platform/ProgramPaths.h"
 #include "sourcetable/StreamLabels.h"
 
 CSourceTable::CSourceTable() : m_strPath(GetPathBesideProgram(QStringLiteral("sourcetable.dat"))) {}

@@ -23,7 +23,11 @@ QWidget* MakeControl(const ControlSpec& spec, QDialog* dialog, const platform::D
     case ControlKind::LeftText:
     case ControlKind::LeftTextFramed:
     case ControlKind::RightText: {
-        auto* label = new QLabel(text, dialog);
+        auto* label = new QLabel(dialog);
+        // What these lines show comes from outside too (a caster's reply on the status line):
+        // never read it as markup, which could load files or take minutes to lay out.
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
         label->setAlignment((spec.kind == ControlKind::RightText ? Qt::AlignRight : Qt::AlignLeft) |
                             Qt::AlignTop);
         if (spec.kind == ControlKind::LeftTextFramed) {

@@ -35,7 +35,7 @@ protected:
     {
         m_dlg->m_dlgBroadcaster.m_nSeconds = seconds;
         m_dlg->ResetReconnectCounters();
-        m_run = m_dlg->m_runControl.Begin();
+        m_run = m_dlg->BeginRun();
     }
 
     QStringList ShownAtConnect()

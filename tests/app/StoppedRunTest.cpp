@@ -87,7 +87,7 @@ TEST_F(StoppedRunTest, StopEndsACountdownAndItsQueuedAttempt)
 {
     m_dlg->m_dlgBroadcaster.m_nSeconds = 0;
     m_dlg->ResetReconnectCounters();
-    const RunId run = m_dlg->m_runControl.Begin();
+    const RunId run = m_dlg->BeginRun();
     platform::Post(m_dlg.get(), WM_START_RECONNECT_TIMER, run);
     ASSERT_TRUE(test::WaitFor([&] { return m_dlg->IsCountingDown(); }));
     m_dlg->OnStopAll();

@@ -12,7 +12,8 @@ using test::CasterReply;
 
 namespace {
 
-const QByteArray kIcy = "ICY 200 OK\r\n\r\n";
+// A caster's stream reply: its one line, then the stream.
+const QByteArray kIcy = "ICY 200 OK\r\n";
 // Inside a reconnect cycle a source-table reply counts as one more failed attempt.
 const CasterReply kRefusingStream = CasterReply::SourceTable("ENDSOURCETABLE\r\n");
 

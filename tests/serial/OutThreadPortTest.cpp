@@ -9,6 +9,7 @@
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ protected:
     RunId BeginRun()
     {
         m_dlg->DisableControls();
-        return m_dlg->m_runControl.Begin();
+        return m_dlg->BeginRun();
     }
 
     void OpenPort()
@@ -164,7 +165,8 @@ TEST_P(OpenPortNextStepTest, StartsTheNetworkSideWithThePortOpen)
 {
     const NextStepCase& row = GetParam();
     m_dlg->m_bNeedsNmea = row.needsNmea;
-    m_dlg->m_nStreamSelection = row.streamSelection;
+    Combo(ui::IDC_STREAM)->addItems({QStringLiteral("MP1"), QStringLiteral("MP2")});
+    Combo(ui::IDC_STREAM)->setCurrentIndex(row.streamSelection);
     PostToOutThread(WM_OPEN_PORT, BeginRun());
 
     ASSERT_TRUE(test::WaitFor([&] { return !m_log.Entries(Worker::In).empty(); }));
@@ -178,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NextStepCase{"StreamWithoutPosition", false, 1, WM_CONNECT_SERVER},
                       NextStepCase{"StreamNeedingPosition", true, 2, WM_READ_NMEA},
                       NextStepCase{"UpdateSourceTableNeedsNoPosition", true, 0, WM_CONNECT_SERVER},
-                      NextStepCase{"NoSelectionCountsAsAStream", true, -1, WM_READ_NMEA}),
+                      NextStepCase{"NoSelectionCountsAsUpdateSourceTable", true, -1, WM_CONNECT_SERVER}),
     test::CaseName());
 
 TEST_F(OutThreadPortTest, StopWhileThePortOpensLeavesItClosed)
@@ -195,7 +197,7 @@ TEST_F(OutThreadPortTest, StopWhileThePortOpensLeavesItClosed)
     PostToOutThread(WM_OPEN_PORT, BeginRun());
     ASSERT_TRUE(test::WaitFor([&] { return m_log.Saw(Worker::Out, WM_OPEN_PORT); }));
 
-    ASSERT_TRUE(WaitUntilOutThreadIsIdle(m_dlg->m_runControl.Begin()));
+    ASSERT_TRUE(WaitUntilOutThreadIsIdle(m_dlg->BeginRun()));
     EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
     EXPECT_TRUE(m_log.Entries(Worker::In).empty());
     EXPECT_EQ(m_dlg->Status(), QStringLiteral("before"));

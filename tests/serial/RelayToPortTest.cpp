@@ -15,7 +15,8 @@ using test::CasterReply;
 
 namespace {
 
-const QByteArray kIcy = "ICY 200 OK\r\n\r\n";
+// A caster's stream reply: its one line, then the stream.
+const QByteArray kIcy = "ICY 200 OK\r\n";
 
 // The whole chain with output to the serial port: Start opens COM3, a pseudo-terminal, and the
 // receiver on its other side reads what the caster sent.

@@ -47,7 +47,7 @@ RunId RunFixture::StartChain(const QString& mountPoint)
     EXPECT_TRUE(m_dlg->ResolveServer());
     m_dlg->m_strMountPoint = mountPoint;
     m_dlg->DisableControls();
-    const RunId run = m_dlg->m_runControl.Begin();
+    const RunId run = m_dlg->BeginRun();
     platform::Post(m_dlg->m_pInThread.get(), WM_CONNECT_SERVER, run);
     return run;
 }

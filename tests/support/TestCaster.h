@@ -32,7 +32,7 @@ struct CasterReply
     static CasterReply Text(QByteArray bytes);
     // A caster's source-table reply with its headers around `table`, then the close.
     static CasterReply SourceTable(const QByteArray& table);
-    // `header` (e.g. "ICY 200 OK\r\n\r\n"), then `total` stream bytes, then the close.
+    // `header` (e.g. "ICY 200 OK\r\n"), then `total` stream bytes, then the close.
     static CasterReply Stream(QByteArray header, qint64 total, int bytesPerSecond = 0, int chunkSize = 1000);
     // Reads the request and never answers.
     static CasterReply Silence();

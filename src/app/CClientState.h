@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/RunControl.h"
+#include "ntrip/TCPSocket.h"
+#include "serial/CSerialPort.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class InThread;
+class OutThread;
+
+// The part of the controller that the workers see: no widget, no dialog, no setting. The window
+// (CClientDlg) derives from it; the workers hold a pointer to this part only.
+//
+// What a worker may touch, and how:
+//
+// | member                           | worker reads / writes                | guarded by                  |
+// |----------------------------------|--------------------------------------|-----------------------------|
+// | the run's RunParameters          | reads its own run's copy             | immutable once Start posts  |
+// | m_strStatus, m_strBytes          | writes, only through Report/WhileCurrent | m_runControl's mutex    |
+// | m_nTotalBytes, m_nProgressPos    | OutThread adds and writes            | atomic                      |
+// | m_nAttemptsLeft                  | tests, lowers, restores              | atomic; written while current |
+// | m_nProgressRange                 | reads                                | set before the workers run  |
+// | m_strGGA                         | InThread alone                       | one thread                  |
+// | m_tcpSocket, m_serialPort        | as each class's header says          | their m_lock                |
+// | m_pInThread, m_pOutThread        | post to them                         | set before the workers run  |
+//
+// A worker changes the status, the counters or the attempts left, and posts the messages that go
+// with them, only inside m_runControl.WhileCurrent for its run, so a report lands before a stop
+// or not at all. The serial port's lock is taken before the socket's, and m_runControl's mutex
+// innermost; no worker waits for the window thread.
+class CClientState
+{
+public:
+    CClientState();
+    virtual ~CClientState();
+
+    CClientState(const CClientState&) = delete;
+    CClientState& operator=(const CClientState&) = delete;
+
+    // The status and counter texts, read and written under the run lock from any thread.
+    void SetStatus(const QString& status);
+    QString Status() const;
+    QString Bytes() const;
+
+    // Opens and closes runs and holds their parameters; its lock also guards m_strStatus and
+    // m_strBytes. First, so that it outlives everything a late worker could still report on.
+    RunControl m_runControl;
+    QString m_strStatus;
+    QString m_strBytes;
+    QString m_strGGA;
+    std::atomic<int32_t> m_nTotalBytes{0};
+    std::atomic<int32_t> m_nAttemptsLeft{0};
+    std::atomic<int32_t> m_nProgressPos{0};
+    int32_t m_nProgressRange = 0;
+    TCPSocket m_tcpSocket;
+    CSerialPort m_serialPort;
+    std::unique_ptr<InThread> m_pInThread;
+    std::unique_ptr<OutThread> m_pOutThread;
+};

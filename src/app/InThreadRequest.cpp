@@ -1,0 +1,130 @@
+#include "app/CClientState.h"
+#include "app/InThread.h"
+#include "app/Messages.h"
+#include "ntrip/NtripReply.h"
+#include "ntrip/NtripRequest.h"
+#include "ntrip/ReplyReceiver.h"
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kReplyWait = 20s;
+
+const QString kConnectionFailed = QStringLiteral("ERROR: Connection to Server failed.");
+
+} // namespace
+
+// Another attempt is made only inside a reconnect cycle (the attempts left differ from the
+// setting) and while attempts are left; the first attempt of a run that fails ends the run.
+bool InThread::MayRetry() const
+{
+    const int32_t left = m_pOwner->m_nAttemptsLeft;
+    return left != Run().attempts && left >= 1;
+}
+
+// Call under the run lock: lowers the attempts left and starts the countdown, or ends the run.
+void InThread::RetryOrStop()
+{
+    if (MayRetry()) {
+        --m_pOwner->m_nAttemptsLeft;
+        PostToWindow(WM_START_RECONNECT_TIMER);
+    } else {
+        PostToWindow(WM_STOP_ALL);
+    }
+}
+
+void InThread::OnConnectServer()
+{
+    TCPSocket& socket = m_pOwner->m_tcpSocket;
+    Report(QStringLiteral("Connect to Server"));
+    {
+        std::lock_guard lock(socket.m_lock);
+        // A stop that came first would only wait for a connection it then closes.
+        if (!IsCurrent()) {
+            return;
+        }
+        socket.ConnectSocket(Run().address.constData(), Run().port);
+    }
+    const bool connected = socket.m_connected;
+    const bool current = connected ? Report(QStringLiteral("Connected to Server")) : ReportIfCurrent([&] {
+        m_pOwner->m_strStatus = kConnectionFailed;
+        PostToWindow(WM_REFRESH_VIEW);
+        RetryOrStop();
+    });
+    if (current && connected) {
+        PostToSelf(WM_SEND_REQUEST);
+    }
+    // A stop that came during the wait found nothing to close yet: nothing of it stays open.
+    if (!current) {
+        std::lock_guard lock(socket.m_lock);
+        socket.CloseSocket();
+    }
+}
+
+void InThread::OnSendRequest()
+{
+    TCPSocket& socket = m_pOwner->m_tcpSocket;
+
+    // The mount point may come from a downloaded source table: one too long for the buffer is
+    // refused instead of being cut.
+    const std::optional<QByteArray> request =
+        BuildNtripRequest(Run().mountPoint, Run().userPassword, TCPSocket::kBufferSize);
+    if (!request) {
+        Report(QStringLiteral("ERROR: Mount point too long."), {WM_STOP_ALL});
+        return;
+    }
+    {
+        std::lock_guard lock(socket.m_lock);
+        std::memcpy(socket.m_buffer, request->constData(), static_cast<size_t>(request->size()));
+        socket.m_buffer[request->size()] = '\0';
+        socket.m_length = static_cast<int32_t>(request->size());
+        // A failed send shows as a reply that does not come.
+        static_cast<void>(socket.sendMsg());
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + kReplyWait;
+    // The reply is the text up to its first NUL byte.
+    const QByteArray reply = ReceiveReplyLine(socket, deadline) ? QByteArray(socket.m_buffer) : QByteArray();
+    const NtripReply kind = ClassifyReply(reply);
+    if (kind == NtripReply::Stream) {
+        KeepStreamStart(socket, deadline);
+    }
+
+    switch (kind) {
+    case NtripReply::SourceTable:
+        // The connection stays open with the reply in the buffer, where the download begins.
+        ReportIfCurrent([&] {
+            if (MayRetry()) {
+                --m_pOwner->m_nAttemptsLeft;
+                PostToWindow(WM_START_RECONNECT_TIMER);
+            } else {
+                PostToWindow(WM_LOAD_SOURCETABLE);
+            }
+        });
+        break;
+    case NtripReply::Unauthorized:
+        Report(QStringLiteral("Adjust User-ID and Password"), {WM_STOP_ALL});
+        break;
+    case NtripReply::Stream:
+        ReportIfCurrent([&] {
+            // Input that the receiver sent before the stream began is stale; in output mode
+            // none the port is closed and the purge simply fails.
+            static_cast<void>(m_pOwner->m_serialPort.PurgeReceive());
+            if (Run().needsNmea) {
+                PostToSelf(WM_SEND_NMEA);
+            } else {
+                PostToOutThread(WM_RECEIVE_DATA);
+            }
+            m_pOwner->m_nAttemptsLeft = Run().attempts;
+        });
+        break;
+    case NtripReply::Other:
+        Report(QString::fromUtf8(reply), {WM_STOP_ALL});
+        break;
+    }
+}

@@ -1,0 +1,143 @@
+#include "app/CClientState.h"
+#include "app/Messages.h"
+#include "app/OutThread.h"
+#include "platform/Pause.h"
+#include "serial/CounterText.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kReceivePause = 250ms;
+constexpr auto kWritePause = 250ms;
+// A chunk that takes longer than this to go out means the port cannot keep up with the stream.
+constexpr auto kTooSlow = 20s;
+// The counter starts again from 0 above this total.
+constexpr int32_t kTotalWrap = 999999999;
+
+} // namespace
+
+void OutThread::OnOpenPort()
+{
+    CSerialPort& port = m_pOwner->m_serialPort;
+
+    std::lock_guard portLock(port.m_lock);
+    const bool opened = port.Open();
+    const bool current =
+        opened ? ReportIfCurrent([&] {
+            PostToInThread(Run().needsNmea && Run().streamSelection != 0 ? WM_READ_NMEA : WM_CONNECT_SERVER);
+        })
+               : Report(QStringLiteral("ERROR#5: Failed to set up %1").arg(port.m_name), {WM_STOP_ALL});
+    // Stop may have closed the port just before this open: nothing of a stopped run stays open.
+    if (!current) {
+        port.Close();
+    }
+}
+
+void OutThread::OnReceiveData()
+{
+    TCPSocket& socket = m_pOwner->m_tcpSocket;
+
+    if (Run().output == 0 && !m_pOwner->m_serialPort.m_isOpen) {
+        return;
+    }
+    if (!socket.m_connected) {
+        ReportIfCurrent([&] { PostToWindow(WM_STOP_ALL); });
+        return;
+    }
+
+    if (!socket.recvMsg()) {
+        // Under the run lock, so that this close and the one of a stop never overlap, and a
+        // receive that failed because of the stop does nothing at all.
+        ReportIfCurrent([&] {
+            socket.CloseSocket();
+            m_pOwner->m_strStatus = QStringLiteral("ERROR: Connection to Server failed.");
+            PostToWindow(WM_REFRESH_VIEW);
+            --m_pOwner->m_nAttemptsLeft;
+            PostToWindow(WM_START_RECONNECT_TIMER);
+        });
+        return;
+    }
+
+    bool counted = false;
+    {
+        std::lock_guard lock(socket.m_lock);
+        counted = ReportIfCurrent([&] {
+            int32_t total = m_pOwner->m_nTotalBytes += socket.m_length;
+            m_pOwner->m_nProgressPos = total % m_pOwner->m_nProgressRange;
+            PostToWindow(WM_UPDATE_PROGRESS);
+            if (total > kTotalWrap) {
+                total = 0;
+                m_pOwner->m_nTotalBytes = 0;
+            }
+            m_pOwner->m_strBytes = CounterText(total);
+            PostToWindow(WM_REFRESH_VIEW);
+        });
+    }
+    if (!counted) {
+        return;
+    }
+    platform::Pause(kReceivePause);
+    PostToSelf(WM_DISPATCH_DATA);
+}
+
+void OutThread::OnDispatchData()
+{
+    switch (Run().output) {
+    case 0:
+        PostToSelf(WM_WRITE_PORT);
+        break;
+    case 1:
+        PostToSelf(WM_NO_OUTPUT);
+        break;
+    default:
+        break;
+    }
+}
+
+void OutThread::OnWritePort()
+{
+    CSerialPort& port = m_pOwner->m_serialPort;
+    if (!port.m_isOpen) {
+        return;
+    }
+    TCPSocket& socket = m_pOwner->m_tcpSocket;
+
+    std::unique_lock portLock(port.m_lock);
+    std::unique_lock socketLock(socket.m_lock);
+    const int32_t length = std::clamp(socket.m_length, 0, CSerialPort::kBufferSize);
+    std::memcpy(port.m_buffer, socket.m_buffer, static_cast<size_t>(length));
+    port.m_length = length;
+    // A monotonic clock: a change of the wall clock must neither stop a chunk nor let one run on.
+    const auto giveUpAt = std::chrono::steady_clock::now() + kTooSlow;
+    const int32_t written = port.WriteBuffer();
+    socketLock.unlock();
+    portLock.unlock();
+
+    // A chunk that did not go out whole is a failed send, unless its time ran out first.
+    const bool tooSlow = std::chrono::steady_clock::now() >= giveUpAt;
+    const bool sent = written > 0 && written == length && !tooSlow;
+    const QString status = tooSlow ? QStringLiteral("COM-Port too slow. Adjust Settings")
+                           : !sent ? QStringLiteral("ERROR: Failed send data to %1").arg(port.m_name)
+                                   : QStringLiteral("Writing data to %1...").arg(port.m_name);
+    if (!sent) {
+        Report(status, {WM_STOP_ALL});
+        return;
+    }
+    if (!Report(status)) {
+        return;
+    }
+    platform::Pause(kWritePause);
+    PostToSelf(WM_RECEIVE_DATA);
+}
+
+void OutThread::OnNoOutput()
+{
+    Report(QStringLiteral("Reading data stream..."));
+    PostToSelf(WM_RECEIVE_DATA);
+}

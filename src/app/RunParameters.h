@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// What a run asks for, fixed by Start before its first message is posted. The workers read it
+// and never write it, so it needs no lock: each message hands its handler the run's own copy.
+struct RunParameters
+{
+    QByteArray address;     // the caster's dotted IPv4 address
+    int32_t port = 0;       // the caster's port
+    QString mountPoint;     // empty: ask for the source table
+    bool needsNmea = false; // the stream wants the rover's position first
+    QString userPassword;   // the user-ID:password pair for the Authorization line
+    int32_t attempts = 0;   // the attempts setting; attempts left equal to it mark the first attempt
+    int32_t output = -1;    // 0 serial port, 1 none, anything else: no output chosen
+    // The stream pick list's entry that Start took: 0 is "Update source table", and no selection
+    // counts as 0.
+    int streamSelection = 0;
+};
