@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TempProgramDir.h"
 
 #include <QProcess>
@@ -35,5 +36,44 @@ TEST(ProgramStartTest, StartsFromAnEmptyDirectoryAndWritesNothingUntilOk)
     EXPECT_TRUE(directory.ReadFile(QStringLiteral("Corvane.ini")).isEmpty());
     EXPECT_TRUE(directory.ReadFile(QStringLiteral("sourcetable.dat")).isEmpty());
 }
+
+struct InformationCase
+{
+    const char* name;
+    const char* option;
+    const char* firstLine;
+};
+
+class InformationOptionTest : public ::testing::TestWithParam<InformationCase>
+{
+};
+
+// Answered as a Linux program does: printed, exit code 0, no window. Without a display, so a
+// window that opened by mistake would fail the start.
+TEST_P(InformationOptionTest, PrintsAndExitsWithoutAWindow)
+{
+    test::TempProgramDir directory;
+    const QString program = directory.CopyProgram();
+    ASSERT_FALSE(program.isEmpty());
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    process.setProcessEnvironment(environment);
+    process.start(program, {QString::fromUtf8(GetParam().option)});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QByteArray output = process.readAllStandardOutput();
+    EXPECT_TRUE(output.startsWith(GetParam().firstLine)) << output.toStdString();
+    EXPECT_TRUE(directory.ReadFile(QStringLiteral("Corvane.ini")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, InformationOptionTest,
+                         ::testing::Values(InformationCase{"Version", "--version", "Corvane 1.0.0\n"},
+                                           InformationCase{"Help", "--help", "Usage: corvane"}),
+                         test::CaseName());
 
 } // namespace
