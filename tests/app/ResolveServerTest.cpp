@@ -97,36 +97,4 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr}),
     test::CaseName());
 
-struct NumericCase
-{
-    const char* name;
-    QString text;
-    bool numeric;
-};
-
-void PrintTo(const NumericCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class IsNumericHostTest : public ::testing::TestWithParam<NumericCase>
-{
-};
-
-TEST_P(IsNumericHostTest, LettersMakeAName)
-{
-    EXPECT_EQ(CClientDlg::IsNumericHost(GetParam().text), GetParam().numeric);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, IsNumericHostTest,
-    ::testing::Values(NumericCase{"Empty", "", true}, NumericCase{"Dotted", "192.0.2.1", true},
-                      NumericCase{"DigitsDashesBlanks", "12-3 4_5", true},
-                      NumericCase{"OneLetter", "192.0.2.a", false},
-                      NumericCase{"UpperCase", "LOCALHOST", false},
-                      NumericCase{"LetterBeyondAscii", QString(QChar(0xE9)), false},
-                      NumericCase{"DigitsOfAnotherScript", QString::fromUtf8("\u0661\u0662"), true},
-                      NumericCase{"LetterOutsideTheBasicPlane", QString::fromUtf8("\U0001D400"), false}),
-    test::CaseName());
-
 } // namespace

@@ -5,8 +5,12 @@
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
+#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <string_view>
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 using test::CasterReply;
@@ -117,7 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"HttpOk", "HTTP/1.0 200 OK\r\n\r\n", true, WM_RECEIVE_DATA,
                                 "Connected to Server"},
                       ReplyCase{"Reply404", "HTTP/1.0 404 Not Found\r\n\r\n", false, WM_STOP_ALL,
-                                "HTTP/1.0 404 Not Found\r\n\r\n"}),
+                                "HTTP/1.0 404 Not Found\r\n\r\n"},
+                      // "OK" starts a stream only in the first line, not in an error page's body.
+                      ReplyCase{"Reply404WithOkInItsBody", "HTTP/1.0 404 Not Found\r\n\r\nNo such TOKEN\r\n",
+                                false, WM_STOP_ALL, "HTTP/1.0 404 Not Found\r\n\r\nNo such TOKEN\r\n"}),
     test::CaseName());
 
 TEST_F(ReplyTest, ReplyCutIntoChunksIsClassifiedOnItsFirstChunk)
@@ -131,6 +138,53 @@ TEST_F(ReplyTest, ReplyCutIntoChunksIsClassifiedOnItsFirstChunk)
     ASSERT_TRUE(WaitUntil([&] { return Count(WM_RECEIVE_DATA) > 0; }));
     EXPECT_EQ(Count(WM_LOAD_SOURCETABLE), 0);
 }
+
+TEST_F(ReplyTest, FirstLineInSegmentsIsReadWholeBeforeItIsClassified)
+{
+    CasterReply reply = CasterReply::Text("ICY 200 OK\r\n");
+    for (qsizetype cut = 1; cut < reply.bytes.size(); ++cut) {
+        reply.cuts.push_back(cut);
+    }
+    reply.pause = 20ms;
+    reply.holdOpen = true;
+    StartCaster({reply});
+    StartChain("MP1");
+    ASSERT_TRUE(WaitUntil([&] { return Count(WM_RECEIVE_DATA) > 0; }))
+        << StatusesSeen().join(" | ").toStdString();
+    EXPECT_EQ(m_dlg->Status(), "Connected to Server");
+}
+
+// A caster's reply that looks like markup is shown as its characters, at once: read as markup, the
+// first would take minutes to lay out, the second would read /dev/zero until memory runs out and
+// the third would wait forever to open a pipe.
+class MarkupReplyTest : public test::RunFixture, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(MarkupReplyTest, IsShownAsItsText)
+{
+    QByteArray markup;
+    if (std::string_view(GetParam()) == "NestedTables") {
+        for (int level = 0; level < 20; ++level) {
+            markup += "<table><tr><td>";
+        }
+        markup += "deep";
+    } else if (std::string_view(GetParam()) == "ImageOfAnEndlessFile") {
+        markup = "<img src=\"/dev/zero\">";
+    } else {
+        const QString fifo = Path(QStringLiteral("pipe"));
+        ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        markup = "<img src=\"" + QFile::encodeName(fifo) + "\">";
+    }
+    StartCaster({CasterReply::Text(markup)});
+    StartChain("MP1");
+    ASSERT_TRUE(WaitForRunEnd(10s));
+    EXPECT_EQ(Text(ui::IDC_STATUS), QString::fromUtf8(markup));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, MarkupReplyTest,
+                         ::testing::Values("NestedTables", "ImageOfAnEndlessFile", "ImageOfAPipe"),
+                         [](const auto& info) { return std::string(info.param); });
 
 using ConnectionTest = test::RunFixture;
 

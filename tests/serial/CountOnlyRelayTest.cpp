@@ -102,4 +102,42 @@ TEST_F(CountOnlyRelayTest, StreamThatComesBackIsCountedOnFromTheOldTotal)
     EXPECT_TRUE(counters.contains("3.000k"));
 }
 
+// The stream bytes that come in one block with the reply's header count as the stream's first.
+struct HeadCase
+{
+    const char* name;
+    QByteArray header;
+    std::vector<qsizetype> cuts;
+};
+
+void PrintTo(const HeadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StreamHeadTest : public CountOnlyRelayTest, public ::testing::WithParamInterface<HeadCase>
+{
+};
+
+TEST_P(StreamHeadTest, BytesAfterTheHeaderAreCounted)
+{
+    CasterReply reply = CasterReply::Text(GetParam().header + test::StreamBytes(0, 500));
+    reply.cuts = GetParam().cuts;
+    StartCaster({reply});
+    Configure(3, 100);
+    StartChain("MP1");
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->IsCountingDown(); }));
+    EXPECT_EQ(m_dlg->m_nTotalBytes, 500);
+    EXPECT_EQ(Text(ui::IDC_BYTES), "500");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, StreamHeadTest,
+    ::testing::Values(HeadCase{"IcyLine", kIcy, {}},
+                      HeadCase{"HttpHeader", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\n", {}},
+                      // The rest of the header comes in a later receive, with the stream behind it.
+                      HeadCase{"HttpHeaderCutBeforeItsEnd", "HTTP/1.1 200 OK\r\nServer: x\r\n\r\n", {20}},
+                      HeadCase{"IcyLineCutInTheMiddle", kIcy, {5}}),
+    test::CaseName());
+
 } // namespace

@@ -80,4 +80,21 @@ TEST_F(RelayToPortTest, StreamArrivesByteForByteAcrossAReconnection)
     EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
 }
 
+// A caster may send the first stream bytes in the same block as its reply: they reach the receiver
+// as the stream's first bytes, at the first connection and at the reconnection alike.
+TEST_F(RelayToPortTest, StreamBytesThatCameWithTheReplyAreRelayedFirst)
+{
+    StartCaster({CasterReply::Text(kIcy + test::StreamBytes(0, 700)),
+                 CasterReply::Text("HTTP/1.0 200 OK\r\nServer: x\r\n\r\n" + test::StreamBytes(0, 500)),
+                 CasterReply::Silence()});
+    m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
+    m_dlg->m_dlgBroadcaster.m_nSeconds = 0;
+    m_dlg->ResetReconnectCounters();
+
+    Button(ui::IDC_START)->click();
+    const QByteArray received = ReceiveWhileRunning(1200, 30s);
+    EXPECT_EQ(received, test::StreamBytes(0, 700) + test::StreamBytes(0, 500));
+    EXPECT_GE(m_caster->ConnectionCount(), 2);
+}
+
 } // namespace

@@ -122,6 +122,27 @@ TEST_F(MainWindowTest, UnknownOutputModeLeavesTheRunWaitingForStop)
     ExpectRunControlsEnabled(true);
 }
 
+// "No stream" is the first entry or no selection at all: either asks for the source table, and
+// nothing of a position wanted by an earlier stream stays behind.
+class NoStreamSelectedTest : public MainWindowTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(NoStreamSelectedTest, StartAsksForTheSourceTableWithoutAPosition)
+{
+    m_dlg->m_dlgSettings.m_nOutput = -1;
+    m_dlg->m_strMountPoint = "MP1";
+    m_dlg->m_bNeedsNmea = true;
+    Combo(IDC_STREAM)->setCurrentIndex(GetParam());
+    Click(IDC_START);
+    EXPECT_EQ(m_dlg->m_strMountPoint, "");
+    EXPECT_FALSE(m_dlg->m_bNeedsNmea);
+    Click(IDC_STOP);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, NoStreamSelectedTest, ::testing::Values(0, -1),
+                         [](const auto& info) { return info.param == 0 ? "FirstEntry" : "NoSelection"; });
+
 TEST_F(MainWindowTest, UnresolvableHostShowsTheServerErrorAndStops)
 {
     m_dlg->m_lookupHost = [](const QByteArray&) { return std::optional<QByteArray>(); };

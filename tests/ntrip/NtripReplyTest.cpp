@@ -1,0 +1,75 @@
+#include "ntrip/NtripReply.h"
+
+#include "CaseName.h"
+
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ClassifyCase
+{
+    const char* name;
+    QByteArray reply;
+    NtripReply kind;
+};
+
+class ClassifyReplyTest : public ::testing::TestWithParam<ClassifyCase>
+{
+};
+
+TEST_P(ClassifyReplyTest, FirstMatchWins)
+{
+    EXPECT_EQ(ClassifyReply(GetParam().reply), GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ClassifyReplyTest,
+    ::testing::Values(
+        ClassifyCase{"SourceTableAlsoSaysOk", "SOURCETABLE 200 OK\r\n", NtripReply::SourceTable},
+        ClassifyCase{"SourceTableAnywhere", "HTTP/1.0 200 OK\r\nX: SOURCETABLE\r\n\r\n",
+                     NtripReply::SourceTable},
+        ClassifyCase{"Unauthorized", "HTTP/1.0 401 Unauthorized\r\n\r\n", NtripReply::Unauthorized},
+        ClassifyCase{"UnauthorizedInTheBody", "HTTP/1.0 403 Forbidden\r\n\r\nUnauthorized",
+                     NtripReply::Unauthorized},
+        ClassifyCase{"Icy", "ICY 200 OK\r\n", NtripReply::Stream},
+        ClassifyCase{"Http", "HTTP/1.1 200 OK\r\nServer: x\r\n\r\n", NtripReply::Stream},
+        ClassifyCase{"FirstLineNotEndedYet", "ICY 200 OK", NtripReply::Stream},
+        // An error page whose body holds the two letters is no stream.
+        ClassifyCase{"OkOnlyInTheBody", "HTTP/1.0 404 Not Found\r\n\r\nNo such TOKEN", NtripReply::Other},
+        ClassifyCase{"OkOnlyInAHeader", "HTTP/1.0 404 Not Found\r\nX-Note: OK\r\n\r\n", NtripReply::Other},
+        ClassifyCase{"LowerCaseOk", "ICY 200 ok\r\n", NtripReply::Other},
+        ClassifyCase{"Empty", "", NtripReply::Other}),
+    test::CaseName());
+
+struct StartCase
+{
+    const char* name;
+    QByteArray reply;
+    qsizetype start;
+};
+
+class StreamStartTest : public ::testing::TestWithParam<StartCase>
+{
+};
+
+TEST_P(StreamStartTest, StreamBeginsWhereTheHeaderEnds)
+{
+    EXPECT_EQ(StreamStart(GetParam().reply), GetParam().start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, StreamStartTest,
+    ::testing::Values(StartCase{"IcyLineAlone", "ICY 200 OK\r\n", 12},
+                      StartCase{"IcyLineThenStream", QByteArray("ICY 200 OK\r\n\xD3\x00\x13", 15), 12},
+                      StartCase{"IcyWithBareLineFeed", "ICY 200 OK\nab", 11},
+                      StartCase{"IcyNotEndedYet", "ICY 200 O", -1},
+                      StartCase{"HttpHeaderThenStream", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\nab", 30},
+                      StartCase{"HttpWithBareLineFeeds", "HTTP/1.1 200 OK\nA: b\n\nab", 22},
+                      StartCase{"HttpWithoutHeaderLines", "HTTP/1.0 200 OK\r\n\r\n", 19},
+                      StartCase{"HttpHeaderNotEndedYet", "HTTP/1.0 200 OK\r\nServer: x\r\n", -1},
+                      StartCase{"HttpStatusLineNotEndedYet", "HTTP/1.0 200", -1}),
+    test::CaseName());
+
+} // namespace
