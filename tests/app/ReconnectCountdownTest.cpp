@@ -16,21 +16,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Notes what the status line showed whenever a connection attempt reached the network worker.
 class ReconnectCountdownFixture : public test::ControllerFixture
 {
 protected:
-    void SetUp() override
-    {
-        ControllerFixture::SetUp();
-        m_dlg->m_pInThread->SetTrace([this](int message) {
-            if (message == WM_CONNECT_SERVER) {
-                std::lock_guard lock(m_mutex);
-                m_shownAtConnect << m_dlg->Status();
-            }
-        });
-    }
-
     void UseSeconds(uint32_t seconds)
     {
         m_dlg->m_dlgBroadcaster.m_nSeconds = seconds;
@@ -38,15 +26,19 @@ protected:
         m_run = m_dlg->BeginRun();
     }
 
-    QStringList ShownAtConnect()
+    // What the status line showed whenever a connection attempt reached the network worker.
+    QStringList ShownAtConnect() const
     {
-        std::lock_guard lock(m_mutex);
-        return m_shownAtConnect;
+        QStringList shown;
+        for (const test::HandledMessage& handled : m_recorder.Entries(test::Handler::InThread)) {
+            if (handled.message == WM_CONNECT_SERVER) {
+                shown << handled.status;
+            }
+        }
+        return shown;
     }
 
     RunId m_run = 0;
-    std::mutex m_mutex;
-    QStringList m_shownAtConnect;
 };
 
 // Each row: the seconds setting, and the statuses of its ticks; the last one posts the attempt.

@@ -15,31 +15,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The messages each worker handled, in order.
 class StoppedRunTest : public test::ControllerFixture
 {
 protected:
-    void SetUp() override
-    {
-        ControllerFixture::SetUp();
-        m_dlg->m_pInThread->SetTrace([this](int message) { Record(message); });
-        m_dlg->m_pOutThread->SetTrace([this](int message) { Record(message); });
-    }
-
-    void Record(int message)
-    {
-        std::lock_guard lock(m_mutex);
-        m_handled.push_back(message);
-    }
-
-    std::vector<int> Handled()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_handled;
-    }
-
-    std::mutex m_mutex;
-    std::vector<int> m_handled;
+    // The messages the workers handled, in order.
+    std::vector<int> Handled() const { return m_recorder.WorkerMessages(); }
 };
 
 TEST_F(StoppedRunTest, MessagesOfAStoppedRunDoNothingInTheNextRun)

@@ -24,50 +24,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-enum class Worker
-{
-    In,
-    Out,
-};
-
-struct Handled
-{
-    Worker worker;
-    int message;
-    bool portOpen; // as the worker found the port when the message reached it
-};
-
-// What the workers handled, in order; written on their threads.
-class MessageLog
-{
-public:
-    void Add(const Handled& entry)
-    {
-        std::lock_guard lock(m_mutex);
-        m_entries.push_back(entry);
-    }
-
-    std::vector<Handled> Entries(Worker worker) const
-    {
-        std::lock_guard lock(m_mutex);
-        std::vector<Handled> entries;
-        std::copy_if(m_entries.begin(), m_entries.end(), std::back_inserter(entries),
-                     [worker](const Handled& entry) { return entry.worker == worker; });
-        return entries;
-    }
-
-    bool Saw(Worker worker, int message) const
-    {
-        const std::vector<Handled> entries = Entries(worker);
-        return std::any_of(entries.begin(), entries.end(),
-                           [message](const Handled& entry) { return entry.message == message; });
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<Handled> m_entries;
-};
-
 // A main window whose COM7 is a pseudo-terminal, with the messages of both workers logged.
 class OutThreadPortTest : public test::ControllerFixture
 {
@@ -78,15 +34,7 @@ protected:
     {
         ASSERT_TRUE(m_pty.IsOpen());
         ControllerFixture::SetUp();
-        TraceWorker(*m_dlg->m_pInThread, Worker::In);
-        TraceWorker(*m_dlg->m_pOutThread, Worker::Out);
         m_dlg->m_serialPort.SetParameters(QStringLiteral("COM7"), 7, 19200, 8, 0, 0);
-    }
-
-    void TraceWorker(CWorkerThread& worker, Worker which)
-    {
-        CSerialPort* port = &m_dlg->m_serialPort;
-        worker.SetTrace([this, port, which](int message) { m_log.Add({which, message, port->m_isOpen}); });
     }
 
     // A run as Start opens it, with the controls disabled.
@@ -117,13 +65,12 @@ protected:
     bool WaitUntilOutThreadIsIdle(RunId run)
     {
         PostToOutThread(WM_REFRESH_VIEW, run);
-        return test::WaitFor([&] { return m_log.Saw(Worker::Out, WM_REFRESH_VIEW); });
+        return test::WaitFor([&] { return m_recorder.Saw(test::Handler::OutThread, WM_REFRESH_VIEW); });
     }
 
     bool RunStopped() const { return Enabled(ui::IDC_START) && m_dlg->m_runControl.Current() == 0; }
 
     test::PtyPair m_pty;
-    MessageLog m_log;
 };
 
 TEST_F(OutThreadPortTest, PortWithoutDeviceShowsItsNameAndStops)
@@ -141,7 +88,7 @@ TEST_F(OutThreadPortTest, PortWithoutDeviceShowsItsNameAndStops)
     EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("ERROR#5: Failed to set up COM7"));
     EXPECT_EQ(m_dlg->m_serialPort.m_lastError, ENOENT);
     EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
-    EXPECT_TRUE(m_log.Entries(Worker::In).empty());
+    EXPECT_TRUE(m_recorder.Entries(test::Handler::InThread).empty());
 }
 
 struct NextStepCase
@@ -169,8 +116,8 @@ TEST_P(OpenPortNextStepTest, StartsTheNetworkSideWithThePortOpen)
     Combo(ui::IDC_STREAM)->setCurrentIndex(row.streamSelection);
     PostToOutThread(WM_OPEN_PORT, BeginRun());
 
-    ASSERT_TRUE(test::WaitFor([&] { return !m_log.Entries(Worker::In).empty(); }));
-    const Handled first = m_log.Entries(Worker::In).front();
+    ASSERT_TRUE(test::WaitFor([&] { return !m_recorder.Entries(test::Handler::InThread).empty(); }));
+    const test::HandledMessage first = m_recorder.Entries(test::Handler::InThread).front();
     EXPECT_EQ(first.message, row.expected);
     EXPECT_TRUE(first.portOpen);
 }
@@ -187,19 +134,18 @@ TEST_F(OutThreadPortTest, StopWhileThePortOpensLeavesItClosed)
 {
     // The run ends the moment OutThread takes up the open request, as a Stop at that moment would.
     CClientDlg* dlg = m_dlg.get();
-    m_dlg->m_pOutThread->SetTrace([this, dlg](int message) {
-        if (message == WM_OPEN_PORT) {
+    m_recorder.OnHandled([dlg](const test::HandledMessage& handled) {
+        if (handled.where == test::Handler::OutThread && handled.message == WM_OPEN_PORT) {
             dlg->m_runControl.End();
         }
-        m_log.Add({Worker::Out, message, dlg->m_serialPort.m_isOpen});
     });
     m_dlg->SetStatus(QStringLiteral("before"));
     PostToOutThread(WM_OPEN_PORT, BeginRun());
-    ASSERT_TRUE(test::WaitFor([&] { return m_log.Saw(Worker::Out, WM_OPEN_PORT); }));
+    ASSERT_TRUE(test::WaitFor([&] { return m_recorder.Saw(test::Handler::OutThread, WM_OPEN_PORT); }));
 
     ASSERT_TRUE(WaitUntilOutThreadIsIdle(m_dlg->BeginRun()));
     EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
-    EXPECT_TRUE(m_log.Entries(Worker::In).empty());
+    EXPECT_TRUE(m_recorder.Entries(test::Handler::InThread).empty());
     EXPECT_EQ(m_dlg->Status(), QStringLiteral("before"));
 }
 
@@ -214,7 +160,7 @@ TEST_F(OutThreadPortTest, WritePortWritesTheChunkByteForByte)
     PostToOutThread(WM_WRITE_PORT, BeginRun());
 
     EXPECT_EQ(m_pty.Receive(chunk.size()), chunk);
-    ASSERT_TRUE(test::WaitFor([&] { return m_log.Saw(Worker::Out, WM_RECEIVE_DATA); }));
+    ASSERT_TRUE(test::WaitFor([&] { return m_recorder.Saw(test::Handler::OutThread, WM_RECEIVE_DATA); }));
     EXPECT_EQ(m_dlg->Status(), QStringLiteral("Writing data to COM7..."));
 }
 
@@ -227,7 +173,7 @@ TEST_F(OutThreadPortTest, EmptyChunkIsAFailedSend)
     ASSERT_TRUE(test::WaitFor([&] { return RunStopped(); }));
     EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("ERROR: Failed send data to COM7"));
     EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
-    EXPECT_FALSE(m_log.Saw(Worker::Out, WM_RECEIVE_DATA));
+    EXPECT_FALSE(m_recorder.Saw(test::Handler::OutThread, WM_RECEIVE_DATA));
 }
 
 TEST_F(OutThreadPortTest, WritePortOnAClosedPortDoesNothing)
@@ -240,7 +186,7 @@ TEST_F(OutThreadPortTest, WritePortOnAClosedPortDoesNothing)
     test::HandleEventsFor(100ms);
 
     EXPECT_EQ(m_dlg->Status(), QStringLiteral("before"));
-    EXPECT_FALSE(m_log.Saw(Worker::Out, WM_RECEIVE_DATA));
+    EXPECT_FALSE(m_recorder.Saw(test::Handler::OutThread, WM_RECEIVE_DATA));
     EXPECT_EQ(m_dlg->m_runControl.Current(), run);
     EXPECT_TRUE(m_pty.Receive(1, 100ms).isEmpty());
 }
@@ -253,7 +199,7 @@ TEST_F(OutThreadPortTest, ReceiverThatStopsReadingEndsTheRunAsTooSlow)
     SetChunk("123456");
     const RunId run = BeginRun();
     PostToOutThread(WM_WRITE_PORT, run);
-    ASSERT_TRUE(test::WaitFor([&] { return m_log.Saw(Worker::Out, WM_WRITE_PORT); }));
+    ASSERT_TRUE(test::WaitFor([&] { return m_recorder.Saw(test::Handler::OutThread, WM_WRITE_PORT); }));
 
     // The window goes on handling its messages while the bytes wait.
     m_dlg->SetStatus(QStringLiteral("still answering"));
@@ -263,7 +209,7 @@ TEST_F(OutThreadPortTest, ReceiverThatStopsReadingEndsTheRunAsTooSlow)
     ASSERT_TRUE(test::WaitFor([&] { return RunStopped(); }, 40s));
     EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("COM-Port too slow. Adjust Settings"));
     EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
-    EXPECT_FALSE(m_log.Saw(Worker::Out, WM_RECEIVE_DATA));
+    EXPECT_FALSE(m_recorder.Saw(test::Handler::OutThread, WM_RECEIVE_DATA));
 }
 
 TEST_F(OutThreadPortTest, StopDuringAByteWaitEndsTheRunAtOnce)
@@ -272,7 +218,7 @@ TEST_F(OutThreadPortTest, StopDuringAByteWaitEndsTheRunAtOnce)
     ASSERT_GT(m_pty.StopReading(), 0);
     SetChunk(QByteArray(100, 'r'));
     PostToOutThread(WM_WRITE_PORT, BeginRun());
-    ASSERT_TRUE(test::WaitFor([&] { return m_log.Saw(Worker::Out, WM_WRITE_PORT); }));
+    ASSERT_TRUE(test::WaitFor([&] { return m_recorder.Saw(test::Handler::OutThread, WM_WRITE_PORT); }));
     test::HandleEventsFor(300ms);
 
     QElapsedTimer stop;
@@ -285,7 +231,7 @@ TEST_F(OutThreadPortTest, StopDuringAByteWaitEndsTheRunAtOnce)
     test::HandleEventsFor(500ms);
     EXPECT_TRUE(RunStopped());
     EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("Adjust Settings or press START."));
-    EXPECT_FALSE(m_log.Saw(Worker::Out, WM_RECEIVE_DATA));
+    EXPECT_FALSE(m_recorder.Saw(test::Handler::OutThread, WM_RECEIVE_DATA));
     EXPECT_FALSE(m_dlg->IsCountingDown());
 }
 

@@ -11,6 +11,7 @@ void ControllerFixture::SetUp()
     m_dlg = std::make_unique<CClientDlg>();
     BeforeStartUp(*m_dlg);
     m_dlg->OnInitDialog();
+    m_recorder.Attach(*m_dlg);
     // A run that a test starts without naming a caster goes to a loopback port that refuses it.
     if (m_dlg->m_dlgBroadcaster.m_strHostPort.isEmpty()) {
         m_dlg->m_dlgBroadcaster.m_strHostPort = QStringLiteral("127.0.0.1:1");

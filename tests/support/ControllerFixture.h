@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageRecorder.h"
 #include "ProgramDirectoryFixture.h"
 #include "QtPrinters.h"
 #include "app/CClientDlg.h"
@@ -15,7 +16,7 @@ class QLabel;
 namespace test {
 
 // A main window started in an empty program directory and shown on the offscreen screen, with
-// its controls at hand by id.
+// its controls at hand by id and the messages it handles written down.
 class ControllerFixture : public ProgramDirectoryFixture
 {
 protected:
@@ -31,6 +32,8 @@ protected:
     virtual void BeforeStartUp(CClientDlg&) {}
 
     std::unique_ptr<CClientDlg> m_dlg;
+    // Every message that the window and the workers handle, from start-up on.
+    MessageRecorder m_recorder;
 };
 
 } // namespace test

@@ -5,23 +5,18 @@
 #include "platform/PostedMessage.h"
 #include "ui/MainWindowTemplate.h"
 
-#include <algorithm>
-
 namespace test {
 
 void RunFixture::SetUp()
 {
     ControllerFixture::SetUp();
     m_dlg->m_dlgSettings.m_nOutput = 1;
-    auto record = [this](int message) { Record(message); };
-    m_dlg->m_pInThread->SetTrace(record);
-    m_dlg->m_pOutThread->SetTrace(record);
-    m_dlg->m_windowTrace = [this](int message) {
-        Record(message);
-        if (message == WM_REFRESH_VIEW) {
+    // Texts pushed and replaced between two looks at the labels are seen here.
+    m_recorder.OnHandled([this](const HandledMessage& handled) {
+        if (handled.where == Handler::Window && handled.message == WM_REFRESH_VIEW) {
             Note(m_dlg->Status(), m_dlg->Bytes());
         }
-    };
+    });
 }
 
 void RunFixture::TearDown()
@@ -69,20 +64,12 @@ bool RunFixture::WaitForRunEnd(std::chrono::milliseconds limit)
 
 int RunFixture::Count(int message) const
 {
-    std::lock_guard lock(m_mutex);
-    return static_cast<int>(std::count(m_handled.begin(), m_handled.end(), message));
+    return m_recorder.Count(message);
 }
 
 void RunFixture::ForgetHandled()
 {
-    std::lock_guard lock(m_mutex);
-    m_handled.clear();
-}
-
-void RunFixture::Record(int message)
-{
-    std::lock_guard lock(m_mutex);
-    m_handled.push_back(message);
+    m_recorder.Clear();
 }
 
 void RunFixture::NoteTexts()

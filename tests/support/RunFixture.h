@@ -44,12 +44,9 @@ protected:
     std::unique_ptr<TestCaster> m_caster;
 
 private:
-    void Record(int message);
     void NoteTexts();
     void Note(const QString& status, const QString& counter);
 
-    mutable std::mutex m_mutex;
-    std::vector<int> m_handled;
     QStringList m_statuses;
     QStringList m_counters;
 };
