@@ -142,7 +142,7 @@ void TakeValue(const Field& field, QByteArrayView line, SettingsValues& values,
     const QByteArrayView text =
         line.size() > field.key.size() ? line.sliced(field.key.size()) : QByteArrayView();
     values.*std::get<QString SettingsValues::*>(field.member) =
-        QString::fromUtf8(field.secret ? credentials.Reveal(text) : text.toByteArray());
+        QString::fromUtf8(field.secret ? credentials.Reveal(text).value : text.toByteArray());
 }
 
 } // namespace
@@ -179,8 +179,8 @@ void ParseSettings(QByteArrayView text, SettingsValues& values, const platform::
 std::optional<QByteArray> FormatSettings(const SettingsValues& values,
                                          const platform::CredentialStore& credentials)
 {
-    const std::optional<QByteArray> credential = credentials.Protect(values.userPassword.toUtf8());
-    if (!credential) {
+    const platform::CredentialResult credential = credentials.Protect(values.userPassword.toUtf8());
+    if (!credential.Ok()) {
         return std::nullopt;
     }
     QByteArray text;
@@ -190,7 +190,7 @@ std::optional<QByteArray> FormatSettings(const SettingsValues& values,
         for (const Field& field : section.fields) {
             text += field.key;
             if (field.secret) {
-                text += *credential;
+                text += credential.value;
             } else if (const auto* number = std::get_if<int32_t SettingsValues::*>(&field.member)) {
                 text += QByteArray::number(values.**number);
             } else {
