@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cstdio>
+
 namespace {
 
 // Calls `copy(member, value)` for each of the twelve settings, with the controller's member that
@@ -80,10 +82,13 @@ void CClientDlg::WriteSettings()
     if (m_cbNetwork && m_cbNetwork->currentIndex() >= 0) {
         m_strNetwork = m_cbNetwork->itemText(m_cbNetwork->currentIndex());
     }
-    const std::optional<QByteArray> text = FormatSettings(SettingsOf(*this), platform::CredentialStore());
+    const FormattedSettings formatted = FormatSettings(SettingsOf(*this), platform::CredentialStore());
+    if (!formatted.problem.isEmpty()) {
+        std::fprintf(stderr, "Corvane: %s\n", qPrintable(formatted.problem));
+    }
     // commit() renames even after a short write that a full disk or a size limit caused, so the
     // bytes must have reached the file before.
-    if (!text || file.write(*text) != text->size() || !file.flush()) {
+    if (file.write(formatted.text) != formatted.text.size() || !file.flush()) {
         file.cancelWriting();
         return;
     }

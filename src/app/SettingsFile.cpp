@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <span>
 #include <variant>
 
@@ -176,14 +177,14 @@ void ParseSettings(QByteArrayView text, SettingsValues& values, const platform::
     }
 }
 
-std::optional<QByteArray> FormatSettings(const SettingsValues& values,
-                                         const platform::CredentialStore& credentials)
+FormattedSettings FormatSettings(const SettingsValues& values, const platform::CredentialStore& credentials)
 {
     const platform::CredentialResult credential = credentials.Protect(values.userPassword.toUtf8());
+    FormattedSettings formatted;
     if (!credential.Ok()) {
-        return std::nullopt;
+        formatted.problem = credential.failure + QStringLiteral("; the password was not saved.");
     }
-    QByteArray text;
+    QByteArray& text = formatted.text;
     for (const Section& section : kSections) {
         text += section.header;
         text += '\n';
@@ -199,5 +200,5 @@ std::optional<QByteArray> FormatSettings(const SettingsValues& values,
             text += '\n';
         }
     }
-    return text;
+    return formatted;
 }

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
 
 // The twelve values that Corvane.ini keeps. Fresh values are the controller's construction values.
 struct SettingsValues
@@ -39,7 +38,13 @@ void ApplySettingsDefaults(SettingsValues& values);
 // keeps what it held. Sections are looked for in their order only, value lines by their position.
 void ParseSettings(QByteArrayView text, SettingsValues& values, const platform::CredentialStore& credentials);
 
-// The 16 lines of the file, each ended by a line feed, with the credential protected; nothing when
-// it cannot be protected, since the pair must not be written in the clear.
-[[nodiscard]] std::optional<QByteArray> FormatSettings(const SettingsValues& values,
-                                                       const platform::CredentialStore& credentials);
+// The 16 lines of the file, each ended by a line feed, with the credential protected. When it cannot
+// be protected its line stays empty, since the pair must not be written in the clear, and `problem`
+// says why; every other value is written all the same.
+struct FormattedSettings
+{
+    QByteArray text;
+    QString problem;
+};
+[[nodiscard]] FormattedSettings FormatSettings(const SettingsValues& values,
+                                               const platform::CredentialStore& credentials);

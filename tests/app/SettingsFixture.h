@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProgramDirectoryFixture.h"
+#include "QtPrinters.h"
 #include "app/CClientDlg.h"
 #include "app/ClientDlgSettings.h"
 #include "platform/CredentialStore.h"

@@ -4,11 +4,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <string>
 #include <sys/resource.h>
 
 namespace {
@@ -154,6 +158,78 @@ TEST_F(SettingsWriterTest, FileThatCannotBeCreatedIsLeftAlone)
     EXPECT_FALSE(QFile::exists(dlg->m_strSettingsPath));
     EXPECT_EQ(dlg->m_strNetwork, QStringLiteral("EUREF"));
 }
+
+// Key directories where no key can be had, and what the writer says about each.
+struct NoKeyCase
+{
+    const char* name;
+    void (*prepare)(const QString& keyDirectory);
+    QString (*problem)(const QString& keyDirectory);
+};
+
+void PrintTo(const NoKeyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NoUsableKeyTest : public test::SettingsFixture, public ::testing::WithParamInterface<NoKeyCase>
+{
+};
+
+// The pair is lost, but not the other eleven values with it.
+TEST_P(NoUsableKeyTest, WritesEverySettingButThePairAndSaysWhy)
+{
+    const QString keyDirectory = m_keys.filePath(QStringLiteral("parent/corvane"));
+    GetParam().prepare(keyDirectory);
+    platform::CredentialStore::OverrideKeyDirectory(keyDirectory);
+
+    ::testing::internal::CaptureStderr();
+    Write(kValues);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(ReadFile(kFileName), QByteArray("[NtripCaster]\n"
+                                              "IP Port=caster.test:2101/Caster\n"
+                                              "Password=\n"
+                                              "Attemps=-3\n"
+                                              "Time=-294967296\n"
+                                              "[Settings]\n"
+                                              "Output=0\n"
+                                              "[COM-Port]\n"
+                                              "COM-Port=COM12\n"
+                                              "Baudrate=115200\n"
+                                              "Databits=7 data bits\n"
+                                              "Parity=odd parity\n"
+                                              "Stop Bits=2 stop bits\n"
+                                              "[GNSS]\n"
+                                              "Mount Point=M\xC3\xBCnchen0\n"
+                                              "Network=EUREF\n"));
+    EXPECT_EQ(QString::fromStdString(said), QStringLiteral("Corvane: ") + GetParam().problem(keyDirectory) +
+                                                QStringLiteral("; the password was not saved.\n"));
+}
+
+const NoKeyCase kNoKeyCases[] = {
+    {"KeyDirectoryUnderARegularFile",
+     [](const QString& keyDirectory) {
+         QFile parent(QFileInfo(keyDirectory).path());
+         ASSERT_TRUE(parent.open(QIODevice::WriteOnly));
+     },
+     [](const QString& keyDirectory) {
+         return QStringLiteral("the directory ") + keyDirectory +
+                QStringLiteral(" for the credential key cannot be made");
+     }},
+    // A key that cannot be renamed over, even by root.
+    {"KeyPathTakenByADirectory",
+     [](const QString& keyDirectory) {
+         ASSERT_TRUE(QDir().mkpath(keyDirectory + QStringLiteral("/credential.key")));
+     },
+     [](const QString& keyDirectory) {
+         return QStringLiteral("the credential key ") + keyDirectory +
+                QStringLiteral("/credential.key cannot be put in place: ") +
+                QString::fromLocal8Bit(std::strerror(EISDIR));
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoUsableKeyTest, ::testing::ValuesIn(kNoKeyCases), test::CaseName());
 
 // The network line comes from the network pick list at the moment of writing.
 struct NetworkCase
