@@ -66,7 +66,11 @@ void CClientDlg::ReadSettings()
         return;
     }
     text.truncate(read);
-    ParseSettings(text, values, platform::CredentialStore());
+    // The window has no place for it: a user who finds the password empty learns why on the terminal.
+    if (const QString problem = ParseSettings(text, values, platform::CredentialStore());
+        !problem.isEmpty()) {
+        std::fprintf(stderr, "Corvane: %s\n", qPrintable(problem));
+    }
     ApplySettings(values, *this);
 }
 

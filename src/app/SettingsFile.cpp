@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -131,19 +132,27 @@ std::optional<int32_t> ScanNumber(QByteArrayView line, QByteArrayView key)
     return static_cast<int32_t>(negative ? -magnitude : std::min(magnitude, limit - 1));
 }
 
-void TakeValue(const Field& field, QByteArrayView line, SettingsValues& values,
-               const platform::CredentialStore& credentials)
+// Gives why the credential of `line` could not be read back, or nothing.
+QString TakeValue(const Field& field, QByteArrayView line, SettingsValues& values,
+                  const platform::CredentialStore& credentials)
 {
     if (const auto* number = std::get_if<int32_t SettingsValues::*>(&field.member)) {
         if (const std::optional<int32_t> value = ScanNumber(line, field.key)) {
             values.** number = *value;
         }
-        return;
+        return {};
     }
     const QByteArrayView text =
         line.size() > field.key.size() ? line.sliced(field.key.size()) : QByteArrayView();
-    values.*std::get<QString SettingsValues::*>(field.member) =
-        QString::fromUtf8(field.secret ? credentials.Reveal(text).value : text.toByteArray());
+    QString& member = values.*std::get<QString SettingsValues::*>(field.member);
+    if (!field.secret) {
+        member = QString::fromUtf8(text);
+        return {};
+    }
+    const platform::CredentialResult revealed = credentials.Reveal(text);
+    member = QString::fromUtf8(revealed.value);
+    return revealed.Ok() ? QString()
+                         : revealed.failure + QStringLiteral("; the stored password was not read.");
 }
 
 } // namespace
@@ -160,9 +169,11 @@ void ApplySettingsDefaults(SettingsValues& values)
     values.stopBitsText = QStringLiteral("1 stop bit");
 }
 
-void ParseSettings(QByteArrayView text, SettingsValues& values, const platform::CredentialStore& credentials)
+QString ParseSettings(QByteArrayView text, SettingsValues& values,
+                      const platform::CredentialStore& credentials)
 {
     SettingsLines lines(text);
+    QString problem;
     for (const Section& section : kSections) {
         if (!lines.Enter(section.header)) {
             continue;
@@ -170,11 +181,14 @@ void ParseSettings(QByteArrayView text, SettingsValues& values, const platform::
         for (const Field& field : section.fields) {
             const std::optional<QByteArrayView> line = lines.Next();
             if (!line) {
-                return;
+                return problem;
             }
-            TakeValue(field, *line, values, credentials);
+            if (QString failure = TakeValue(field, *line, values, credentials); !failure.isEmpty()) {
+                problem = std::move(failure);
+            }
         }
     }
+    return problem;
 }
 
 FormattedSettings FormatSettings(const SettingsValues& values, const platform::CredentialStore& credentials)

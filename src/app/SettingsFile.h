@@ -36,7 +36,10 @@ void ApplySettingsDefaults(SettingsValues& values);
 
 // Takes from `text`, the bytes read of the file, each value that its line gives; every other value
 // keeps what it held. Sections are looked for in their order only, value lines by their position.
-void ParseSettings(QByteArrayView text, SettingsValues& values, const platform::CredentialStore& credentials);
+// Gives why the stored credential could not be read back, for the user who finds it empty; nothing
+// when it was read or when there was none.
+[[nodiscard]] QString ParseSettings(QByteArrayView text, SettingsValues& values,
+                                    const platform::CredentialStore& credentials);
 
 // The 16 lines of the file, each ended by a line feed, with the credential protected. When it cannot
 // be protected its line stays empty, since the pair must not be written in the clear, and `problem`

@@ -1,6 +1,7 @@
 #include "platform/CredentialStore.h"
 
 #include "CaseName.h"
+#include "RefusedKeys.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,8 +16,6 @@ namespace {
 using platform::CredentialResult;
 using platform::CredentialStore;
 
-constexpr uid_t kNobody = 65534;
-
 const QByteArray kSecret = "rover:s\xC3\xA9"
                            "cret";
 
@@ -29,7 +28,7 @@ mode_t ModeOf(const QString& path)
 uid_t OwnerOf(const QString& path)
 {
     struct stat info = {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_uid : kNobody;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_uid : test::kNobody;
 }
 
 class CredentialStoreTest : public ::testing::Test
@@ -148,27 +147,16 @@ const UnreadableCase kUnreadableCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableValueTest, ::testing::ValuesIn(kUnreadableCases), test::CaseName());
 
 // A key file that others may have read or made is not used; the next protection replaces it.
-struct BadKeyCase
-{
-    const char* name;
-    void (*spoil)(const QString& keyPath);
-};
-
-void PrintTo(const BadKeyCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class BadKeyFileTest : public CredentialStoreTest, public ::testing::WithParamInterface<BadKeyCase>
+class RefusedKeyFileTest : public CredentialStoreTest,
+                           public ::testing::WithParamInterface<test::RefusedKeyCase>
 {
 };
 
-TEST_P(BadKeyFileTest, IsNotUsedAndReplaced)
+TEST_P(RefusedKeyFileTest, IsNotUsedAndReplaced)
 {
     const QByteArray before = Protected(kSecret);
     GetParam().spoil(m_store.KeyPath());
-
-    if (IsSkipped()) {
+    if (HasFatalFailure() || IsSkipped()) {
         return;
     }
 
@@ -180,30 +168,7 @@ TEST_P(BadKeyFileTest, IsNotUsedAndReplaced)
     EXPECT_EQ(Revealed(after), kSecret);
 }
 
-void Chmod(const QString& path, mode_t mode)
-{
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
-}
-
-const BadKeyCase kBadKeyCases[] = {
-    {"ReadableByOthers", [](const QString& path) { Chmod(path, 0644); }},
-    {"ReadableByGroup", [](const QString& path) { Chmod(path, 0640); }},
-    {"OfAnotherUser",
-     [](const QString& path) {
-         if (::geteuid() != 0) {
-             GTEST_SKIP() << "only root can give a file to another user";
-         }
-         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
-     }},
-    {"Shorter", [](const QString& path) { ASSERT_TRUE(QFile::resize(path, 31)); }},
-    {"Longer", [](const QString& path) { ASSERT_TRUE(QFile::resize(path, 33)); }},
-    {"Link",
-     [](const QString& path) {
-         ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".real")));
-         ASSERT_TRUE(QFile::link(path + QStringLiteral(".real"), path));
-     }},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, BadKeyFileTest, ::testing::ValuesIn(kBadKeyCases), test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedKeyFileTest, ::testing::ValuesIn(test::kRefusedKeyCases),
+                         test::CaseName());
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "RefusedKeys.h"
 #include "SettingsFixture.h"
 
 #include <QComboBox>
@@ -34,6 +35,12 @@ const SettingsValues kValues{
     .mountPoint = QString::fromUtf8("M\xC3\xBCnchen0"),
     .network = QStringLiteral("EUREF"),
 };
+
+SettingsValues WithoutPair(SettingsValues values)
+{
+    values.userPassword.clear();
+    return values;
+}
 
 class SettingsWriterTest : public test::SettingsFixture
 {
@@ -93,7 +100,9 @@ TEST_F(SettingsWriterTest, ValuesComeBackWithThePairProtected)
 
     ExpectNoPairInFile();
     const auto dlg = Controller();
+    ::testing::internal::CaptureStderr();
     dlg->ReadSettings();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(SettingsOf(*dlg), kValues);
     EXPECT_EQ(dlg->m_dlgBroadcaster.m_nSeconds, 4000000000u);
 }
@@ -117,10 +126,44 @@ TEST_F(SettingsWriterTest, PairProtectedWithAnotherKeyReadsEmpty)
     QTemporaryDir otherUser;
     platform::CredentialStore::OverrideKeyDirectory(otherUser.path());
 
-    SettingsValues expected = kValues;
-    expected.userPassword.clear();
-    EXPECT_EQ(ReadBack(), expected);
+    ::testing::internal::CaptureStderr();
+    const SettingsValues read = ReadBack();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(read, WithoutPair(kValues));
+    EXPECT_EQ(QString::fromStdString(said), QStringLiteral("Corvane: the credential key ") +
+                                                otherUser.path() +
+                                                QStringLiteral("/credential.key does not exist; the stored "
+                                                               "password was not read.\n"));
 }
+
+// A refused key is named on standard error, so that a user who finds the password empty learns why.
+class RefusedKeyTest : public test::SettingsFixture,
+                       public ::testing::WithParamInterface<test::RefusedKeyCase>
+{
+};
+
+TEST_P(RefusedKeyTest, PasswordReadsEmptyAndStandardErrorSaysWhy)
+{
+    Write(kValues);
+    const QString keyPath = platform::CredentialStore().KeyPath();
+    GetParam().spoil(keyPath);
+    if (HasFatalFailure() || IsSkipped()) {
+        return;
+    }
+
+    ::testing::internal::CaptureStderr();
+    const SettingsValues read = ReadBack();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(read, WithoutPair(kValues));
+    EXPECT_EQ(QString::fromStdString(said), QStringLiteral("Corvane: the credential key ") + keyPath +
+                                                QLatin1Char(' ') + QLatin1String(GetParam().problem) +
+                                                QStringLiteral("; the stored password was not read.\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedKeyTest, ::testing::ValuesIn(test::kRefusedKeyCases),
+                         test::CaseName());
 
 TEST_F(SettingsWriterTest, FailedWriteLeavesThePreviousFileWhole)
 {

@@ -14,7 +14,8 @@ namespace {
 void ReadSettingsFrom(QByteArrayView bytes, const platform::CredentialStore& credentials)
 {
     SettingsValues values;
-    ParseSettings(bytes.first(std::min(bytes.size(), kSettingsReadLimit)), values, credentials);
+    static_cast<void>(
+        ParseSettings(bytes.first(std::min(bytes.size(), kSettingsReadLimit)), values, credentials));
 }
 
 QList<QByteArray> Seeds()
