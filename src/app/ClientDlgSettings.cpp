@@ -75,10 +75,15 @@ void CClientDlg::ReadSettings()
 }
 
 // The file is replaced only once it is written whole: a file that cannot be created, or a write
-// that fails, leaves the previous file as it was, and nothing is reported.
+// that fails, leaves the previous file as it was, and nothing but a credential that could not be
+// protected is reported.
 void CClientDlg::WriteSettings()
 {
     QSaveFile file(m_strSettingsPath);
+    // A program directory where no new file can be made may still hold a Corvane.ini that its user
+    // may write, as an installation shared by several users can. That file is written in place, where
+    // a write that fails leaves a shorter file, which the reader reads as far as its lines go.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
         return;
     }

@@ -14,7 +14,9 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -187,6 +189,82 @@ TEST_F(SettingsWriterTest, FailedWriteLeavesThePreviousFileWhole)
     sigaction(SIGXFSZ, &before, nullptr);
 
     EXPECT_EQ(ReadFile(kFileName), previous);
+    EXPECT_EQ(QDir(Path()).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
+}
+
+// Gives a directory another mode while it lives.
+class DirectoryMode
+{
+public:
+    DirectoryMode(const QString& path, mode_t mode) : m_path(QFile::encodeName(path))
+    {
+        struct stat info = {};
+        EXPECT_EQ(::stat(m_path.constData(), &info), 0);
+        m_before = info.st_mode & 07777;
+        EXPECT_EQ(::chmod(m_path.constData(), mode), 0);
+    }
+    ~DirectoryMode() { ::chmod(m_path.constData(), m_before); }
+
+private:
+    QByteArray m_path;
+    mode_t m_before = 0700;
+};
+
+// Root passes over file modes. While this lives, the file accesses of this thread are checked as
+// those of user and group nobody: with a file-system user other than root, the kernel drops the
+// capabilities that would pass over them. Does nothing for any other user.
+class FileAccessAsNobody
+{
+public:
+    FileAccessAsNobody()
+    {
+        if (m_root) {
+            ::setfsgid(test::kNobody);
+            ::setfsuid(test::kNobody);
+        }
+    }
+    ~FileAccessAsNobody()
+    {
+        if (m_root) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+
+private:
+    const bool m_root = ::geteuid() == 0;
+};
+
+bool CanCreateFileIn(const QString& directory)
+{
+    QFile probe(directory + QStringLiteral("/probe"));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        return false;
+    }
+    probe.remove();
+    return true;
+}
+
+TEST_F(SettingsWriterTest, WritableFileIsWrittenInPlaceWhereNoFileCanBeMade)
+{
+    WriteFile(kFileName, "[NtripCaster]\nIP Port=old.test:2101\n");
+    // Without the pair no key is made: the key directory is not this test's concern.
+    const SettingsValues values = WithoutPair(kValues);
+    test::Chmod(Path(kFileName), 0666);
+    {
+        const DirectoryMode readOnly(Path(), 0555);
+        const FileAccessAsNobody nobody;
+        if (CanCreateFileIn(Path())) {
+            GTEST_SKIP() << "files are still made in a directory of mode 0555: the test runs as root, "
+                            "and this system does not let it check file access as another user";
+        }
+        if (!QFile(Path(kFileName)).open(QIODevice::Append)) {
+            GTEST_SKIP() << "user nobody cannot reach the test's directory " << Path().toStdString();
+        }
+        Write(values);
+    }
+
+    EXPECT_EQ(ReadBack(), values);
     EXPECT_EQ(QDir(Path()).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
 }
 
