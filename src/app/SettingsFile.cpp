@@ -62,6 +62,11 @@ class SettingsLines
 public:
     explicit SettingsLines(QByteArrayView text)
     {
+        // Editors that save UTF-8 may put a byte order mark first, which would hide the first header.
+        constexpr QByteArrayView byteOrderMark = "\xEF\xBB\xBF";
+        if (text.startsWith(byteOrderMark)) {
+            text = text.sliced(byteOrderMark.size());
+        }
         const qsizetype end = text.indexOf('\0');
         if (end >= 0) {
             text = text.first(end);

@@ -121,6 +121,7 @@ const ReaderCase kReaderCases[] = {
                   *text += QLatin1Char('\r');
               }
           })},
+    {"Utf8ByteOrderMark", "\xEF\xBB\xBF" + kFile, kFileValues},
     {"ConsecutiveLineFeeds", "\n\n" + Edited(kFile, {{"\n", "\n\n\n"}}), kFileValues},
     {"OnlyFirst1024Bytes", Over1024Bytes(),
      With({},
