@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 
 #include <QList>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <limits>
@@ -137,6 +138,15 @@ std::optional<int32_t> ScanNumber(QByteArrayView line, QByteArrayView key)
     return static_cast<int32_t>(negative ? -magnitude : std::min(magnitude, limit - 1));
 }
 
+// The text of a value's UTF-8. QString::fromUtf8 would drop a byte order mark that begins the value,
+// although only a mark that begins the file is an editor's.
+QString TextOf(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 // Gives why the credential of `line` could not be read back, or nothing.
 QString TakeValue(const Field& field, QByteArrayView line, SettingsValues& values,
                   const platform::CredentialStore& credentials)
@@ -151,11 +161,11 @@ QString TakeValue(const Field& field, QByteArrayView line, SettingsValues& value
         line.size() > field.key.size() ? line.sliced(field.key.size()) : QByteArrayView();
     QString& member = values.*std::get<QString SettingsValues::*>(field.member);
     if (!field.secret) {
-        member = QString::fromUtf8(text);
+        member = TextOf(text);
         return {};
     }
     const platform::CredentialResult revealed = credentials.Reveal(text);
-    member = QString::fromUtf8(revealed.value);
+    member = TextOf(revealed.value);
     return revealed.Ok() ? QString()
                          : revealed.failure + QStringLiteral("; the stored password was not read.");
 }
