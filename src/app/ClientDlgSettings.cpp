@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cstdio>
+
 namespace {
 
 // Calls `copy(member, value)` for each of the twelve settings, with the controller's member that
@@ -64,15 +66,24 @@ void CClientDlg::ReadSettings()
         return;
     }
     text.truncate(read);
-    ParseSettings(text, values, platform::CredentialStore());
+    // The window has no place for it: a user who finds the password empty learns why on the terminal.
+    if (const QString problem = ParseSettings(text, values, platform::CredentialStore());
+        !problem.isEmpty()) {
+        std::fprintf(stderr, "Corvane: %s\n", qPrintable(problem));
+    }
     ApplySettings(values, *this);
 }
 
 // The file is replaced only once it is written whole: a file that cannot be created, or a write
-// that fails, leaves the previous file as it was, and nothing is reported.
+// that fails, leaves the previous file as it was, and nothing but a credential that could not be
+// protected is reported.
 void CClientDlg::WriteSettings()
 {
     QSaveFile file(m_strSettingsPath);
+    // A program directory where no new file can be made may still hold a Corvane.ini that its user
+    // may write, as an installation shared by several users can. That file is written in place, where
+    // a write that fails leaves a shorter file, which the reader reads as far as its lines go.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
         return;
     }
@@ -80,10 +91,13 @@ void CClientDlg::WriteSettings()
     if (m_cbNetwork && m_cbNetwork->currentIndex() >= 0) {
         m_strNetwork = m_cbNetwork->itemText(m_cbNetwork->currentIndex());
     }
-    const std::optional<QByteArray> text = FormatSettings(SettingsOf(*this), platform::CredentialStore());
+    const FormattedSettings formatted = FormatSettings(SettingsOf(*this), platform::CredentialStore());
+    if (!formatted.problem.isEmpty()) {
+        std::fprintf(stderr, "Corvane: %s\n", qPrintable(formatted.problem));
+    }
     // commit() renames even after a short write that a full disk or a size limit caused, so the
     // bytes must have reached the file before.
-    if (!text || file.write(*text) != text->size() || !file.flush()) {
+    if (file.write(formatted.text) != formatted.text.size() || !file.flush()) {
         file.cancelWriting();
         return;
     }

@@ -1,10 +1,13 @@
 #include "SettingsFile.h"
 
 #include <QList>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <span>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -60,6 +63,11 @@ class SettingsLines
 public:
     explicit SettingsLines(QByteArrayView text)
     {
+        // Editors that save UTF-8 may put a byte order mark first, which would hide the first header.
+        constexpr QByteArrayView byteOrderMark = "\xEF\xBB\xBF";
+        if (text.startsWith(byteOrderMark)) {
+            text = text.sliced(byteOrderMark.size());
+        }
         const qsizetype end = text.indexOf('\0');
         if (end >= 0) {
             text = text.first(end);
@@ -130,19 +138,36 @@ std::optional<int32_t> ScanNumber(QByteArrayView line, QByteArrayView key)
     return static_cast<int32_t>(negative ? -magnitude : std::min(magnitude, limit - 1));
 }
 
-void TakeValue(const Field& field, QByteArrayView line, SettingsValues& values,
-               const platform::CredentialStore& credentials)
+// The text of a value's UTF-8. QString::fromUtf8 would drop a byte order mark that begins the value,
+// although only a mark that begins the file is an editor's.
+QString TextOf(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+// Gives why the credential of `line` could not be read back, or nothing.
+QString TakeValue(const Field& field, QByteArrayView line, SettingsValues& values,
+                  const platform::CredentialStore& credentials)
 {
     if (const auto* number = std::get_if<int32_t SettingsValues::*>(&field.member)) {
         if (const std::optional<int32_t> value = ScanNumber(line, field.key)) {
             values.** number = *value;
         }
-        return;
+        return {};
     }
     const QByteArrayView text =
         line.size() > field.key.size() ? line.sliced(field.key.size()) : QByteArrayView();
-    values.*std::get<QString SettingsValues::*>(field.member) =
-        QString::fromUtf8(field.secret ? credentials.Reveal(text) : text.toByteArray());
+    QString& member = values.*std::get<QString SettingsValues::*>(field.member);
+    if (!field.secret) {
+        member = TextOf(text);
+        return {};
+    }
+    const platform::CredentialResult revealed = credentials.Reveal(text);
+    member = TextOf(revealed.value);
+    return revealed.Ok() ? QString()
+                         : revealed.failure + QStringLiteral("; the stored password was not read.");
 }
 
 } // namespace
@@ -159,9 +184,11 @@ void ApplySettingsDefaults(SettingsValues& values)
     values.stopBitsText = QStringLiteral("1 stop bit");
 }
 
-void ParseSettings(QByteArrayView text, SettingsValues& values, const platform::CredentialStore& credentials)
+QString ParseSettings(QByteArrayView text, SettingsValues& values,
+                      const platform::CredentialStore& credentials)
 {
     SettingsLines lines(text);
+    QString problem;
     for (const Section& section : kSections) {
         if (!lines.Enter(section.header)) {
             continue;
@@ -169,28 +196,31 @@ void ParseSettings(QByteArrayView text, SettingsValues& values, const platform::
         for (const Field& field : section.fields) {
             const std::optional<QByteArrayView> line = lines.Next();
             if (!line) {
-                return;
+                return problem;
             }
-            TakeValue(field, *line, values, credentials);
+            if (QString failure = TakeValue(field, *line, values, credentials); !failure.isEmpty()) {
+                problem = std::move(failure);
+            }
         }
     }
+    return problem;
 }
 
-std::optional<QByteArray> FormatSettings(const SettingsValues& values,
-                                         const platform::CredentialStore& credentials)
+FormattedSettings FormatSettings(const SettingsValues& values, const platform::CredentialStore& credentials)
 {
-    const std::optional<QByteArray> credential = credentials.Protect(values.userPassword.toUtf8());
-    if (!credential) {
-        return std::nullopt;
+    const platform::CredentialResult credential = credentials.Protect(values.userPassword.toUtf8());
+    FormattedSettings formatted;
+    if (!credential.Ok()) {
+        formatted.problem = credential.failure + QStringLiteral("; the password was not saved.");
     }
-    QByteArray text;
+    QByteArray& text = formatted.text;
     for (const Section& section : kSections) {
         text += section.header;
         text += '\n';
         for (const Field& field : section.fields) {
             text += field.key;
             if (field.secret) {
-                text += *credential;
+                text += credential.value;
             } else if (const auto* number = std::get_if<int32_t SettingsValues::*>(&field.member)) {
                 text += QByteArray::number(values.**number);
             } else {
@@ -199,5 +229,5 @@ std::optional<QByteArray> FormatSettings(const SettingsValues& values,
             text += '\n';
         }
     }
-    return text;
+    return formatted;
 }

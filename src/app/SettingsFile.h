@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
 
 // The twelve values that Corvane.ini keeps. Fresh values are the controller's construction values.
 struct SettingsValues
@@ -37,9 +36,18 @@ void ApplySettingsDefaults(SettingsValues& values);
 
 // Takes from `text`, the bytes read of the file, each value that its line gives; every other value
 // keeps what it held. Sections are looked for in their order only, value lines by their position.
-void ParseSettings(QByteArrayView text, SettingsValues& values, const platform::CredentialStore& credentials);
+// Gives why the stored credential could not be read back, for the user who finds it empty; nothing
+// when it was read or when there was none.
+[[nodiscard]] QString ParseSettings(QByteArrayView text, SettingsValues& values,
+                                    const platform::CredentialStore& credentials);
 
-// The 16 lines of the file, each ended by a line feed, with the credential protected; nothing when
-// it cannot be protected, since the pair must not be written in the clear.
-[[nodiscard]] std::optional<QByteArray> FormatSettings(const SettingsValues& values,
-                                                       const platform::CredentialStore& credentials);
+// The 16 lines of the file, each ended by a line feed, with the credential protected. When it cannot
+// be protected its line stays empty, since the pair must not be written in the clear, and `problem`
+// says why; every other value is written all the same.
+struct FormattedSettings
+{
+    QByteArray text;
+    QString problem;
+};
+[[nodiscard]] FormattedSettings FormatSettings(const SettingsValues& values,
+                                               const platform::CredentialStore& credentials);

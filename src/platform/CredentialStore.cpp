@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +43,40 @@ enum class KeyState
     Usable
 };
 
+// A key file as it was found; `problem` says what keeps it from use, after the file's name.
+struct KeyFile
+{
+    KeyState state = KeyState::Absent;
+    QString problem;
+};
+
+QString ErrnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString KeyFileFailure(const QString& keyPath, const QString& problem)
+{
+    return QStringLiteral("the credential key ") + keyPath + QLatin1Char(' ') + problem;
+}
+
+// Why no key can be used at all, or nothing.
+QString Unready(const QString& keyPath)
+{
+    if (keyPath.isEmpty()) {
+        return QStringLiteral("there is no configuration directory to keep a credential key in");
+    }
+    if (!SodiumReady()) {
+        return QStringLiteral("libsodium cannot be started");
+    }
+    return {};
+}
+
+CredentialResult Failure(QString reason)
+{
+    return {QByteArray(), std::move(reason)};
+}
+
 // Moves the whole key through `transfer(data, count)`, a read or a write that may move less.
 template <class Transfer> bool TransferWhole(Key& key, Transfer transfer)
 {
@@ -69,45 +104,90 @@ bool WriteWhole(int fd, Key& key)
     return TransferWhole(key, [fd](unsigned char* data, size_t count) { return ::write(fd, data, count); });
 }
 
+// What is wrong with the open key file, or nothing once its key is read.
+QString ReadKeyFrom(int fd, Key& key)
+{
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0) {
+        return QStringLiteral("cannot be examined: ") + ErrnoText(errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return QStringLiteral("is not a regular file");
+    }
+    if (info.st_uid != ::geteuid()) {
+        return QStringLiteral("belongs to another user (uid %1)").arg(info.st_uid);
+    }
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        return QStringLiteral("can be read or changed by other users (mode %1)")
+            .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    }
+    if (info.st_size != static_cast<off_t>(key.bytes.size())) {
+        return QStringLiteral("is %1 bytes long, not %2").arg(info.st_size).arg(key.bytes.size());
+    }
+    if (!ReadWhole(fd, key)) {
+        return QStringLiteral("cannot be read whole");
+    }
+    return {};
+}
+
 // A key is used only from this user's own regular file that nobody else may read and that holds
 // exactly one key: any other file may have been read or planted by someone else. The open neither
 // follows a link nor waits on a pipe put in the key's place.
-KeyState LoadKey(const QByteArray& path, Key& key)
+KeyFile LoadKey(const QByteArray& path, Key& key)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return errno == ENOENT ? KeyState::Absent : KeyState::Unusable;
+        switch (errno) {
+        case ENOENT:
+            return {KeyState::Absent, QStringLiteral("does not exist")};
+        case ELOOP:
+            return {KeyState::Unusable, QStringLiteral("is a symbolic link")};
+        default:
+            return {KeyState::Unusable, QStringLiteral("cannot be opened: ") + ErrnoText(errno)};
+        }
     }
-    struct stat info = {};
-    const bool usable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-                        (info.st_mode & (S_IRWXG | S_IRWXO)) == 0 &&
-                        info.st_size == static_cast<off_t>(key.bytes.size()) && ReadWhole(fd, key);
+    QString problem = ReadKeyFrom(fd, key);
     ::close(fd);
-    return usable ? KeyState::Usable : KeyState::Unusable;
+    return {problem.isEmpty() ? KeyState::Usable : KeyState::Unusable, std::move(problem)};
 }
 
 // The key is written to a file that mkostemp makes with mode 0600, and only then given its name,
 // so that the key file is never readable by others nor seen half written. A fresh key is linked,
 // which never replaces a key that another instance placed meanwhile; an unusable one is renamed over.
-bool CreateKey(const QString& directory, const QByteArray& path, bool replace, Key& key)
+// Gives why no key could be placed, or nothing.
+QString CreateKey(const QString& directory, const QString& keyPath, bool replace, Key& key)
 {
     if (!QDir().mkpath(directory)) {
-        return false;
+        return QStringLiteral("the directory ") + directory +
+               QStringLiteral(" for the credential key cannot be made");
     }
     QByteArray temporary = QFile::encodeName(directory + QStringLiteral("/.credential.key.XXXXXX"));
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return QStringLiteral("no credential key can be made in ") + directory + QStringLiteral(": ") +
+               ErrnoText(errno);
     }
     randombytes_buf(key.bytes.data(), key.bytes.size());
-    bool written = WriteWhole(fd, key) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    const bool placed = written && (replace ? ::rename(temporary.constData(), path.constData())
-                                            : ::link(temporary.constData(), path.constData())) == 0;
-    if (!placed || !replace) {
+    errno = 0;
+    const bool written = WriteWhole(fd, key) && ::fsync(fd) == 0;
+    // A write that takes nothing leaves errno unset.
+    int error = written ? 0 : (errno != 0 ? errno : EIO);
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    const QByteArray path = QFile::encodeName(keyPath);
+    QString failure;
+    if (error != 0) {
+        failure = QStringLiteral("no credential key can be written in ") + directory + QStringLiteral(": ") +
+                  ErrnoText(error);
+    } else if ((replace ? ::rename(temporary.constData(), path.constData())
+                        : ::link(temporary.constData(), path.constData())) != 0) {
+        failure = KeyFileFailure(keyPath, QStringLiteral("cannot be put in place: ") + ErrnoText(errno));
+    }
+    if (!failure.isEmpty() || !replace) {
         ::unlink(temporary.constData());
     }
-    return placed;
+    return failure;
 }
 
 const unsigned char* Bytes(const char* data)
@@ -146,21 +226,23 @@ bool CredentialStore::IsProtected(QByteArrayView stored)
     return stored.startsWith(QByteArrayView(kMarker));
 }
 
-std::optional<QByteArray> CredentialStore::Protect(QByteArrayView secret) const
+CredentialResult CredentialStore::Protect(QByteArrayView secret) const
 {
     if (secret.isEmpty()) {
-        return QByteArray();
+        return {};
     }
     const QString keyPath = KeyPath();
-    if (keyPath.isEmpty() || !SodiumReady()) {
-        return std::nullopt;
+    if (const QString unready = Unready(keyPath); !unready.isEmpty()) {
+        return Failure(unready);
     }
-    const QByteArray path = QFile::encodeName(keyPath);
     Key key;
-    const KeyState state = LoadKey(path, key);
-    if (state != KeyState::Usable && !CreateKey(m_directory, path, state == KeyState::Unusable, key) &&
-        LoadKey(path, key) != KeyState::Usable) {
-        return std::nullopt;
+    const KeyFile found = LoadKey(QFile::encodeName(keyPath), key);
+    if (found.state != KeyState::Usable) {
+        const QString failure = CreateKey(m_directory, keyPath, found.state == KeyState::Unusable, key);
+        // Another instance may have placed its key meanwhile.
+        if (!failure.isEmpty() && LoadKey(QFile::encodeName(keyPath), key).state != KeyState::Usable) {
+            return Failure(failure);
+        }
     }
 
     QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + secret.size(),
@@ -169,24 +251,27 @@ std::optional<QByteArray> CredentialStore::Protect(QByteArrayView secret) const
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, Bytes(secret.data()),
                           static_cast<unsigned long long>(secret.size()), nonce, key.bytes.data());
-    return QByteArray(kMarker) + box.toBase64();
+    return {QByteArray(kMarker) + box.toBase64(), QString()};
 }
 
-QByteArray CredentialStore::Reveal(QByteArrayView stored) const
+CredentialResult CredentialStore::Reveal(QByteArrayView stored) const
 {
     if (!IsProtected(stored)) {
-        return stored.toByteArray();
+        return {stored.toByteArray(), QString()};
     }
     const auto decoded = QByteArray::fromBase64Encoding(
         stored.sliced(QByteArrayView(kMarker).size()).toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
     constexpr qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+    if (!decoded || decoded.decoded.size() < overhead) {
+        return Failure(QStringLiteral("the stored value is damaged"));
+    }
     const QString keyPath = KeyPath();
-    if (!decoded || decoded.decoded.size() < overhead || keyPath.isEmpty() || !SodiumReady()) {
-        return {};
+    if (const QString unready = Unready(keyPath); !unready.isEmpty()) {
+        return Failure(unready);
     }
     Key key;
-    if (LoadKey(QFile::encodeName(keyPath), key) != KeyState::Usable) {
-        return {};
+    if (const KeyFile found = LoadKey(QFile::encodeName(keyPath), key); found.state != KeyState::Usable) {
+        return Failure(KeyFileFailure(keyPath, found.problem));
     }
     const QByteArray& box = decoded.decoded;
     const unsigned char* nonce = Bytes(box.constData());
@@ -195,9 +280,11 @@ QByteArray CredentialStore::Reveal(QByteArrayView stored) const
                                    nonce + crypto_secretbox_NONCEBYTES,
                                    static_cast<unsigned long long>(box.size() - crypto_secretbox_NONCEBYTES),
                                    nonce, key.bytes.data()) != 0) {
-        return {};
+        return Failure(KeyFileFailure(
+            keyPath,
+            QStringLiteral("does not open the stored value, which another key sealed or which was changed")));
     }
-    return secret;
+    return {secret, QString()};
 }
 
 } // namespace platform

@@ -4,9 +4,18 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <optional>
-
 namespace platform {
+
+// What the store made of a secret or a stored form: the result, or why there is none. The reason is
+// one clause for the user, such as "the credential key /home/u/.config/corvane/credential.key is
+// 31 bytes long, not 32"; it never holds the secret.
+struct CredentialResult
+{
+    QByteArray value;
+    QString failure;
+
+    [[nodiscard]] bool Ok() const { return failure.isEmpty(); }
+};
 
 // Keeps a secret of the user's (the caster credential) out of the clear in a text file: the stored
 // form is a marker followed by the Base64 of a nonce and the libsodium secret box of the secret,
@@ -19,13 +28,14 @@ public:
     explicit CredentialStore(QString directory = {});
 
     // The stored form of `secret`: empty for an empty secret, otherwise the marker and the sealed
-    // secret. Nothing when no usable key can be had, so that the caller never falls back to the clear.
-    [[nodiscard]] std::optional<QByteArray> Protect(QByteArrayView secret) const;
+    // secret. A failure, and no value, when no usable key can be had, so that the caller never falls
+    // back to the clear.
+    [[nodiscard]] CredentialResult Protect(QByteArrayView secret) const;
 
     // The secret behind a stored form. A value without the marker is a plain secret and comes back
     // as it is; a marked value that cannot be opened (another user's or a lost key, garbled text)
-    // comes back empty.
-    [[nodiscard]] QByteArray Reveal(QByteArrayView stored) const;
+    // comes back empty, with the reason.
+    [[nodiscard]] CredentialResult Reveal(QByteArrayView stored) const;
 
     static bool IsProtected(QByteArrayView stored);
     QString KeyPath() const;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ProgramDirectoryFixture.h"
+#include "QtPrinters.h"
+#include "SettingsValuesPrinter.h"
 #include "app/CClientDlg.h"
 #include "app/ClientDlgSettings.h"
 #include "platform/CredentialStore.h"
@@ -8,7 +10,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-#include <ostream>
 
 namespace test {
 
@@ -47,13 +48,3 @@ protected:
 };
 
 } // namespace test
-
-inline void PrintTo(const SettingsValues& v, std::ostream* out)
-{
-    const auto q = [](const QString& text) { return '"' + text.toStdString() + '"'; };
-    *out << "{hostPort " << q(v.hostPort) << ", userPassword " << q(v.userPassword) << ", attempts "
-         << v.attempts << ", seconds " << v.seconds << ", output " << v.output << ", port " << q(v.portText)
-         << ", baud " << q(v.baudText) << ", dataBits " << q(v.dataBitsText) << ", parity " << q(v.parityText)
-         << ", stopBits " << q(v.stopBitsText) << ", mountPoint " << q(v.mountPoint) << ", network "
-         << q(v.network) << "}";
-}

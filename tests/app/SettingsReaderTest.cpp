@@ -121,6 +121,10 @@ const ReaderCase kReaderCases[] = {
                   *text += QLatin1Char('\r');
               }
           })},
+    {"Utf8ByteOrderMark", "\xEF\xBB\xBF" + kFile, kFileValues},
+    // Only the mark that begins the file is an editor's; one that begins a value is part of it.
+    {"ValueBeginsWithByteOrderMark", Edited(kFile, {{"Network=", "Network=\xEF\xBB\xBF"}}),
+     With(kFileValues, [](SettingsValues& v) { v.network.prepend(QChar(0xFEFF)); })},
     {"ConsecutiveLineFeeds", "\n\n" + Edited(kFile, {{"\n", "\n\n\n"}}), kFileValues},
     {"OnlyFirst1024Bytes", Over1024Bytes(),
      With({},

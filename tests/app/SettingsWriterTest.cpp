@@ -1,15 +1,22 @@
 #include "CaseName.h"
+#include "RefusedKeys.h"
 #include "SettingsFixture.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <string>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +37,12 @@ const SettingsValues kValues{
     .mountPoint = QString::fromUtf8("M\xC3\xBCnchen0"),
     .network = QStringLiteral("EUREF"),
 };
+
+SettingsValues WithoutPair(SettingsValues values)
+{
+    values.userPassword.clear();
+    return values;
+}
 
 class SettingsWriterTest : public test::SettingsFixture
 {
@@ -89,7 +102,9 @@ TEST_F(SettingsWriterTest, ValuesComeBackWithThePairProtected)
 
     ExpectNoPairInFile();
     const auto dlg = Controller();
+    ::testing::internal::CaptureStderr();
     dlg->ReadSettings();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(SettingsOf(*dlg), kValues);
     EXPECT_EQ(dlg->m_dlgBroadcaster.m_nSeconds, 4000000000u);
 }
@@ -113,10 +128,44 @@ TEST_F(SettingsWriterTest, PairProtectedWithAnotherKeyReadsEmpty)
     QTemporaryDir otherUser;
     platform::CredentialStore::OverrideKeyDirectory(otherUser.path());
 
-    SettingsValues expected = kValues;
-    expected.userPassword.clear();
-    EXPECT_EQ(ReadBack(), expected);
+    ::testing::internal::CaptureStderr();
+    const SettingsValues read = ReadBack();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(read, WithoutPair(kValues));
+    EXPECT_EQ(QString::fromStdString(said), QStringLiteral("Corvane: the credential key ") +
+                                                otherUser.path() +
+                                                QStringLiteral("/credential.key does not exist; the stored "
+                                                               "password was not read.\n"));
 }
+
+// A refused key is named on standard error, so that a user who finds the password empty learns why.
+class RefusedKeyTest : public test::SettingsFixture,
+                       public ::testing::WithParamInterface<test::RefusedKeyCase>
+{
+};
+
+TEST_P(RefusedKeyTest, PasswordReadsEmptyAndStandardErrorSaysWhy)
+{
+    Write(kValues);
+    const QString keyPath = platform::CredentialStore().KeyPath();
+    GetParam().spoil(keyPath);
+    if (HasFatalFailure() || IsSkipped()) {
+        return;
+    }
+
+    ::testing::internal::CaptureStderr();
+    const SettingsValues read = ReadBack();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(read, WithoutPair(kValues));
+    EXPECT_EQ(QString::fromStdString(said), QStringLiteral("Corvane: the credential key ") + keyPath +
+                                                QLatin1Char(' ') + QLatin1String(GetParam().problem) +
+                                                QStringLiteral("; the stored password was not read.\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedKeyTest, ::testing::ValuesIn(test::kRefusedKeyCases),
+                         test::CaseName());
 
 TEST_F(SettingsWriterTest, FailedWriteLeavesThePreviousFileWhole)
 {
@@ -143,6 +192,82 @@ TEST_F(SettingsWriterTest, FailedWriteLeavesThePreviousFileWhole)
     EXPECT_EQ(QDir(Path()).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
 }
 
+// Gives a directory another mode while it lives.
+class DirectoryMode
+{
+public:
+    DirectoryMode(const QString& path, mode_t mode) : m_path(QFile::encodeName(path))
+    {
+        struct stat info = {};
+        EXPECT_EQ(::stat(m_path.constData(), &info), 0);
+        m_before = info.st_mode & 07777;
+        EXPECT_EQ(::chmod(m_path.constData(), mode), 0);
+    }
+    ~DirectoryMode() { ::chmod(m_path.constData(), m_before); }
+
+private:
+    QByteArray m_path;
+    mode_t m_before = 0700;
+};
+
+// Root passes over file modes. While this lives, the file accesses of this thread are checked as
+// those of user and group nobody: with a file-system user other than root, the kernel drops the
+// capabilities that would pass over them. Does nothing for any other user.
+class FileAccessAsNobody
+{
+public:
+    FileAccessAsNobody()
+    {
+        if (m_root) {
+            ::setfsgid(test::kNobody);
+            ::setfsuid(test::kNobody);
+        }
+    }
+    ~FileAccessAsNobody()
+    {
+        if (m_root) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+
+private:
+    const bool m_root = ::geteuid() == 0;
+};
+
+bool CanCreateFileIn(const QString& directory)
+{
+    QFile probe(directory + QStringLiteral("/probe"));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        return false;
+    }
+    probe.remove();
+    return true;
+}
+
+TEST_F(SettingsWriterTest, WritableFileIsWrittenInPlaceWhereNoFileCanBeMade)
+{
+    WriteFile(kFileName, "[NtripCaster]\nIP Port=old.test:2101\n");
+    // Without the pair no key is made: the key directory is not this test's concern.
+    const SettingsValues values = WithoutPair(kValues);
+    test::Chmod(Path(kFileName), 0666);
+    {
+        const DirectoryMode readOnly(Path(), 0555);
+        const FileAccessAsNobody nobody;
+        if (CanCreateFileIn(Path())) {
+            GTEST_SKIP() << "files are still made in a directory of mode 0555: the test runs as root, "
+                            "and this system does not let it check file access as another user";
+        }
+        if (!QFile(Path(kFileName)).open(QIODevice::Append)) {
+            GTEST_SKIP() << "user nobody cannot reach the test's directory " << Path().toStdString();
+        }
+        Write(values);
+    }
+
+    EXPECT_EQ(ReadBack(), values);
+    EXPECT_EQ(QDir(Path()).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
+}
+
 TEST_F(SettingsWriterTest, FileThatCannotBeCreatedIsLeftAlone)
 {
     const auto dlg = Controller();
@@ -154,6 +279,78 @@ TEST_F(SettingsWriterTest, FileThatCannotBeCreatedIsLeftAlone)
     EXPECT_FALSE(QFile::exists(dlg->m_strSettingsPath));
     EXPECT_EQ(dlg->m_strNetwork, QStringLiteral("EUREF"));
 }
+
+// Key directories where no key can be had, and what the writer says about each.
+struct NoKeyCase
+{
+    const char* name;
+    void (*prepare)(const QString& keyDirectory);
+    QString (*problem)(const QString& keyDirectory);
+};
+
+void PrintTo(const NoKeyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NoUsableKeyTest : public test::SettingsFixture, public ::testing::WithParamInterface<NoKeyCase>
+{
+};
+
+// The pair is lost, but not the other eleven values with it.
+TEST_P(NoUsableKeyTest, WritesEverySettingButThePairAndSaysWhy)
+{
+    const QString keyDirectory = m_keys.filePath(QStringLiteral("parent/corvane"));
+    GetParam().prepare(keyDirectory);
+    platform::CredentialStore::OverrideKeyDirectory(keyDirectory);
+
+    ::testing::internal::CaptureStderr();
+    Write(kValues);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(ReadFile(kFileName), QByteArray("[NtripCaster]\n"
+                                              "IP Port=caster.test:2101/Caster\n"
+                                              "Password=\n"
+                                              "Attemps=-3\n"
+                                              "Time=-294967296\n"
+                                              "[Settings]\n"
+                                              "Output=0\n"
+                                              "[COM-Port]\n"
+                                              "COM-Port=COM12\n"
+                                              "Baudrate=115200\n"
+                                              "Databits=7 data bits\n"
+                                              "Parity=odd parity\n"
+                                              "Stop Bits=2 stop bits\n"
+                                              "[GNSS]\n"
+                                              "Mount Point=M\xC3\xBCnchen0\n"
+                                              "Network=EUREF\n"));
+    EXPECT_EQ(QString::fromStdString(said), QStringLiteral("Corvane: ") + GetParam().problem(keyDirectory) +
+                                                QStringLiteral("; the password was not saved.\n"));
+}
+
+const NoKeyCase kNoKeyCases[] = {
+    {"KeyDirectoryUnderARegularFile",
+     [](const QString& keyDirectory) {
+         QFile parent(QFileInfo(keyDirectory).path());
+         ASSERT_TRUE(parent.open(QIODevice::WriteOnly));
+     },
+     [](const QString& keyDirectory) {
+         return QStringLiteral("the directory ") + keyDirectory +
+                QStringLiteral(" for the credential key cannot be made");
+     }},
+    // A key that cannot be renamed over, even by root.
+    {"KeyPathTakenByADirectory",
+     [](const QString& keyDirectory) {
+         ASSERT_TRUE(QDir().mkpath(keyDirectory + QStringLiteral("/credential.key")));
+     },
+     [](const QString& keyDirectory) {
+         return QStringLiteral("the credential key ") + keyDirectory +
+                QStringLiteral("/credential.key cannot be put in place: ") +
+                QString::fromLocal8Bit(std::strerror(EISDIR));
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoUsableKeyTest, ::testing::ValuesIn(kNoKeyCases), test::CaseName());
 
 // The network line comes from the network pick list at the moment of writing.
 struct NetworkCase

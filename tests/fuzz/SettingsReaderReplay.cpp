@@ -1,4 +1,5 @@
-#include "app/SettingsFile.h"
+#include "SettingsReaderFuzz.h"
+#include "app/SettingsValuesPrinter.h"
 #include "platform/CredentialStore.h"
 
 #include <QDir>
@@ -7,43 +8,59 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
-// The reader over any bytes: it must neither crash nor read or write out of bounds, which the
-// sanitizer builds check. The same entry point serves a coverage-guided fuzzer.
-void ReadSettingsFrom(QByteArrayView bytes, const platform::CredentialStore& credentials)
+struct Seed
 {
-    SettingsValues values;
-    ParseSettings(bytes.first(std::min(bytes.size(), kSettingsReadLimit)), values, credentials);
-}
+    std::string name;
+    QByteArray bytes;
+};
 
-QList<QByteArray> Seeds()
+QList<Seed> Seeds()
 {
-    QList<QByteArray> seeds;
+    QList<Seed> seeds;
     const QDir directory(QStringLiteral(CORVANE_SETTINGS_SEEDS));
     for (const QString& name : directory.entryList(QDir::Files, QDir::Name)) {
         QFile file(directory.filePath(name));
         if (file.open(QIODevice::ReadOnly)) {
-            seeds << file.readAll();
+            seeds.append({name.toStdString(), file.readAll()});
         }
     }
     return seeds;
 }
 
-TEST(SettingsReaderReplay, SeedsTheirPrefixesAndBitFlipsAreReadSafely)
+::testing::AssertionResult ReadsBackTheSame(QByteArrayView bytes,
+                                            const platform::CredentialStore& credentials)
+{
+    const SettingsRoundTrip trip = FuzzSettingsReader(bytes, credentials);
+    if (trip.readBack == trip.read && trip.problems.isEmpty()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "read " << ::testing::PrintToString(trip.read) << "\nread back "
+           << ::testing::PrintToString(trip.readBack) << "\nsaid " << trip.problems.join(u'|').toStdString();
+}
+
+// Each seed, every prefix of it and every one-bit change of it; the first input that fails ends the
+// test, so that one fault does not bury the report under thousands like it.
+TEST(SettingsReaderReplay, SeedsTheirPrefixesAndBitFlipsReadBackTheSame)
 {
     QTemporaryDir keys;
+    ASSERT_TRUE(keys.isValid());
     const platform::CredentialStore credentials(keys.path());
-    const QList<QByteArray> seeds = Seeds();
+    const QList<Seed> seeds = Seeds();
     ASSERT_FALSE(seeds.isEmpty());
-    for (const QByteArray& seed : seeds) {
+    for (const auto& [name, seed] : seeds) {
         for (qsizetype length = 0; length <= seed.size(); ++length) {
-            ReadSettingsFrom(QByteArrayView(seed).first(length), credentials);
+            ASSERT_TRUE(ReadsBackTheSame(QByteArrayView(seed).first(length), credentials))
+                << name << " cut to " << length << " bytes";
         }
         for (qsizetype bit = 0; bit < seed.size() * 8; ++bit) {
             QByteArray flipped = seed;
             flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
-            ReadSettingsFrom(flipped, credentials);
+            ASSERT_TRUE(ReadsBackTheSame(flipped, credentials)) << name << " with bit " << bit << " flipped";
         }
     }
 }

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 WM_START_RECONNECT_TIMER, "Connected to Server"},
                       ReplyCase{"Reply401", "HTTP/1.0 401 Unauthorized\r\n\r\n", false, WM_STOP_ALL,
                                 "Adjust User-ID and Password"},
-                      ReplyCase{"IcyOk", "ICY 200 OK\r\n\r\n", false, WM_RECEIVE_DATA, "Connected to Server"},
+                      ReplyCase{"IcyOk", "ICY 200 OK\r\n", false, WM_RECEIVE_DATA, "Connected to Server"},
                       ReplyCase{"HttpOk", "HTTP/1.0 200 OK\r\n\r\n", true, WM_RECEIVE_DATA,
                                 "Connected to Server"},
                       ReplyCase{"Reply404", "HTTP/1.0 404 Not Found\r\n\r\n", false, WM_STOP_ALL,
@@ -248,7 +248,7 @@ TEST_P(StopWhileBlockedTest, StopIsFinal)
             // The reply wait blocks on silence; the relay's receive on a stream that sends nothing.
             CasterReply reply = GetParam().blockedIn == WM_SEND_REQUEST
                                     ? CasterReply::Silence()
-                                    : CasterReply::Text("ICY 200 OK\r\n\r\n");
+                                    : CasterReply::Text("ICY 200 OK\r\n");
             reply.holdOpen = true;
             StartCaster({reply});
         }

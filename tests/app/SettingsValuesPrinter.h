@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/SettingsFile.h"
+
+#include <ostream>
+
+// Lets GoogleTest show the twelve values by name in its failure messages.
+inline void PrintTo(const SettingsValues& v, std::ostream* out)
+{
+    const auto q = [](const QString& text) { return '"' + text.toStdString() + '"'; };
+    *out << "{hostPort " << q(v.hostPort) << ", userPassword " << q(v.userPassword) << ", attempts "
+         << v.attempts << ", seconds " << v.seconds << ", output " << v.output << ", port " << q(v.portText)
+         << ", baud " << q(v.baudText) << ", dataBits " << q(v.dataBitsText) << ", parity " << q(v.parityText)
+         << ", stopBits " << q(v.stopBitsText) << ", mountPoint " << q(v.mountPoint) << ", network "
+         << q(v.network) << "}";
+}

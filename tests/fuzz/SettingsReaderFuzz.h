@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/SettingsFile.h"
+#include "platform/CredentialStore.h"
+
+#include <QByteArrayView>
+#include <QStringList>
+
+// What the settings reader made of some bytes, taken as the first bytes of the file, and what it
+// reads back from the file that the writer makes of those values.
+struct SettingsRoundTrip
+{
+    SettingsValues read;
+    SettingsValues readBack;
+    QStringList problems; // what the writer and the second read said; the first read may say anything
+};
+
+// The one entry point of the settings reader for the replay test and the coverage-guided fuzzer.
+// Whatever the bytes, the reader must neither crash nor read or write out of bounds (the sanitizer
+// builds check that), the writer must keep what the reader took, and the values read back must be the
+// same, the credential included. The key lives in the directory of `credentials`.
+[[nodiscard]] SettingsRoundTrip FuzzSettingsReader(QByteArrayView bytes,
+                                                   const platform::CredentialStore& credentials);
