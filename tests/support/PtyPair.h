@@ -26,6 +26,9 @@ public:
     // What the port wrote: reads until `count` bytes have come or `limit` has passed. Closing the
     // port drops what the receiver has not read yet.
     QByteArray Receive(qsizetype count, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // What the port wrote so far: waits at most `wait` for a first byte, then takes only what is
+    // there already, so that a caller can note the moment the bytes came.
+    QByteArray ReceiveAvailable(std::chrono::milliseconds wait);
     // The receiver sends `bytes` to the port.
     bool Send(QByteArrayView bytes);
     // The receiver stops reading: the pseudo-terminal is filled until it takes no more, so that
