@@ -147,13 +147,10 @@ bool CSerialPort::PurgeReceive()
 
 bool CSerialPort::ProbePort(const QString& deviceName)
 {
-    const int fd = serial::OpenExclusive(deviceName);
-    if (fd < 0) {
+    if (!serial::CanOpenExclusive(deviceName)) {
         m_lastError = errno;
         return false;
     }
-    ::tcflush(fd, TCIOFLUSH);
-    serial::CloseExclusive(fd);
     return true;
 }
 

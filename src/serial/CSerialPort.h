@@ -25,6 +25,8 @@ public:
     int32_t Read(char* destination, int32_t maximum);
     int32_t BytesInQueue();
     bool PurgeReceive();
+    // True when the device is there and no other holder has it. It is opened and closed again
+    // without a change: a program that uses it without a lock keeps its queued bytes and settings.
     bool ProbePort(const QString& deviceName);
     bool FindFirstPort();
     void SetParameters(const QString& name, int32_t portNumber, int32_t baudRate, int32_t dataBits,

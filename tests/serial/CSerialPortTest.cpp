@@ -346,6 +346,62 @@ INSTANTIATE_TEST_SUITE_P(Holders, HeldPortTest,
                                            Holder::ProgramWithLock),
                          [](const auto& info) { return ::testing::PrintToString(info.param); });
 
+// Another program that has the port open without a lock: the start-up probe finds the port free,
+// and must leave what that program queued in both directions, its line and its mode alone.
+TEST_F(SerialPortTest, ProbeLeavesAPortInUseAsItWas)
+{
+    const int other =
+        ::open(QFile::encodeName(m_pty.SlavePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    termios line{};
+    ASSERT_EQ(::tcgetattr(other, &line), 0);
+    ::cfmakeraw(&line);
+    ASSERT_EQ(::cfsetspeed(&line, B2400), 0);
+    line.c_cflag |= CSTOPB;
+    line.c_cc[VMIN] = 0;
+    line.c_cc[VTIME] = 3;
+    ASSERT_EQ(::tcsetattr(other, TCSANOW, &line), 0);
+    const termios before = m_pty.SlaveSettings();
+
+    // More output than the receiver's side holds ready to read, so that part of it still waits in
+    // the terminal's own queue.
+    QByteArray output(12000, '\0');
+    for (qsizetype i = 0; i < output.size(); ++i) {
+        output[i] = static_cast<char>(i % 251);
+    }
+    const ssize_t queued = ::write(other, output.constData(), static_cast<size_t>(output.size()));
+    ASSERT_GT(queued, 4096);
+    output.truncate(queued);
+    const QByteArray input = "$GPGGA,for the other program";
+    ASSERT_TRUE(m_pty.Send(input));
+    ASSERT_TRUE(test::WaitFor([&] {
+        int waiting = 0;
+        return ::ioctl(other, FIONREAD, &waiting) == 0 && waiting == input.size();
+    }));
+
+    EXPECT_TRUE(m_port.ProbePort(QStringLiteral("COM3:")));
+
+    const termios after = m_pty.SlaveSettings();
+    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+    EXPECT_EQ(cfgetispeed(&after), cfgetispeed(&before));
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(after.c_cc), NCCS),
+              QByteArray(reinterpret_cast<const char*>(before.c_cc), NCCS));
+    int exclusive = -1;
+    EXPECT_EQ(::ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+
+    EXPECT_TRUE(m_pty.Receive(output.size()) == output) << "output the program had queued was dropped";
+    char read[64] = {};
+    const ssize_t got = ::read(other, read, sizeof read);
+    EXPECT_EQ(QByteArray(read, std::max<ssize_t>(got, 0)), input)
+        << "input waiting for the program was dropped";
+    ::close(other);
+}
+
 TEST_F(SerialPortTest, FindFirstPortWithNoPortFreeStillSetsTheDefaults)
 {
     for (int n = 1; n <= 12; ++n) {
