@@ -100,6 +100,14 @@ qsizetype PtyPair::StopReading()
     return taken;
 }
 
+void PtyPair::CloseReceiver()
+{
+    if (m_master >= 0) {
+        ::close(m_master);
+        m_master = -1;
+    }
+}
+
 termios PtyPair::SlaveSettings() const
 {
     termios settings{};

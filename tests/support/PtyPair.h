@@ -34,6 +34,8 @@ public:
     // The receiver stops reading: the pseudo-terminal is filled until it takes no more, so that
     // the port's next byte has to wait for room. Returns the bytes it took.
     qsizetype StopReading();
+    // The receiver goes away: the master side is closed, and the port's writes fail from then on.
+    void CloseReceiver();
     // The line settings of the slave side, as the port left them.
     termios SlaveSettings() const;
 
