@@ -1,6 +1,7 @@
 // End-to-end relay from a caster on loopback through the program's two workers to a
 // pseudo-terminal that stands for the receiver: the latency of each block from the caster's send
-// to its last byte on the receiver's side, and the program's CPU time per megabyte relayed.
+// to its last byte on the receiver's side, the program's CPU time per megabyte relayed, and the
+// write system calls the output worker makes for each 1000 bytes it relays.
 
 #include "PtyPair.h"
 #include "TempProgramDir.h"
@@ -20,9 +21,11 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <netinet/in.h>
 #include <pthread.h>
+#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <time.h>
@@ -32,6 +35,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long the receiver waits for bytes before it looks at the deadline again.
+constexpr std::chrono::milliseconds kReaderPoll{10};
 
 // Serves one stream on 127.0.0.1: after the request it sends `blocks` blocks of `blockSize`
 // bytes, one every `interval` (back to back when it is zero), and notes when each went out.
@@ -127,6 +133,21 @@ double ThreadCpuSeconds(pthread_t thread)
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
 }
 
+// The write system calls (of any kind: serial port, eventfd, socket) that thread `tid` of this
+// process has made so far, from the kernel's I/O accounting; -1 when that cannot be read.
+long long ThreadWriteCalls(pid_t tid)
+{
+    std::ifstream io("/proc/self/task/" + std::to_string(tid) + "/io");
+    std::string field;
+    long long value = 0;
+    while (io >> field >> value) {
+        if (field == "syscw:") {
+            return value;
+        }
+    }
+    return -1;
+}
+
 void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::milliseconds interval)
 {
     test::TempProgramDir directory;
@@ -148,14 +169,28 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
         dialog.m_dlgBroadcaster.m_strHostPort = QStringLiteral("127.0.0.1:%1").arg(caster.Port());
 
         std::atomic<pthread_t> inThread{}, outThread{};
+        std::atomic<pid_t> outTid{0};
+        std::atomic<long long> outWritesAtStart{-1};
+        std::atomic<int> chunksWritten{0};
         dialog.m_pInThread->SetTrace([&](int) { inThread = pthread_self(); });
-        dialog.m_pOutThread->SetTrace([&](int) { outThread = pthread_self(); });
+        dialog.m_pOutThread->SetTrace([&](int message) {
+            outThread = pthread_self();
+            // The first message the worker handles opens the port: nothing has been relayed yet.
+            if (outTid == 0) {
+                outTid = gettid();
+                outWritesAtStart = ThreadWriteCalls(outTid);
+            }
+            if (message == WM_WRITE_PORT) {
+                ++chunksWritten;
+            }
+        });
         const double windowStart = ThreadCpuSeconds(pthread_self());
 
         static_cast<QAbstractButton*>(dialog.GetDlgItem(ui::IDC_START))->click();
 
         // The receiver reads the relayed bytes on a thread of its own and notes when each block is
-        // complete; the window thread meanwhile only runs its event loop, as in the program.
+        // complete, at the moment the read that completed it returned; the window thread meanwhile
+        // only runs its event loop, as in the program.
         const qint64 total = qint64(blocks) * blockSize;
         std::vector<Clock::time_point> arrived;
         std::atomic<qint64> received{0};
@@ -163,10 +198,11 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
         std::thread reader([&] {
             const auto deadline = Clock::now() + std::chrono::seconds(30 + blocks);
             while (received < total && Clock::now() < deadline) {
-                const QByteArray bytes = receiver.Receive(total - received, std::chrono::milliseconds(100));
+                const QByteArray bytes = receiver.ReceiveAvailable(kReaderPoll);
+                const Clock::time_point now = Clock::now();
                 for (qsizetype i = 0; i < bytes.size(); ++i) {
                     if ((received + i + 1) % blockSize == 0) {
-                        arrived.push_back(Clock::now());
+                        arrived.push_back(now);
                     }
                 }
                 received += bytes.size();
@@ -177,6 +213,7 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
         reader.join();
         const double cpu = ThreadCpuSeconds(inThread) + ThreadCpuSeconds(outThread) +
                            ThreadCpuSeconds(pthread_self()) - windowStart;
+        const long long outWrites = ThreadWriteCalls(outTid) - outWritesAtStart;
         static_cast<QAbstractButton*>(dialog.GetDlgItem(ui::IDC_STOP))->click();
 
         if (received < total) {
@@ -192,6 +229,14 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
         state.counters["latency_median_ms"] = latencies[latencies.size() / 2];
         state.counters["latency_max_ms"] = latencies.back();
         state.counters["cpu_ms_per_MB"] = cpu * 1000.0 / (static_cast<double>(total) / 1e6);
+        // Measured as it is: besides the port's writes this counts the eventfd writes by which Qt
+        // wakes the thread that a message is posted to, a few for every chunk, which remain
+        // however few calls the port itself needs.
+        if (outWritesAtStart >= 0) {
+            state.counters["write_calls_per_1000B"] =
+                static_cast<double>(outWrites) / (static_cast<double>(total) / 1000.0);
+        }
+        state.counters["chunks_written"] = chunksWritten.load();
         state.counters["bytes_per_second"] =
             benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
     }
@@ -203,6 +248,12 @@ void BM_RelayTypicalRate(benchmark::State& state)
     Relay(state, 15, 1000, std::chrono::milliseconds(1000));
 }
 
+// A busy stream of about 10000 bytes a second, still in blocks of 1000 bytes.
+void BM_RelayTenTimesTypicalRate(benchmark::State& state)
+{
+    Relay(state, 170, 1000, std::chrono::milliseconds(100));
+}
+
 // As fast as the caster can send: full 10000-byte chunks back to back.
 void BM_RelayHighestRate(benchmark::State& state)
 {
@@ -210,6 +261,7 @@ void BM_RelayHighestRate(benchmark::State& state)
 }
 
 BENCHMARK(BM_RelayTypicalRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RelayTenTimesTypicalRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_RelayHighestRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -16,17 +17,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// How long one byte may wait for room in the output queue before it is given up.
-constexpr std::chrono::milliseconds kWriteTimeout = 5000ms;
+using Clock = std::chrono::steady_clock;
 
-ssize_t WriteOnce(int fd, char byte)
-{
-    ssize_t written = 0;
-    do {
-        written = ::write(fd, &byte, 1);
-    } while (written < 0 && errno == EINTR);
-    return written;
-}
+// How long the device may take nothing while bytes wait for room before the write is given up.
+constexpr std::chrono::milliseconds kWriteTimeout = 5000ms;
 
 // The low byte of a setting is what the line gets.
 int LowByte(int32_t value)
@@ -87,28 +81,17 @@ bool CSerialPort::Close()
 
 bool CSerialPort::WriteByte(char byte)
 {
-    const int fd = m_hPort;
-    if (WriteOnce(fd, byte) == 1 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-        return true;
-    }
-    pollfd waits[] = {{fd, POLLOUT, 0}, {m_wakeUp, POLLIN, 0}};
-    ::poll(waits, std::size(waits), static_cast<int>(kWriteTimeout.count()));
-    if (!m_interrupted) {
-        WriteOnce(fd, byte);
-    }
-    return true;
+    return WriteBytes(&byte, 1, Clock::time_point::max()) == 1;
+}
+
+int32_t CSerialPort::WriteBuffer(Clock::time_point giveUpAt)
+{
+    return WriteBytes(m_buffer, std::min(m_length, kBufferSize), giveUpAt);
 }
 
 int32_t CSerialPort::WriteBuffer()
 {
-    if (!m_isOpen || m_hPort < 0) {
-        return 0;
-    }
-    int32_t i = 0;
-    for (; i < m_length && !m_interrupted; ++i) {
-        WriteByte(m_buffer[i]);
-    }
-    return i;
+    return WriteBuffer(Clock::time_point::max());
 }
 
 int32_t CSerialPort::Read(char* destination, int32_t maximum)
@@ -147,13 +130,10 @@ bool CSerialPort::PurgeReceive()
 
 bool CSerialPort::ProbePort(const QString& deviceName)
 {
-    const int fd = serial::OpenExclusive(deviceName);
-    if (fd < 0) {
+    if (!serial::CanOpenExclusive(deviceName)) {
         m_lastError = errno;
         return false;
     }
-    ::tcflush(fd, TCIOFLUSH);
-    serial::CloseExclusive(fd);
     return true;
 }
 
@@ -190,6 +170,64 @@ void CSerialPort::Interrupt()
     m_interrupted = true;
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(m_wakeUp, &one, sizeof one);
+}
+
+int32_t CSerialPort::WriteBytes(const char* bytes, int32_t count, Clock::time_point giveUpAt)
+{
+    const int fd = m_hPort;
+    if (!m_isOpen || fd < 0 || count <= 0) {
+        return 0;
+    }
+    int32_t taken = 0;
+    // Set while the device takes nothing: the moment the bytes left are given up.
+    std::optional<Clock::time_point> roomBy;
+    while (taken < count && !m_interrupted && Clock::now() < giveUpAt) {
+        const ssize_t written = ::write(fd, bytes + taken, static_cast<size_t>(count - taken));
+        if (written > 0) {
+            taken += static_cast<int32_t>(written);
+            roomBy.reset();
+            continue;
+        }
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            break;
+        }
+        if (!roomBy) {
+            roomBy = std::min(Clock::now() + kWriteTimeout, giveUpAt);
+        }
+        if (!WaitForRoom(fd, *roomBy)) {
+            break;
+        }
+    }
+    return taken;
+}
+
+// False when `until` came first, Stop interrupted the wait, or the device reports only an error.
+bool CSerialPort::WaitForRoom(int fd, Clock::time_point until)
+{
+    for (;;) {
+        // Rounded up, so that a wait is never cut short and turned into a spin of empty polls.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+        if (left <= 0ms) {
+            return false;
+        }
+        pollfd waits[] = {{fd, POLLOUT, 0}, {m_wakeUp, POLLIN, 0}};
+        const int ready = ::poll(waits, std::size(waits), static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) {
+            return false;
+        }
+        if (ready <= 0) {
+            continue;
+        }
+        // Readable only after Interrupt, even one that came just before an Open cleared the flag.
+        if (waits[1].revents != 0) {
+            return false;
+        }
+        // An error or hang-up without room: the next write would only fail.
+        return (waits[0].revents & POLLOUT) != 0;
+    }
 }
 
 int CSerialPort::QueuedBytes(int fd) const

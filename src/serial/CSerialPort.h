@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 
@@ -20,17 +21,29 @@ public:
 
     bool Open();
     bool Close();
-    bool WriteByte(char byte);
-    int32_t WriteBuffer();
+    // Hands one byte to the driver, waiting up to 5 s for room; true only when the driver took it.
+    [[nodiscard]] bool WriteByte(char byte);
+    // Hands the first m_length bytes of m_buffer to the driver in order, each call with all the
+    // bytes still left, and returns how many the driver took. That is m_length unless the chunk
+    // ended early: on a hard error of the device, when the device took nothing for 5 s, on
+    // Interrupt(), or once the steady clock reaches `giveUpAt`, which no wait for room outlasts.
+    // 0 when the port is not open or m_length is not positive.
+    // A short count means the chunk did not go out. The caller tells why by the clock: at or
+    // after `giveUpAt` the port was too slow; before it the send failed.
+    [[nodiscard]] int32_t WriteBuffer(std::chrono::steady_clock::time_point giveUpAt);
+    // As above without a deadline: only the device ends the chunk early.
+    [[nodiscard]] int32_t WriteBuffer();
     int32_t Read(char* destination, int32_t maximum);
     int32_t BytesInQueue();
     bool PurgeReceive();
+    // True when the device is there and no other holder has it. It is opened and closed again
+    // without a change: a program that uses it without a lock keeps its queued bytes and settings.
     bool ProbePort(const QString& deviceName);
     bool FindFirstPort();
     void SetParameters(const QString& name, int32_t portNumber, int32_t baudRate, int32_t dataBits,
                        int32_t parity, int32_t stopBits);
 
-    // Makes a write under way stop after the byte it is writing, at once if that byte waits for
+    // Makes a write under way stop after the call to the driver it is in, at once if it waits for
     // room; later writes do nothing until the next Open. Any thread, without m_lock: Stop calls
     // it so that it need not wait for a whole chunk to go out to a receiver that takes nothing.
     void Interrupt();
@@ -53,6 +66,8 @@ public:
 
 private:
     int QueuedBytes(int fd) const;
+    int32_t WriteBytes(const char* bytes, int32_t count, std::chrono::steady_clock::time_point giveUpAt);
+    bool WaitForRoom(int fd, std::chrono::steady_clock::time_point until);
 
     // Keeps Close from closing the descriptor under a call made without m_lock.
     std::mutex m_handleGuard;

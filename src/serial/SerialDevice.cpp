@@ -40,22 +40,9 @@ int FailAndClose(int fd, int error)
     return -1;
 }
 
-} // namespace
-
-QString ComDevicePath(const QString& deviceName)
-{
-    const int number = ComNumber(deviceName);
-    if (number == 0) {
-        return {};
-    }
-    const QString link = platform::ProgramDirectory() + QStringLiteral("COM%1").arg(number);
-    if (QFileInfo(link).isSymLink() || QFileInfo::exists(link)) {
-        return link;
-    }
-    return QStringLiteral("/dev/ttyS%1").arg(number - 1);
-}
-
-int OpenExclusive(const QString& deviceName)
+// Opens "COMn:" and takes its lock unless another holder has it: the descriptor, or -1 with errno
+// set. Nothing on the device changes.
+int OpenUnlessHeld(const QString& deviceName)
 {
     const QString path = ComDevicePath(deviceName);
     if (path.isEmpty()) {
@@ -78,10 +65,45 @@ int OpenExclusive(const QString& deviceName)
     if (heldExclusively != 0) {
         return FailAndClose(fd, EBUSY);
     }
+    return fd;
+}
+
+} // namespace
+
+QString ComDevicePath(const QString& deviceName)
+{
+    const int number = ComNumber(deviceName);
+    if (number == 0) {
+        return {};
+    }
+    const QString link = platform::ProgramDirectory() + QStringLiteral("COM%1").arg(number);
+    if (QFileInfo(link).isSymLink() || QFileInfo::exists(link)) {
+        return link;
+    }
+    return QStringLiteral("/dev/ttyS%1").arg(number - 1);
+}
+
+int OpenExclusive(const QString& deviceName)
+{
+    const int fd = OpenUnlessHeld(deviceName);
+    if (fd < 0) {
+        return -1;
+    }
     if (::ioctl(fd, TIOCEXCL) != 0) {
         return FailAndClose(fd, errno);
     }
     return fd;
+}
+
+bool CanOpenExclusive(const QString& deviceName)
+{
+    const int fd = OpenUnlessHeld(deviceName);
+    if (fd < 0) {
+        return false;
+    }
+    // The lock goes with the descriptor; a plain close leaves queued bytes where they are.
+    ::close(fd);
+    return true;
 }
 
 void CloseExclusive(int fd)

@@ -13,6 +13,11 @@ QString ComDevicePath(const QString& deviceName);
 // descriptor, or -1 with errno set.
 int OpenExclusive(const QString& deviceName);
 
+// Whether OpenExclusive would succeed on "COMn:" now; false with errno set when not. The device is
+// opened and closed again without a change to it: its queues, its line settings and its exclusive
+// mode stay as they were, for another program may have it open without a lock.
+bool CanOpenExclusive(const QString& deviceName);
+
 // Gives the device up for its next user and closes it. Unsent output is dropped.
 void CloseExclusive(int fd);
 

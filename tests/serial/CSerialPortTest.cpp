@@ -4,6 +4,7 @@
 #include "PtyPair.h"
 #include "QtPrinters.h"
 #include "TempProgramDir.h"
+#include "TestCaster.h"
 #include "WaitFor.h"
 #include "serial/SerialLine.h"
 
@@ -13,6 +14,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <fstream>
+#include <string>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -30,6 +33,22 @@ QByteArray EveryByteValue()
         bytes.append(static_cast<char>(value));
     }
     return bytes;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The write system calls this thread has made so far, from the kernel's I/O accounting.
+long long WriteCallsOfThisThread()
+{
+    std::ifstream io("/proc/thread-self/io");
+    std::string field;
+    long long value = 0;
+    while (io >> field >> value) {
+        if (field == "syscw:") {
+            return value;
+        }
+    }
+    return -1;
 }
 
 // A receiver on COM3: beside the program, the link COM3 points at a pseudo-terminal.
@@ -118,6 +137,148 @@ TEST_F(SerialPortTest, BytesPassUnchangedBothWays)
     ASSERT_EQ(m_port.Read(read, sizeof read), bytes.size());
     EXPECT_EQ(QByteArray(read, bytes.size()), bytes);
 }
+
+TEST_F(SerialPortTest, WholeChunkGoesOutInAFewWrites)
+{
+    ASSERT_TRUE(m_port.Open());
+    const QByteArray chunk = test::StreamBytes(0, CSerialPort::kBufferSize);
+    Write(chunk);
+    QByteArray received;
+    std::thread receiver([&] { received = m_pty.Receive(chunk.size()); });
+
+    const long long before = WriteCallsOfThisThread();
+    ASSERT_GE(before, 0);
+    const int32_t written = m_port.WriteBuffer();
+    const long long calls = WriteCallsOfThisThread() - before;
+    receiver.join();
+
+    EXPECT_EQ(written, chunk.size());
+    EXPECT_TRUE(received == chunk) << received.size() << " bytes arrived, not the chunk as written";
+    // The pseudo-terminal takes the whole chunk in one call, or a few while the receiver makes room.
+    EXPECT_LE(calls, 16);
+}
+
+// The receiver reads nothing: chunk after chunk fills the terminal until one does not fit. That
+// chunk ends once the device has taken nothing for 5 s, and counts exactly the bytes it handed
+// over, which the receiver finds behind the earlier chunks when it reads again.
+TEST_F(SerialPortTest, ReceiverThatStopsReadingEndsTheChunkWithWhatWasTaken)
+{
+    ASSERT_TRUE(m_port.Open());
+    QByteArray handedOver;
+    int32_t written = CSerialPort::kBufferSize;
+    qint64 elapsed = 0;
+    for (int chunk = 0; chunk < 20 && written == CSerialPort::kBufferSize; ++chunk) {
+        Write(test::StreamBytes(handedOver.size(), CSerialPort::kBufferSize));
+        QElapsedTimer timer;
+        timer.start();
+        written = m_port.WriteBuffer();
+        elapsed = timer.elapsed();
+        ASSERT_GE(written, 0);
+        handedOver += QByteArray(m_port.m_buffer, written);
+    }
+    ASSERT_LT(written, CSerialPort::kBufferSize) << "the terminal never filled";
+    EXPECT_GE(elapsed, 4500) << "the chunk was given up before the device had 5 s to take a byte";
+    EXPECT_LT(elapsed, 30000);
+
+    const QByteArray received = m_pty.Receive(handedOver.size() + 1, 1s);
+    EXPECT_EQ(received.size(), handedOver.size());
+    EXPECT_TRUE(received == handedOver) << "what arrived differs from what the writes counted";
+}
+
+TEST_F(SerialPortTest, ReceiverThatGoesAwayEndsTheChunkAtOnce)
+{
+    ASSERT_TRUE(m_port.Open());
+    ASSERT_GT(m_pty.StopReading(), 0);
+    Write(test::StreamBytes(0, CSerialPort::kBufferSize));
+
+    std::thread receiver([this] {
+        std::this_thread::sleep_for(300ms);
+        m_pty.CloseReceiver();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const int32_t written = m_port.WriteBuffer();
+    const qint64 elapsed = timer.elapsed();
+    receiver.join();
+
+    EXPECT_LT(written, CSerialPort::kBufferSize);
+    // A device that takes nothing would have kept the chunk for 5 s.
+    EXPECT_LT(elapsed, 4000) << "the error was waited out like a full queue";
+}
+
+TEST_F(SerialPortTest, WriteByteTellsWhetherTheByteWasTaken)
+{
+    ASSERT_TRUE(m_port.Open());
+    EXPECT_TRUE(m_port.WriteByte('$'));
+    EXPECT_EQ(m_pty.Receive(1), "$");
+
+    m_pty.CloseReceiver();
+    EXPECT_FALSE(m_port.WriteByte('$'));
+}
+
+enum class Receiver
+{
+    Reads,
+    StoppedReading,
+};
+
+struct DeadlineCase
+{
+    const char* name;
+    std::chrono::milliseconds giveUpIn; // from the start of the write
+    Receiver receiver;
+    bool wholeChunk;
+};
+
+void PrintTo(const DeadlineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WriteDeadlineTest : public SerialPortTest, public ::testing::WithParamInterface<DeadlineCase>
+{
+};
+
+// What tells a chunk cut short by its deadline from a failed one is the clock when the write
+// returns: past the deadline, or not.
+TEST_P(WriteDeadlineTest, EndsTheChunkNoLaterThanTheDeadline)
+{
+    const DeadlineCase& row = GetParam();
+    ASSERT_TRUE(m_port.Open());
+    qsizetype filled = 0;
+    if (row.receiver == Receiver::StoppedReading) {
+        filled = m_pty.StopReading();
+        ASSERT_GT(filled, 0);
+    }
+    const QByteArray chunk = test::StreamBytes(0, 3000);
+    Write(chunk);
+
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point giveUpAt = start + row.giveUpIn;
+    const int32_t written = m_port.WriteBuffer(giveUpAt);
+    const Clock::time_point end = Clock::now();
+
+    if (row.wholeChunk) {
+        EXPECT_EQ(written, chunk.size());
+        EXPECT_LT(end, giveUpAt);
+        EXPECT_TRUE(m_pty.Receive(chunk.size()) == chunk);
+        return;
+    }
+    EXPECT_LT(written, chunk.size());
+    EXPECT_GE(end, giveUpAt) << "a chunk cut short before its deadline reads as a failed send";
+    // Well before the 5 s that a byte may wait for room.
+    EXPECT_LT(end - start, std::max(row.giveUpIn, 0ms) + 3s);
+    const QByteArray received = m_pty.Receive(filled + written + 1, 1s);
+    EXPECT_EQ(received.size(), filled + written);
+    EXPECT_TRUE(received.right(written) == chunk.left(written));
+}
+
+INSTANTIATE_TEST_SUITE_P(Deadlines, WriteDeadlineTest,
+                         ::testing::Values(DeadlineCase{"PassedBeforeTheWrite", -1s, Receiver::Reads, false},
+                                           DeadlineCase{"ReachedWhileWaitingForRoom", 1s,
+                                                        Receiver::StoppedReading, false},
+                                           DeadlineCase{"FarAhead", 60s, Receiver::Reads, true}),
+                         test::CaseName());
 
 TEST_F(SerialPortTest, SettingsTheLineCannotTakeFailOpenAndLeaveThePortFree)
 {
@@ -210,6 +371,7 @@ TEST_F(SerialPortTest, ClosedPortTouchesNoDevice)
         EXPECT_FALSE(port->PurgeReceive());
         port->m_length = 3;
         EXPECT_EQ(port->WriteBuffer(), 0);
+        EXPECT_FALSE(port->WriteByte('x'));
         EXPECT_TRUE(port->Close());
     }
     EXPECT_TRUE(m_pty.Receive(1, 200ms).isEmpty());
@@ -345,6 +507,62 @@ INSTANTIATE_TEST_SUITE_P(Holders, HeldPortTest,
                          ::testing::Values(Holder::AnotherPortObject, Holder::ProgramInExclusiveMode,
                                            Holder::ProgramWithLock),
                          [](const auto& info) { return ::testing::PrintToString(info.param); });
+
+// Another program that has the port open without a lock: the start-up probe finds the port free,
+// and must leave what that program queued in both directions, its line and its mode alone.
+TEST_F(SerialPortTest, ProbeLeavesAPortInUseAsItWas)
+{
+    const int other =
+        ::open(QFile::encodeName(m_pty.SlavePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    termios line{};
+    ASSERT_EQ(::tcgetattr(other, &line), 0);
+    ::cfmakeraw(&line);
+    ASSERT_EQ(::cfsetspeed(&line, B2400), 0);
+    line.c_cflag |= CSTOPB;
+    line.c_cc[VMIN] = 0;
+    line.c_cc[VTIME] = 3;
+    ASSERT_EQ(::tcsetattr(other, TCSANOW, &line), 0);
+    const termios before = m_pty.SlaveSettings();
+
+    // More output than the receiver's side holds ready to read, so that part of it still waits in
+    // the terminal's own queue.
+    QByteArray output(12000, '\0');
+    for (qsizetype i = 0; i < output.size(); ++i) {
+        output[i] = static_cast<char>(i % 251);
+    }
+    const ssize_t queued = ::write(other, output.constData(), static_cast<size_t>(output.size()));
+    ASSERT_GT(queued, 4096);
+    output.truncate(queued);
+    const QByteArray input = "$GPGGA,for the other program";
+    ASSERT_TRUE(m_pty.Send(input));
+    ASSERT_TRUE(test::WaitFor([&] {
+        int waiting = 0;
+        return ::ioctl(other, FIONREAD, &waiting) == 0 && waiting == input.size();
+    }));
+
+    EXPECT_TRUE(m_port.ProbePort(QStringLiteral("COM3:")));
+
+    const termios after = m_pty.SlaveSettings();
+    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+    EXPECT_EQ(cfgetispeed(&after), cfgetispeed(&before));
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(after.c_cc), NCCS),
+              QByteArray(reinterpret_cast<const char*>(before.c_cc), NCCS));
+    int exclusive = -1;
+    EXPECT_EQ(::ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+
+    EXPECT_TRUE(m_pty.Receive(output.size()) == output) << "output the program had queued was dropped";
+    char read[64] = {};
+    const ssize_t got = ::read(other, read, sizeof read);
+    EXPECT_EQ(QByteArray(read, std::max<ssize_t>(got, 0)), input)
+        << "input waiting for the program was dropped";
+    ::close(other);
+}
 
 TEST_F(SerialPortTest, FindFirstPortWithNoPortFreeStillSetsTheDefaults)
 {

@@ -191,8 +191,8 @@ TEST_F(OutThreadPortTest, WritePortOnAClosedPortDoesNothing)
     EXPECT_TRUE(m_pty.Receive(1, 100ms).isEmpty());
 }
 
-// Six bytes that each wait 5 s for room take more than the 20 s a chunk may take.
-TEST_F(OutThreadPortTest, ReceiverThatStopsReadingEndsTheRunAsTooSlow)
+// A chunk that the device takes nothing of for 5 s did not go out: the write counts no byte.
+TEST_F(OutThreadPortTest, ReceiverThatStopsReadingEndsTheRunAsAFailedSend)
 {
     OpenPort();
     ASSERT_GT(m_pty.StopReading(), 0);
@@ -207,7 +207,7 @@ TEST_F(OutThreadPortTest, ReceiverThatStopsReadingEndsTheRunAsTooSlow)
     EXPECT_TRUE(test::WaitFor([&] { return Text(ui::IDC_STATUS) == QStringLiteral("still answering"); }, 2s));
 
     ASSERT_TRUE(test::WaitFor([&] { return RunStopped(); }, 40s));
-    EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("COM-Port too slow. Adjust Settings"));
+    EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("ERROR: Failed send data to COM7"));
     EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
     EXPECT_FALSE(m_recorder.Saw(test::Handler::OutThread, WM_RECEIVE_DATA));
 }

@@ -57,6 +57,21 @@ QByteArray PtyPair::Receive(qsizetype count, std::chrono::milliseconds limit)
     return received;
 }
 
+QByteArray PtyPair::ReceiveAvailable(std::chrono::milliseconds wait)
+{
+    QByteArray received;
+    pollfd readable{m_master, POLLIN, 0};
+    if (::poll(&readable, 1, static_cast<int>(wait.count())) <= 0) {
+        return received;
+    }
+    char chunk[4096];
+    ssize_t read = 0;
+    while ((read = ::read(m_master, chunk, sizeof chunk)) > 0) {
+        received.append(chunk, read);
+    }
+    return received;
+}
+
 bool PtyPair::Send(QByteArrayView bytes)
 {
     return ::write(m_master, bytes.data(), static_cast<size_t>(bytes.size())) == bytes.size();
@@ -83,6 +98,14 @@ qsizetype PtyPair::StopReading()
         ::usleep(50000);
     }
     return taken;
+}
+
+void PtyPair::CloseReceiver()
+{
+    if (m_master >= 0) {
+        ::close(m_master);
+        m_master = -1;
+    }
 }
 
 termios PtyPair::SlaveSettings() const
