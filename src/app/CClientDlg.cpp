@@ -202,8 +202,7 @@ void CClientDlg::OnStart()
     switch (m_dlgSettings.m_nOutput) {
     case 0: {
         const ComSettings& com = m_dlgSettings.m_dlgComPort.m_settings;
-        m_serialPort.SetParameters(com.portText, com.portNumber, com.baudRate, com.dataBits, com.parity,
-                                   com.stopBits);
+        m_serialPort.SetParameters(com.portText, com.Numbers());
         platform::Post(m_pOutThread.get(), WM_OPEN_PORT, BeginRun());
         break;
     }

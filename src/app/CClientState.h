@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -24,7 +25,7 @@ class OutThread;
 // | m_strStatus, m_strBytes          | writes, only through Report/WhileCurrent | m_runControl's mutex    |
 // | m_nTotalBytes, m_nProgressPos    | OutThread adds and writes            | atomic                      |
 // | m_nAttemptsLeft                  | tests, lowers, restores              | atomic; written while current |
-// | m_nProgressRange                 | reads                                | set before the workers run  |
+// | m_nProgressRange, m_chunkWriteLimit | reads                             | set before the workers run  |
 // | m_strGGA                         | InThread alone                       | one thread                  |
 // | m_tcpSocket, m_serialPort        | as each class's header says          | their m_lock                |
 // | m_pInThread, m_pOutThread        | post to them                         | set before the workers run  |
@@ -57,6 +58,9 @@ public:
     std::atomic<int32_t> m_nAttemptsLeft{0};
     std::atomic<int32_t> m_nProgressPos{0};
     int32_t m_nProgressRange = 0;
+    // A chunk still going out after this long means the port cannot keep up with the stream.
+    // Tests shorten it, as no stand-in for a receiver takes bytes slowly enough for 20 s.
+    std::chrono::milliseconds m_chunkWriteLimit{std::chrono::seconds(20)};
     TCPSocket m_tcpSocket;
     CSerialPort m_serialPort;
     std::unique_ptr<InThread> m_pInThread;

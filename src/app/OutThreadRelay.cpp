@@ -15,8 +15,6 @@ namespace {
 
 constexpr auto kReceivePause = 250ms;
 constexpr auto kWritePause = 250ms;
-// A chunk that takes longer than this to go out means the port cannot keep up with the stream.
-constexpr auto kTooSlow = 20s;
 // The counter starts again from 0 above this total.
 constexpr int32_t kTotalWrap = 999999999;
 
@@ -114,8 +112,8 @@ void OutThread::OnWritePort()
     std::memcpy(port.m_buffer, socket.m_buffer, static_cast<size_t>(length));
     port.m_length = length;
     // A monotonic clock: a change of the wall clock must neither stop a chunk nor let one run on.
-    const auto giveUpAt = std::chrono::steady_clock::now() + kTooSlow;
-    const int32_t written = port.WriteBuffer();
+    const auto giveUpAt = std::chrono::steady_clock::now() + m_pOwner->m_chunkWriteLimit;
+    const int32_t written = port.WriteBuffer(giveUpAt);
     socketLock.unlock();
     portLock.unlock();
 

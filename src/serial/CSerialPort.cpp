@@ -49,14 +49,14 @@ bool CSerialPort::Open()
     uint64_t pending = 0;
     [[maybe_unused]] const ssize_t drained = ::read(m_wakeUp, &pending, sizeof pending);
 
-    const int fd = serial::OpenExclusive(QStringLiteral("COM%1:").arg(m_portNumber));
+    const int fd = serial::OpenExclusive(QStringLiteral("COM%1:").arg(m_parameters.portNumber));
     if (fd < 0) {
         m_lastError = errno;
         return false;
     }
     // Without a queue size to set on Linux, the line settings are the whole configuration.
-    const serial::LineSettings settings{m_baudRate, LowByte(m_dataBits), LowByte(m_parity),
-                                        LowByte(m_stopBits)};
+    const serial::LineSettings settings{m_parameters.baudRate, LowByte(m_parameters.dataBits),
+                                        LowByte(m_parameters.parity), LowByte(m_parameters.stopBits)};
     if (!serial::ConfigureLine(fd, settings)) {
         m_lastError = errno;
         serial::CloseExclusive(fd);
@@ -143,26 +143,21 @@ bool CSerialPort::FindFirstPort()
         const QString deviceName = QStringLiteral("COM%1:").arg(n);
         if (ProbePort(deviceName)) {
             m_name = deviceName;
-            m_portNumber = n;
+            m_parameters.portNumber = n;
             break;
         }
     }
-    m_baudRate = 4800;
-    m_dataBits = 8;
-    m_parity = 0;
-    m_stopBits = 0;
+    m_parameters.baudRate = 4800;
+    m_parameters.dataBits = 8;
+    m_parameters.parity = 0;
+    m_parameters.stopBits = 0;
     return true;
 }
 
-void CSerialPort::SetParameters(const QString& name, int32_t portNumber, int32_t baudRate, int32_t dataBits,
-                                int32_t parity, int32_t stopBits)
+void CSerialPort::SetParameters(const QString& name, const PortParameters& parameters)
 {
     m_name = name;
-    m_portNumber = portNumber;
-    m_baudRate = baudRate;
-    m_dataBits = dataBits;
-    m_parity = parity;
-    m_stopBits = stopBits;
+    m_parameters = parameters;
 }
 
 void CSerialPort::Interrupt()

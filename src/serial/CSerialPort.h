@@ -1,5 +1,7 @@
 #pragma once
 
+#include "serial/PortParameters.h"
+
 #include <QString>
 
 #include <atomic>
@@ -8,6 +10,8 @@
 #include <mutex>
 
 // The one serial port towards the receiver. The class never locks by itself: callers take m_lock.
+// m_name and m_parameters are set by SetParameters on the window thread before a run's first
+// message is posted, and only read by the workers.
 class CSerialPort
 {
 public:
@@ -40,8 +44,8 @@ public:
     // without a change: a program that uses it without a lock keeps its queued bytes and settings.
     bool ProbePort(const QString& deviceName);
     bool FindFirstPort();
-    void SetParameters(const QString& name, int32_t portNumber, int32_t baudRate, int32_t dataBits,
-                       int32_t parity, int32_t stopBits);
+    // Takes effect at the next Open after a Close; an open port keeps its line.
+    void SetParameters(const QString& name, const PortParameters& parameters);
 
     // Makes a write under way stop after the call to the driver it is in, at once if it waits for
     // room; later writes do nothing until the next Open. Any thread, without m_lock: Stop calls
@@ -53,12 +57,8 @@ public:
     std::mutex m_lock;
     char m_buffer[kBufferSize] = {};
     int32_t m_length = 0;
-    QString m_name;
-    int32_t m_portNumber = 0;
-    int32_t m_baudRate = 0;
-    int32_t m_dataBits = 0;
-    int32_t m_parity = 0;
-    int32_t m_stopBits = 0;
+    QString m_name; // for status texts only
+    PortParameters m_parameters;
     // Tested by the workers without m_lock.
     std::atomic<bool> m_isOpen{false};
     // The errno of the last Open or ProbePort that failed, for diagnostics.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "serial/PortParameters.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -20,4 +22,6 @@ struct ComSettings
     int32_t stopBits = 0;
 
     void ParseTexts();
+    // The five numbers, as the port takes them.
+    PortParameters Numbers() const { return {portNumber, baudRate, dataBits, parity, stopBits}; }
 };

@@ -246,9 +246,8 @@ TEST_P(StopWhileBlockedTest, StopIsFinal)
             PointAt(hanging->Port());
         } else {
             // The reply wait blocks on silence; the relay's receive on a stream that sends nothing.
-            CasterReply reply = GetParam().blockedIn == WM_SEND_REQUEST
-                                    ? CasterReply::Silence()
-                                    : CasterReply::Text("ICY 200 OK\r\n");
+            CasterReply reply = GetParam().blockedIn == WM_SEND_REQUEST ? CasterReply::Silence()
+                                                                        : CasterReply::Text("ICY 200 OK\r\n");
             reply.holdOpen = true;
             StartCaster({reply});
         }

@@ -60,7 +60,7 @@ protected:
         ASSERT_TRUE(m_dir.IsValid());
         ASSERT_TRUE(m_pty.IsOpen());
         ASSERT_TRUE(m_dir.LinkComPort(3, m_pty.SlavePath()));
-        m_port.SetParameters(QStringLiteral("COM3"), 3, 19200, 8, 0, 0);
+        m_port.SetParameters(QStringLiteral("COM3"), {3, 19200, 8, 0, 0});
     }
 
     bool WaitForQueued(int32_t count)
@@ -102,7 +102,7 @@ class LineSettingsTest : public SerialPortTest, public ::testing::WithParamInter
 TEST_P(LineSettingsTest, ReachTheDevice)
 {
     const LineCase& row = GetParam();
-    m_port.SetParameters(QStringLiteral("COM3"), 3, row.baudRate, row.dataBits, row.parity, row.stopBits);
+    m_port.SetParameters(QStringLiteral("COM3"), {3, row.baudRate, row.dataBits, row.parity, row.stopBits});
     ASSERT_TRUE(m_port.Open()) << strerror(m_port.m_lastError);
     const termios line = m_pty.SlaveSettings();
     EXPECT_EQ(cfgetospeed(&line), row.speed);
@@ -290,15 +290,15 @@ TEST_F(SerialPortTest, SettingsTheLineCannotTakeFailOpenAndLeaveThePortFree)
         SCOPED_TRACE(testing::Message()
                      << line.baudRate << " baud, " << line.dataBits << " data bits, parity " << line.parity
                      << ", stop bits " << line.stopBits);
-        m_port.SetParameters(QStringLiteral("COM3"), 3, line.baudRate, line.dataBits, line.parity,
-                             line.stopBits);
+        m_port.SetParameters(QStringLiteral("COM3"),
+                             {3, line.baudRate, line.dataBits, line.parity, line.stopBits});
         EXPECT_FALSE(m_port.Open());
         EXPECT_EQ(m_port.m_lastError, EINVAL);
         EXPECT_FALSE(m_port.m_isOpen);
         EXPECT_EQ(m_port.m_hPort, -1);
 
         CSerialPort next;
-        next.SetParameters(QStringLiteral("COM3"), 3, 19200, 8, 0, 0);
+        next.SetParameters(QStringLiteral("COM3"), {3, 19200, 8, 0, 0});
         EXPECT_TRUE(next.Open()) << strerror(next.m_lastError);
     }
 }
@@ -314,7 +314,7 @@ TEST_F(SerialPortTest, LinkWithoutDeviceFailsOpen)
 TEST_F(SerialPortTest, OpenOnAnOpenPortKeepsItsSettingsUntilReopened)
 {
     ASSERT_TRUE(m_port.Open());
-    m_port.SetParameters(QStringLiteral("COM3"), 3, 9600, 8, 0, 2);
+    m_port.SetParameters(QStringLiteral("COM3"), {3, 9600, 8, 0, 2});
     EXPECT_TRUE(m_port.Open());
     termios line = m_pty.SlaveSettings();
     EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B19200));
@@ -444,7 +444,7 @@ protected:
     {
         if (GetParam() == Holder::AnotherPortObject) {
             ASSERT_TRUE(m_dir.LinkComPort(9, devicePath));
-            m_other.SetParameters(QStringLiteral("COM9"), 9, 4800, 8, 0, 0);
+            m_other.SetParameters(QStringLiteral("COM9"), {9, 4800, 8, 0, 0});
             ASSERT_TRUE(m_other.Open());
             return;
         }
@@ -495,11 +495,11 @@ TEST_P(HeldPortTest, FindFirstPortSkipsItForTheNextFreeOne)
 
     EXPECT_TRUE(m_port.FindFirstPort());
     EXPECT_EQ(m_port.m_name, QStringLiteral("COM2:"));
-    EXPECT_EQ(m_port.m_portNumber, 2);
+    EXPECT_EQ(m_port.m_parameters.portNumber, 2);
     EXPECT_FALSE(m_port.m_isOpen);
 
     // The probe gave the port up again.
-    m_port.SetParameters(QStringLiteral("COM2"), 2, 4800, 8, 0, 0);
+    m_port.SetParameters(QStringLiteral("COM2"), {2, 4800, 8, 0, 0});
     EXPECT_TRUE(m_port.Open()) << strerror(m_port.m_lastError);
 }
 
@@ -569,14 +569,14 @@ TEST_F(SerialPortTest, FindFirstPortWithNoPortFreeStillSetsTheDefaults)
     for (int n = 1; n <= 12; ++n) {
         ASSERT_TRUE(m_dir.LinkComPortToNothing(n));
     }
-    m_port.SetParameters(QStringLiteral("before"), 5, 19200, 7, 2, 2);
+    m_port.SetParameters(QStringLiteral("before"), {5, 19200, 7, 2, 2});
     EXPECT_TRUE(m_port.FindFirstPort());
     EXPECT_EQ(m_port.m_name, QStringLiteral("before"));
-    EXPECT_EQ(m_port.m_portNumber, 5);
-    EXPECT_EQ(m_port.m_baudRate, 4800);
-    EXPECT_EQ(m_port.m_dataBits, 8);
-    EXPECT_EQ(m_port.m_parity, 0);
-    EXPECT_EQ(m_port.m_stopBits, 0);
+    EXPECT_EQ(m_port.m_parameters.portNumber, 5);
+    EXPECT_EQ(m_port.m_parameters.baudRate, 4800);
+    EXPECT_EQ(m_port.m_parameters.dataBits, 8);
+    EXPECT_EQ(m_port.m_parameters.parity, 0);
+    EXPECT_EQ(m_port.m_parameters.stopBits, 0);
 }
 
 } // namespace

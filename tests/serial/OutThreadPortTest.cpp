@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -34,7 +36,7 @@ protected:
     {
         ASSERT_TRUE(m_pty.IsOpen());
         ControllerFixture::SetUp();
-        m_dlg->m_serialPort.SetParameters(QStringLiteral("COM7"), 7, 19200, 8, 0, 0);
+        m_dlg->m_serialPort.SetParameters(QStringLiteral("COM7"), {7, 19200, 8, 0, 0});
     }
 
     // A run as Start opens it, with the controls disabled.
@@ -209,6 +211,40 @@ TEST_F(OutThreadPortTest, ReceiverThatStopsReadingEndsTheRunAsAFailedSend)
     ASSERT_TRUE(test::WaitFor([&] { return RunStopped(); }, 40s));
     EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("ERROR: Failed send data to COM7"));
     EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_recorder.Saw(test::Handler::OutThread, WM_RECEIVE_DATA));
+}
+
+// A receiver that keeps taking bytes, but too slowly for a whole chunk: no wait for room lasts
+// the 5 s that fail a send, yet the chunk ends once it has been going out for the time a chunk
+// may take, not when it is done. A pseudo-terminal takes no bytes before its reader has nearly
+// emptied it, then a few kilobytes at once, so the limit is shortened here from its 20 s to what
+// that pace overruns.
+TEST_F(OutThreadPortTest, ChunkStillGoingOutAtItsTimeLimitEndsTheRunAsTooSlow)
+{
+    m_dlg->m_chunkWriteLimit = 3s;
+    OpenPort();
+    ASSERT_GT(m_pty.StopReading(), 0);
+    std::atomic<bool> reading{true};
+    std::thread slowReceiver([&] {
+        while (reading) {
+            std::this_thread::sleep_for(2500ms);
+            m_pty.Receive(4096, 1s);
+        }
+    });
+    SetChunk(QByteArray(TCPSocket::kBufferSize, 's'));
+    QElapsedTimer clock;
+    clock.start();
+    PostToOutThread(WM_WRITE_PORT, BeginRun());
+
+    // At 4 kB every 2.5 s the chunk alone would take 7.5 s.
+    const bool stopped = test::WaitFor([&] { return RunStopped(); }, 30s);
+    const qint64 elapsed = clock.elapsed();
+    reading = false;
+    slowReceiver.join();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("COM-Port too slow. Adjust Settings"));
+    EXPECT_GE(elapsed, 2900);
+    EXPECT_LT(elapsed, 6500);
     EXPECT_FALSE(m_recorder.Saw(test::Handler::OutThread, WM_RECEIVE_DATA));
 }
 

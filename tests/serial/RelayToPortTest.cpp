@@ -80,6 +80,20 @@ TEST_F(RelayToPortTest, StreamArrivesByteForByteAcrossAReconnection)
     EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
 }
 
+// The receiver's side of the line goes away mid-stream: the bytes it did not take are no success,
+// and the run stops with the failed send instead of going on writing to nothing.
+TEST_F(RelayToPortTest, ReceiverThatGoesAwayEndsTheRunAsAFailedSend)
+{
+    StartCaster({CasterReply::Stream(kIcy, 1000000, 20000, 1000)});
+    Button(ui::IDC_START)->click();
+    ASSERT_EQ(ReceiveWhileRunning(5000, 20s).size(), 5000);
+    m_receiver.CloseReceiver();
+
+    ASSERT_TRUE(WaitForRunEnd(20s)) << StatusesSeen().join(" | ").toStdString();
+    EXPECT_EQ(Text(ui::IDC_STATUS), "ERROR: Failed send data to COM3");
+    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
+}
+
 // A caster may send the first stream bytes in the same block as its reply: they reach the receiver
 // as the stream's first bytes, at the first connection and at the reconnection alike.
 TEST_F(RelayToPortTest, StreamBytesThatCameWithTheReplyAreRelayedFirst)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+// The numbers that configure the serial port, as the settings derive them from their texts:
+// parity 0 none, 1 odd, 2 even; stop bits 0 one, 1 one and a half, 2 two.
+struct PortParameters
+{
+    int32_t portNumber = 0; // n of the device "COMn:"
+    int32_t baudRate = 0;
+    int32_t dataBits = 0;
+    int32_t parity = 0;
+    int32_t stopBits = 0;
+
+    bool operator==(const PortParameters&) const = default;
+};
