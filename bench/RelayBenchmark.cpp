@@ -86,9 +86,9 @@ private:
             close(client);
             return;
         }
-        static const char header[] = "ICY 200 OK\r\n\r\n";
+        static const char header[] = "ICY 200 OK\r\n";
         send(client, header, sizeof header - 1, MSG_NOSIGNAL);
-        // The first receive of the relay starts afresh: the header must arrive on its own.
+        // The reply on its own, then the stream, as a caster sends them.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         std::vector<char> block(static_cast<size_t>(m_blockSize));
         for (int i = 0; i < m_blocks; ++i) {
@@ -184,7 +184,14 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
                 ++chunksWritten;
             }
         });
-        const double windowStart = ThreadCpuSeconds(pthread_self());
+        const pthread_t windowThread = pthread_self();
+        // The program's CPU time while it relays, from the first block's arrival to the last, so
+        // that the connection's start-up does not count against the stream.
+        auto relayCpu = [&] {
+            return ThreadCpuSeconds(inThread) + ThreadCpuSeconds(outThread) + ThreadCpuSeconds(windowThread);
+        };
+        double cpuAtFirstBlock = 0;
+        double cpuAtLastBlock = 0;
 
         static_cast<QAbstractButton*>(dialog.GetDlgItem(ui::IDC_START))->click();
 
@@ -205,14 +212,20 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
                         arrived.push_back(now);
                     }
                 }
+                const bool firstBlockDone = received < blockSize && received + bytes.size() >= blockSize;
                 received += bytes.size();
+                if (firstBlockDone) {
+                    cpuAtFirstBlock = relayCpu();
+                }
+                if (received >= total) {
+                    cpuAtLastBlock = relayCpu();
+                }
             }
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
         loop.exec();
         reader.join();
-        const double cpu = ThreadCpuSeconds(inThread) + ThreadCpuSeconds(outThread) +
-                           ThreadCpuSeconds(pthread_self()) - windowStart;
+        const double cpu = cpuAtLastBlock - cpuAtFirstBlock;
         const long long outWrites = ThreadWriteCalls(outTid) - outWritesAtStart;
         static_cast<QAbstractButton*>(dialog.GetDlgItem(ui::IDC_STOP))->click();
 
@@ -228,7 +241,7 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
         std::sort(latencies.begin(), latencies.end());
         state.counters["latency_median_ms"] = latencies[latencies.size() / 2];
         state.counters["latency_max_ms"] = latencies.back();
-        state.counters["cpu_ms_per_MB"] = cpu * 1000.0 / (static_cast<double>(total) / 1e6);
+        state.counters["cpu_ms_per_MB"] = cpu * 1000.0 / (static_cast<double>(total - blockSize) / 1e6);
         // Measured as it is: besides the port's writes this counts the eventfd writes by which Qt
         // wakes the thread that a message is posted to, a few for every chunk, which remain
         // however few calls the port itself needs.
