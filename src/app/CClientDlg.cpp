@@ -1,7 +1,9 @@
 #include "CClientDlg.h"
 
 #include "app/Messages.h"
+#include "app/StatusTexts.h"
 #include "ntrip/HostPort.h"
+#include "ntrip/NtripRequest.h"
 #include "platform/Pause.h"
 #include "platform/PostedMessage.h"
 #include "platform/ProgramPaths.h"
@@ -197,6 +199,12 @@ void CClientDlg::OnStart()
         const QString mountPoint = m_dlgSourceTable.m_table.LookupMountpoint(
             StreamKey(m_cbStream->itemText(streamIndex), network), needsNmea);
         SetMountPoint(mountPoint, needsNmea);
+    }
+    // A downloaded table chose this mount point: one that would break the request line ends here.
+    if (!IsSendableMountPoint(m_strMountPoint)) {
+        SetStatus(kUnsendableMountPoint);
+        OnStopAll();
+        return;
     }
 
     switch (m_dlgSettings.m_nOutput) {

@@ -1,6 +1,7 @@
 #include "app/CClientState.h"
 #include "app/InThread.h"
 #include "app/Messages.h"
+#include "app/StatusTexts.h"
 #include "ntrip/NtripReply.h"
 #include "ntrip/NtripRequest.h"
 #include "ntrip/ReplyReceiver.h"
@@ -70,8 +71,12 @@ void InThread::OnSendRequest()
 {
     TCPSocket& socket = m_pOwner->m_tcpSocket;
 
-    // The mount point may come from a downloaded source table: one too long for the buffer is
-    // refused instead of being cut.
+    // The mount point may come from a downloaded source table: one that would break the request
+    // line, or too long for the buffer, is refused instead of being sent or cut.
+    if (!IsSendableMountPoint(Run().mountPoint)) {
+        Report(kUnsendableMountPoint, {WM_STOP_ALL});
+        return;
+    }
     const std::optional<QByteArray> request =
         BuildNtripRequest(Run().mountPoint, Run().userPassword, TCPSocket::kBufferSize);
     if (!request) {

@@ -2,9 +2,22 @@
 
 #include "ntrip/Base64Encode.h"
 
+bool IsSendableMountPoint(QStringView mountPoint)
+{
+    for (const QChar c : mountPoint) {
+        if (c == u' ' || c.category() == QChar::Other_Control) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<QByteArray> BuildNtripRequest(const QString& mountPoint, const QString& userPassword,
                                             qsizetype limit)
 {
+    if (!IsSendableMountPoint(mountPoint)) {
+        return std::nullopt;
+    }
     QByteArray request = "GET /" + mountPoint.toUtf8() + " HTTP/1.0\r\n";
     request += "User-Agent: NTRIP Corvane Pocket PC/1.0.0\r\n";
     request += "Accept: */*\r\n";

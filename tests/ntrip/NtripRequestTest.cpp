@@ -1,0 +1,46 @@
+#include "ntrip/NtripRequest.h"
+
+#include "CaseName.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MountPointCase
+{
+    const char* name;
+    QString mountPoint;
+    bool sendable;
+};
+
+class SendableMountPointTest : public ::testing::TestWithParam<MountPointCase>
+{
+};
+
+// A mount point that could end the request line, or add lines to it, never reaches the request.
+TEST_P(SendableMountPointTest, OnlyOneThatKeepsTheRequestLineWholeIsSent)
+{
+    const MountPointCase& row = GetParam();
+    EXPECT_EQ(IsSendableMountPoint(row.mountPoint), row.sendable);
+    const std::optional<QByteArray> request = BuildNtripRequest(row.mountPoint, "user:pass", 10000);
+    EXPECT_EQ(request.has_value(), row.sendable);
+    if (request) {
+        EXPECT_TRUE(request->startsWith("GET /" + row.mountPoint.toUtf8() + " HTTP/1.0\r\nUser-Agent: "));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MountPoints, SendableMountPointTest,
+    ::testing::Values(MountPointCase{"Plain", "MP1", true}, MountPointCase{"Empty", "", true},
+                      MountPointCase{"PunctuationAndDigits", "RTCM3_EPH-01.x", true},
+                      MountPointCase{"BeyondAscii", QString::fromUtf8("M\u00fcnchen"), true},
+                      MountPointCase{"HeaderInjected", "MP1 HTTP/1.0\r\nX-Evil: 1\r\n", false},
+                      MountPointCase{"LineFeed", "MP\n1", false},
+                      MountPointCase{"CarriageReturn", "MP\r", false}, MountPointCase{"Blank", "MP 1", false},
+                      MountPointCase{"Tab", "MP\t1", false},
+                      MountPointCase{"Delete", QString("MP") + QChar(0x7F), false},
+                      MountPointCase{"Nul", QString("MP") + QChar(0), false},
+                      MountPointCase{"ControlBeyondAscii", QString("MP") + QChar(0x85), false}),
+    test::CaseName());
+
+} // namespace
