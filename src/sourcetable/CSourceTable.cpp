@@ -1,18 +1,69 @@
 #include "CSourceTable.h"
 
 #include "platform/ProgramPaths.h"
+#include "sourcetable/SourceTableParser.h"
+#include "sourcetable/SourceTableReader.h"
 #include "sourcetable/StreamLabels.h"
+
+#include <array>
 
 CSourceTable::CSourceTable() : m_strPath(GetPathBesideProgram(QStringLiteral("sourcetable.dat"))) {}
 
-// The records and their parser are still to come: until then no table is ever read.
+CSourceTable::~CSourceTable() = default;
+
 bool CSourceTable::Parse()
 {
-    return false;
+    SourceTableFileReader file(m_strPath);
+    if (!file.Open()) {
+        m_streams.clear();
+        m_networks.clear();
+        m_casters.clear();
+        return false;
+    }
+    return Parse(file);
 }
 
-QString CSourceTable::LookupMountpoint(const QString&, bool& needsNmea) const
+bool CSourceTable::Parse(SourceTableReader& reader)
+{
+    std::array<char, kReadBufferSize> read;
+    std::array<char, kJoinBufferSize> join;
+    return ParseSourceTable(*this, reader, {read, join});
+}
+
+QString CSourceTable::LookupMountpoint(const QString& key, bool& needsNmea) const
 {
     needsNmea = false;
+    if (key == kUpdateSourceTable) {
+        return kUpdateSourceTable;
+    }
+    for (const StreamRecord& stream : m_streams) {
+        if (stream.label == key) {
+            needsNmea = stream.nmeaNumber != 0;
+            return stream.mountpoint;
+        }
+    }
     return kUpdateSourceTable;
+}
+
+QString CSourceTable::LookupStreamNetwork(const QString& key) const
+{
+    if (key.isEmpty()) {
+        return QString();
+    }
+    for (const StreamRecord& stream : m_streams) {
+        if (stream.label == key) {
+            return stream.network;
+        }
+    }
+    return QString();
+}
+
+void CSourceTable::LookupNetwork(const QString& name, NetworkRecord& network) const
+{
+    for (const NetworkRecord& candidate : m_networks) {
+        if (candidate.identifier == name) {
+            network = candidate;
+            return;
+        }
+    }
 }

@@ -1,16 +1,39 @@
 #pragma once
 
+#include "sourcetable/SourceTableRecords.h"
+
+#include <QList>
 #include <QString>
 
-// The parsed source table of the caster, read from the cache file beside the program.
+class SourceTableReader;
+
+// The caster's source table as read from the cache file beside the program: its networks, streams
+// and casters in file order, and the working copies that the pick lists and the details view fill.
 class CSourceTable
 {
 public:
     CSourceTable();
-    virtual ~CSourceTable() = default;
+    virtual ~CSourceTable();
 
-    bool Parse();
-    QString LookupMountpoint(const QString& key, bool& needsNmea) const;
+    // Reads the cache file at m_strPath; false when it cannot be opened or does not parse.
+    [[nodiscard]] bool Parse();
+    // Empties the three lists and fills them from `reader`. False when a record line is malformed
+    // or the bytes cannot be read; the records read until then stay in their lists.
+    [[nodiscard]] bool Parse(SourceTableReader& reader);
 
+    // The mount point of the first stream labelled `key`, and whether it wants the rover's
+    // position; "Update source table" and false for that entry itself and for an unknown key.
+    [[nodiscard]] QString LookupMountpoint(const QString& key, bool& needsNmea) const;
+    // The network of the first stream labelled `key`; empty for an empty or unknown key.
+    [[nodiscard]] QString LookupStreamNetwork(const QString& key) const;
+    // Copies the first network called `name` into `network`, which stays as it was when there is none.
+    void LookupNetwork(const QString& name, NetworkRecord& network) const;
+
+    QList<StreamRecord> m_streams;
+    StreamRecord m_currentStream;
+    QList<NetworkRecord> m_networks;
+    NetworkRecord m_currentNetwork;
+    QList<CasterRecord> m_casters;
+    CasterRecord m_currentCaster;
     QString m_strPath;
 };

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QFile>
+#include <QString>
+
+// Where the source-table parser takes its bytes from: the cache file in the program, bytes in memory
+// in the tests, the fuzzer and the benchmark. The parser reads the table three times, so a reader
+// can go back to its start.
+class SourceTableReader
+{
+public:
+    virtual ~SourceTableReader() = default;
+
+    // Copies up to `size` bytes from the current position into `buffer` and moves past them.
+    // Returns how many it copied, 0 at the end, -1 when the bytes cannot be read.
+    [[nodiscard]] virtual qint64 Read(char* buffer, qint64 size) = 0;
+    // Goes back to the first byte; false when that is not possible.
+    [[nodiscard]] virtual bool Rewind() = 0;
+};
+
+// Reads a file, which Open opens.
+class SourceTableFileReader : public SourceTableReader
+{
+public:
+    explicit SourceTableFileReader(const QString& path);
+
+    // False when the file is missing or cannot be read.
+    [[nodiscard]] bool Open();
+
+    [[nodiscard]] qint64 Read(char* buffer, qint64 size) override;
+    [[nodiscard]] bool Rewind() override;
+
+private:
+    QFile m_file;
+};
+
+// Reads bytes in memory, which must outlive the reader.
+class SourceTableBytesReader : public SourceTableReader
+{
+public:
+    explicit SourceTableBytesReader(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    [[nodiscard]] qint64 Read(char* buffer, qint64 size) override;
+    [[nodiscard]] bool Rewind() override;
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_position = 0;
+};

@@ -1,0 +1,60 @@
+#include "ProgramDirectoryFixture.h"
+#include "QtPrinters.h"
+#include "SourceTableLines.h"
+#include "sourcetable/CSourceTable.h"
+#include "sourcetable/SourceTableParser.h"
+#include "sourcetable/SourceTableReader.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using test::CasLine;
+using test::kEndLine;
+using test::kReplyHeader;
+using test::NetLine;
+using test::StrLine;
+
+class SourceTableFile : public test::ProgramDirectoryFixture
+{
+};
+
+// More than two chunks, so that the file is read in several pieces and rewound between the passes.
+TEST_F(SourceTableFile, ParseReadsTheCacheFileBesideTheProgram)
+{
+    QByteArray bytes = kReplyHeader + NetLine{}.Bytes();
+    for (int i = 0; bytes.size() < 3 * kChunkSize; ++i) {
+        bytes += StrLine{.mountpoint = "MP" + QByteArray::number(i)}.Bytes();
+    }
+    bytes += CasLine{}.Bytes() + kEndLine;
+    WriteFile(QStringLiteral("sourcetable.dat"), bytes);
+
+    CSourceTable table;
+    EXPECT_EQ(table.m_strPath, Path(QStringLiteral("sourcetable.dat")));
+    ASSERT_TRUE(table.Parse());
+
+    CSourceTable fromMemory;
+    SourceTableBytesReader reader(bytes);
+    ASSERT_TRUE(fromMemory.Parse(reader));
+    EXPECT_EQ(table.m_networks, fromMemory.m_networks);
+    EXPECT_EQ(table.m_streams, fromMemory.m_streams);
+    EXPECT_EQ(table.m_casters, fromMemory.m_casters);
+    EXPECT_GT(table.m_streams.size(), 20);
+}
+
+TEST_F(SourceTableFile, MissingFileFailsAndLeavesTheListsEmpty)
+{
+    WriteFile(QStringLiteral("sourcetable.dat"), NetLine{}.Bytes() + StrLine{}.Bytes() + CasLine{}.Bytes());
+    CSourceTable table;
+    ASSERT_TRUE(table.Parse());
+    ASSERT_TRUE(QFile::remove(table.m_strPath));
+
+    EXPECT_FALSE(table.Parse());
+    EXPECT_TRUE(table.m_networks.isEmpty());
+    EXPECT_TRUE(table.m_streams.isEmpty());
+    EXPECT_TRUE(table.m_casters.isEmpty());
+}
+
+} // namespace

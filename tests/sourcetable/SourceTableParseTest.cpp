@@ -1,0 +1,413 @@
+#include "CaseName.h"
+#include "QtPrinters.h"
+#include "SourceTableLines.h"
+#include "sourcetable/CSourceTable.h"
+#include "sourcetable/SourceTableParser.h"
+#include "sourcetable/SourceTableReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+using test::CasLine;
+using test::kEndLine;
+using test::kReplyHeader;
+using test::NetLine;
+using test::Padding;
+using test::StrLine;
+
+bool ParseBytes(CSourceTable& table, QByteArrayView bytes)
+{
+    SourceTableBytesReader reader(bytes);
+    return table.Parse(reader);
+}
+
+TEST(SourceTableFields, EachFieldOfEachKindOfLineLandsInItsRecord)
+{
+    const QByteArray bytes = kReplyHeader +
+                             "NET;NETA;Alpha Survey;B;N;https://neta.example.org/net;"
+                             "https://neta.example.org/str;reg@neta.example.org;none\r\n"
+                             "STR;ALPH0;Alpha;RTCM 3.2;1004(1),1006(10);2;GPS+GLO;NETA;DEU;52.38;9.72;1;1;"
+                             "Receiver 5000;none;B;N;4800;misc; with a separator\r\n"
+                             "CAS;caster.example.org;2101;EXAMPLE;Example Survey;0;DEU;52.52;13.40;"
+                             "http://caster.example.org/\r\n" +
+                             kEndLine;
+    CSourceTable table;
+    ASSERT_TRUE(ParseBytes(table, bytes));
+
+    const NetworkRecord network{"NETA",
+                                "Alpha Survey",
+                                "B",
+                                "N",
+                                "https://neta.example.org/net",
+                                "https://neta.example.org/str",
+                                "reg@neta.example.org",
+                                "none\r"};
+    EXPECT_EQ(table.m_networks, QList<NetworkRecord>{network});
+
+    StreamRecord stream;
+    stream.mountpoint = "ALPH0";
+    stream.identifier = "Alpha";
+    stream.type = "RTK";
+    stream.formatDetails = "1004(1),1006(10)";
+    stream.carrier = "2";
+    stream.carrierNumber = 2;
+    stream.navSystem = "GPS+GLO";
+    stream.network = "NETA";
+    stream.country = "DEU";
+    stream.latitude = "52.38";
+    stream.longitude = "9.72";
+    stream.nmea = "1";
+    stream.nmeaNumber = 1;
+    stream.solution = "1";
+    stream.solutionNumber = 1;
+    stream.generator = "Receiver 5000";
+    stream.compression = "none";
+    stream.authentication = "B";
+    stream.fee = "N";
+    stream.bitrate = "4800";
+    stream.bitrateNumber = 4800;
+    stream.misc = "misc; with a separator\r";
+    stream.format = "RTCM 3.2";
+    stream.label = "Alpha/RTK/GPS+GLO/NETA";
+    stream.netRegistration = "reg@neta.example.org";
+    stream.netOperator = "Alpha Survey";
+    stream.netDetails = "https://neta.example.org/net";
+    EXPECT_EQ(table.m_streams, QList<StreamRecord>{stream});
+
+    CasterRecord caster;
+    caster.host = "caster.example.org";
+    caster.port = "2101";
+    caster.portNumber = 2101;
+    caster.identifier = "EXAMPLE";
+    caster.operatorName = "Example Survey";
+    caster.nmea = "0";
+    caster.country = "DEU";
+    caster.latitude = "52.52";
+    caster.longitude = "13.40";
+    caster.misc = "http://caster.example.org/\r";
+    EXPECT_EQ(table.m_casters, QList<CasterRecord>{caster});
+}
+
+TEST(SourceTableFields, TextIsReadAsUtf8)
+{
+    CSourceTable table;
+    ASSERT_TRUE(
+        ParseBytes(table, NetLine{.operatorName = "Landesamt f\xC3\xBCr Vermessung"}.Bytes() + kEndLine));
+    ASSERT_EQ(table.m_networks.size(), 1);
+    EXPECT_EQ(table.m_networks[0].operatorName, QStringLiteral(u"Landesamt f\u00FCr Vermessung"));
+}
+
+struct NumberCase
+{
+    const char* name;
+    QByteArray text;
+    int32_t number;
+};
+
+class SourceTableNumbers : public ::testing::TestWithParam<NumberCase>
+{
+};
+
+// The same text in each field that also has a number.
+TEST_P(SourceTableNumbers, EachNumberIsTheDecimalValueOfItsField)
+{
+    const QByteArray text = GetParam().text;
+    CSourceTable table;
+    ASSERT_TRUE(
+        ParseBytes(table, StrLine{.carrier = text, .nmea = text, .solution = text, .bitrate = text}.Bytes() +
+                              CasLine{.port = text}.Bytes() + kEndLine));
+    ASSERT_EQ(table.m_streams.size(), 1);
+    ASSERT_EQ(table.m_casters.size(), 1);
+    const StreamRecord& stream = table.m_streams[0];
+    EXPECT_EQ(stream.carrierNumber, GetParam().number);
+    EXPECT_EQ(stream.nmeaNumber, GetParam().number);
+    EXPECT_EQ(stream.solutionNumber, GetParam().number);
+    EXPECT_EQ(stream.bitrateNumber, GetParam().number);
+    EXPECT_EQ(table.m_casters[0].portNumber, GetParam().number);
+    EXPECT_EQ(stream.bitrate, QString::fromUtf8(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, SourceTableNumbers,
+                         ::testing::Values(NumberCase{"Digits", "9600", 9600},
+                                           NumberCase{"BlanksAndSign", " \t-12", -12},
+                                           NumberCase{"DigitsThenText", "2101x", 2101},
+                                           NumberCase{"NoDigits", "none", 0}, NumberCase{"Empty", "", 0},
+                                           NumberCase{"AboveTheRange", "99999999999", 2147483647},
+                                           NumberCase{"BelowTheRange", "-99999999999", -2147483647 - 1}),
+                         test::CaseName());
+
+struct TableCase
+{
+    const char* name;
+    QByteArray bytes;
+    bool parses;
+    qsizetype networks;
+    qsizetype streams;
+    qsizetype casters;
+};
+
+class SourceTableFiles : public ::testing::TestWithParam<TableCase>
+{
+};
+
+TEST_P(SourceTableFiles, ParseGivesTheResultAndTheRecordsReadUntilItEnded)
+{
+    CSourceTable table;
+    EXPECT_EQ(ParseBytes(table, GetParam().bytes), GetParam().parses);
+    EXPECT_EQ(table.m_networks.size(), GetParam().networks);
+    EXPECT_EQ(table.m_streams.size(), GetParam().streams);
+    EXPECT_EQ(table.m_casters.size(), GetParam().casters);
+}
+
+const QByteArray kNet = NetLine{}.Bytes();
+const QByteArray kStr = StrLine{}.Bytes();
+const QByteArray kCas = CasLine{}.Bytes();
+
+// The file that the download stores when the caster has no table: its words, then ";", a line
+// feed, a blank and the end marker.
+const QByteArray kNoSourceTable = "NO SOURCETABLE AVAILABLE\r\n;\n ENDSOURCETABLE";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SourceTableFiles,
+    ::testing::Values(
+        TableCase{"Empty", "", true, 0, 0, 0}, TableCase{"OnlyTheEndMarker", kEndLine, true, 0, 0, 0},
+        TableCase{"NoSourceTableAvailable", kNoSourceTable, true, 0, 0, 0},
+        TableCase{"HeaderLinesBeforeTheRecords", kReplyHeader + kNet + kStr + kCas + kEndLine, true, 1, 1, 1},
+        TableCase{"WithoutEndMarker", kNet + kStr + kCas, true, 1, 1, 1},
+        TableCase{"UnfinishedLastLineIsDropped", kNet + kStr + "STR;BETA0;Beta;RTCM", true, 1, 1, 0},
+        TableCase{"TextBehindTheEndMarkerIsIgnored", kNet + kStr + kEndLine + kStr + kCas + kNet, true, 1, 1,
+                  0},
+        // The marker keeps its line end in a chunk that the file fills, so its line is read as a
+        // head in search of a ';' that is not there.
+        TableCase{"EndMarkerLineEndsAFullChunk", Padding(kChunkSize - kEndLine.size()) + kEndLine, false, 0,
+                  0, 0},
+        TableCase{"EndMarkerLineEndsAShortChunk", Padding(kChunkSize - 1 - kEndLine.size()) + kEndLine, true,
+                  0, 0, 0},
+        TableCase{"BlankLineBeforeTheEndMarker", kNet + kStr + "\r\n" + kEndLine, false, 1, 0, 0},
+        // The note and the line after it make one head, in which the STR tag is still found.
+        TableCase{"LineWithoutSeparatorIsReadWithTheNext", kNet + "a note\r\n" + kStr + kEndLine, true, 1, 1,
+                  0},
+        TableCase{"TagInALineWithoutSeparatorTagsTheNextRecord", "CASTER NOTE\r\n" + kStr + kEndLine, true, 0,
+                  1, 1},
+        TableCase{"FailureInTheStreamPass", kNet + kNet + kStr + "STR;BETA0;Beta\r\n" + kCas + kEndLine,
+                  false, 2, 1, 0},
+        TableCase{"FailureInTheCasterPass", kNet + kStr + kStr + kCas + "CAS;host;2101\r\n" + kEndLine, false,
+                  1, 2, 1}),
+    test::CaseName());
+
+TEST(SourceTableFields, CasterLineWithTooFewFieldsTakesTheRestFromTheNextLine)
+{
+    CSourceTable table;
+    ASSERT_TRUE(ParseBytes(table, "CAS;host;2101;ID\r\nNOTE;a;b;c;d;e;f\r\n" + kEndLine));
+    CasterRecord caster;
+    caster.host = "host";
+    caster.port = "2101";
+    caster.portNumber = 2101;
+    caster.identifier = "ID\r\nNOTE";
+    caster.operatorName = "a";
+    caster.nmea = "b";
+    caster.country = "c";
+    caster.latitude = "d";
+    caster.longitude = "e";
+    caster.misc = "f\r";
+    EXPECT_EQ(table.m_casters, QList<CasterRecord>{caster});
+}
+
+TEST(SourceTableFields, ParseEmptiesTheListsFirst)
+{
+    CSourceTable table;
+    ASSERT_TRUE(ParseBytes(table, kNet + kStr + kStr + kCas + kEndLine));
+    ASSERT_TRUE(ParseBytes(table, kStr + kEndLine));
+    EXPECT_EQ(table.m_networks.size(), 0);
+    EXPECT_EQ(table.m_streams.size(), 1);
+    EXPECT_EQ(table.m_casters.size(), 0);
+}
+
+// A table of every kind of line, some long, that the tests below place across a chunk boundary.
+QByteArray TableToSplit()
+{
+    return NetLine{.identifier = "NETA"}.Bytes() +
+           NetLine{.identifier = "NETB", .misc = QByteArray(200, 'n')}.Bytes() +
+           StrLine{.mountpoint = "ALPH0", .network = "NETA"}.Bytes() +
+           StrLine{.mountpoint = "BETA0", .network = "NETB", .misc = QByteArray(300, 's')}.Bytes() +
+           StrLine{.mountpoint = "GAMM0", .format = "RTCM 2.3", .carrier = "0", .navSystem = "GPS"}.Bytes() +
+           CasLine{.host = "one.example.org"}.Bytes() + CasLine{.host = "two.example.org"}.Bytes() + kEndLine;
+}
+
+struct BoundaryCase
+{
+    const char* name;
+    qsizetype boundary; // where a chunk ends, counted from the start of the file
+};
+
+class SourceTableChunks : public ::testing::TestWithParam<BoundaryCase>
+{
+};
+
+TEST_P(SourceTableChunks, RecordsAreTheSameWhereverTheChunkBoundaryFalls)
+{
+    const QByteArray tableBytes = TableToSplit();
+    CSourceTable whole;
+    ASSERT_TRUE(ParseBytes(whole, tableBytes));
+    ASSERT_EQ(whole.m_networks.size(), 2);
+    ASSERT_EQ(whole.m_streams.size(), 3);
+    ASSERT_EQ(whole.m_casters.size(), 2);
+
+    for (qsizetype split = 1; split < tableBytes.size(); ++split) {
+        SCOPED_TRACE(testing::Message() << "chunk boundary after byte " << split << " of the table");
+        const QByteArray bytes = Padding(GetParam().boundary - split) + tableBytes;
+        CSourceTable table;
+        ASSERT_TRUE(ParseBytes(table, bytes));
+        ASSERT_EQ(table.m_networks, whole.m_networks);
+        ASSERT_EQ(table.m_streams, whole.m_streams);
+        ASSERT_EQ(table.m_casters, whole.m_casters);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, SourceTableChunks,
+                         ::testing::Values(BoundaryCase{"EndOfTheFirstChunk", kChunkSize},
+                                           // By then the lines are read in the join buffer.
+                                           BoundaryCase{"EndOfTheSecondChunk", 2 * kChunkSize},
+                                           BoundaryCase{"EndOfTheThirdChunk", 3 * kChunkSize}),
+                         test::CaseName());
+
+// The parser's two buffers, each between guard bytes that it must leave as they were.
+class GuardedBuffers
+{
+public:
+    static constexpr std::size_t kGuard = 64;
+    static constexpr char kGuardByte = '\x5A';
+
+    GuardedBuffers()
+    {
+        m_read.fill(kGuardByte);
+        m_join.fill(kGuardByte);
+    }
+
+    SourceTableBuffers Buffers()
+    {
+        return {std::span<char, kReadBufferSize>(m_read.data() + kGuard, kReadBufferSize),
+                std::span<char, kJoinBufferSize>(m_join.data() + kGuard, kJoinBufferSize)};
+    }
+
+    bool GuardsAreIntact() const { return Intact(m_read) && Intact(m_join); }
+
+private:
+    template <std::size_t N> static bool Intact(const std::array<char, N>& buffer)
+    {
+        auto isGuard = [](char byte) { return byte == kGuardByte; };
+        return std::all_of(buffer.begin(), buffer.begin() + kGuard, isGuard) &&
+               std::all_of(buffer.end() - kGuard, buffer.end(), isGuard);
+    }
+
+    std::array<char, kGuard + kReadBufferSize + kGuard> m_read;
+    std::array<char, kGuard + kJoinBufferSize + kGuard> m_join;
+};
+
+struct LongLineCase
+{
+    const char* name;
+    qsizetype start;  // where the long line begins in the file
+    qsizetype length; // of the long line, its line feed not counted
+    bool parses;
+};
+
+class SourceTableLongLines : public ::testing::TestWithParam<LongLineCase>
+{
+};
+
+// The long line is a stream whose last field fills it; a full chunk of streams follows it, so
+// that the join buffer has to take the unfinished line together with a whole chunk.
+TEST_P(SourceTableLongLines, LineThatDoesNotFitTheJoinBufferFailsTheParse)
+{
+    // The last field fills the line up to its carriage return.
+    const qsizetype withoutMisc = StrLine{.mountpoint = "LONG0", .misc = ""}.Bytes().size() - 2;
+    const qsizetype miscLength = GetParam().length - withoutMisc - 1;
+    const QByteArray longLine = StrLine{.mountpoint = "LONG0", .misc = QByteArray(miscLength, 'm')}.Bytes();
+    ASSERT_EQ(longLine.size(), GetParam().length + 1);
+    QByteArray following;
+    while (following.size() < 2 * kChunkSize) {
+        following += StrLine{.mountpoint = "NEXT" + QByteArray::number(following.size())}.Bytes();
+    }
+    const QByteArray bytes = Padding(GetParam().start) + longLine + following + kCas + kEndLine;
+
+    CSourceTable table;
+    GuardedBuffers buffers;
+    SourceTableBytesReader reader(bytes);
+    EXPECT_EQ(ParseSourceTable(table, reader, buffers.Buffers()), GetParam().parses);
+    EXPECT_TRUE(buffers.GuardsAreIntact());
+    if (GetParam().parses) {
+        ASSERT_GT(table.m_streams.size(), 2);
+        EXPECT_EQ(table.m_streams[0].misc.size(), miscLength + 1);
+        EXPECT_EQ(table.m_casters.size(), 1);
+    }
+}
+
+// A line of kChunkSize + 1 bytes fits the join buffer wherever the chunks cut it. Begun two bytes
+// before the end of a chunk, a line one byte longer leaves kChunkSize + 2 unfinished bytes when the
+// next chunk comes, one more than the join buffer holds beside a full chunk and its NUL.
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SourceTableLongLines,
+    ::testing::Values(LongLineCase{"LongestLineThatAlwaysFits", kChunkSize - 1, kChunkSize + 1, true},
+                      LongLineCase{"OneByteLonger", kChunkSize - 2, kChunkSize + 2, false},
+                      LongLineCase{"OneByteLongerWhereTheChunksLetItFit", 0, kChunkSize + 2, true},
+                      LongLineCase{"LongerThanBothBuffers", 100, 5 * kChunkSize, false}),
+    test::CaseName());
+
+// Reads bytes, but fails at one of its reads or at its rewinds.
+class FailingReader : public SourceTableReader
+{
+public:
+    FailingReader(QByteArrayView bytes, int failingRead, bool rewindFails)
+        : m_bytes(bytes), m_failingRead(failingRead), m_rewindFails(rewindFails)
+    {
+    }
+
+    qint64 Read(char* buffer, qint64 size) override
+    {
+        return ++m_reads == m_failingRead ? -1 : m_bytes.Read(buffer, size);
+    }
+    bool Rewind() override { return !m_rewindFails && m_bytes.Rewind(); }
+
+private:
+    SourceTableBytesReader m_bytes;
+    int m_reads = 0;
+    const int m_failingRead;
+    const bool m_rewindFails;
+};
+
+struct ReaderCase
+{
+    const char* name;
+    int failingRead;
+    bool rewindFails;
+    qsizetype networks;
+};
+
+class SourceTableReaders : public ::testing::TestWithParam<ReaderCase>
+{
+};
+
+TEST_P(SourceTableReaders, ReaderThatFailsFailsTheParse)
+{
+    const QByteArray bytes = kNet + kStr + kCas + kEndLine;
+    FailingReader reader(bytes, GetParam().failingRead, GetParam().rewindFails);
+    CSourceTable table;
+    EXPECT_FALSE(table.Parse(reader));
+    EXPECT_EQ(table.m_networks.size(), GetParam().networks);
+    EXPECT_TRUE(table.m_streams.isEmpty());
+}
+
+// The first pass reads the one chunk, and once more to finish the unfinished end marker.
+INSTANTIATE_TEST_SUITE_P(Readers, SourceTableReaders,
+                         ::testing::Values(ReaderCase{"FirstRead", 1, false, 0},
+                                           ReaderCase{"ReadAfterTheUnfinishedLastLine", 2, false, 1},
+                                           ReaderCase{"FirstReadOfTheSecondPass", 3, false, 1},
+                                           ReaderCase{"Rewind", 0, true, 1}),
+                         test::CaseName());
+
+} // namespace
