@@ -5,6 +5,7 @@
 
 #include "PtyPair.h"
 #include "TempProgramDir.h"
+#include "ThreadWriteCalls.h"
 #include "app/CClientDlg.h"
 #include "app/Messages.h"
 #include "platform/PostedMessage.h"
@@ -21,11 +22,9 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <mutex>
 #include <netinet/in.h>
 #include <pthread.h>
-#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <time.h>
@@ -133,21 +132,6 @@ double ThreadCpuSeconds(pthread_t thread)
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
 }
 
-// The write system calls (of any kind: serial port, eventfd, socket) that thread `tid` of this
-// process has made so far, from the kernel's I/O accounting; -1 when that cannot be read.
-long long ThreadWriteCalls(pid_t tid)
-{
-    std::ifstream io("/proc/self/task/" + std::to_string(tid) + "/io");
-    std::string field;
-    long long value = 0;
-    while (io >> field >> value) {
-        if (field == "syscw:") {
-            return value;
-        }
-    }
-    return -1;
-}
-
 void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::milliseconds interval)
 {
     test::TempProgramDir directory;
@@ -178,7 +162,7 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
             // The first message the worker handles opens the port: nothing has been relayed yet.
             if (outTid == 0) {
                 outTid = gettid();
-                outWritesAtStart = ThreadWriteCalls(outTid);
+                outWritesAtStart = test::ThreadWriteCalls(outTid);
             }
             if (message == WM_WRITE_PORT) {
                 ++chunksWritten;
@@ -226,7 +210,7 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
         loop.exec();
         reader.join();
         const double cpu = cpuAtLastBlock - cpuAtFirstBlock;
-        const long long outWrites = ThreadWriteCalls(outTid) - outWritesAtStart;
+        const long long outWrites = test::ThreadWriteCalls(outTid) - outWritesAtStart;
         static_cast<QAbstractButton*>(dialog.GetDlgItem(ui::IDC_STOP))->click();
 
         if (received < total) {

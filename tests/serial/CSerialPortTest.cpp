@@ -5,6 +5,7 @@
 #include "QtPrinters.h"
 #include "TempProgramDir.h"
 #include "TestCaster.h"
+#include "ThreadWriteCalls.h"
 #include "WaitFor.h"
 #include "serial/SerialLine.h"
 
@@ -14,8 +15,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
-#include <string>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -37,18 +36,9 @@ QByteArray EveryByteValue()
 
 using Clock = std::chrono::steady_clock;
 
-// The write system calls this thread has made so far, from the kernel's I/O accounting.
 long long WriteCallsOfThisThread()
 {
-    std::ifstream io("/proc/thread-self/io");
-    std::string field;
-    long long value = 0;
-    while (io >> field >> value) {
-        if (field == "syscw:") {
-            return value;
-        }
-    }
-    return -1;
+    return test::ThreadWriteCalls(gettid());
 }
 
 // A receiver on COM3: beside the program, the link COM3 points at a pseudo-terminal.
