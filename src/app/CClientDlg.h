@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -52,6 +53,9 @@ public:
 
     bool FillNetworkList(const QString& keep);
     void FillStreamList(const QString& filter, const QString& previousMountPoint);
+    // The stream key rule: the mount point and its needs-position flag of the entries that both
+    // pick lists stand on.
+    void ApplyStreamKey();
 
     bool ResolveServer();
     static bool IsNumericHost(const QString& text);
@@ -90,6 +94,9 @@ public:
 
     // Called with each message of the open run that the window is about to handle; for diagnostics.
     std::function<void(int message)> m_windowTrace;
+    // A source-table reply still arriving after this long is no table (a real one takes seconds),
+    // and the window answers nothing while it arrives. Tests shorten it.
+    std::chrono::milliseconds m_downloadTimeLimit{std::chrono::minutes(5)};
     // Turns a host name into dotted text; tests replace it so that no name server is asked.
     platform::HostLookup m_lookupHost = platform::LookupIPv4;
 

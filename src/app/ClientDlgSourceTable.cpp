@@ -1,20 +1,87 @@
 #include "app/CClientDlg.h"
+#include "app/Messages.h"
+#include "platform/PostedMessage.h"
+#include "sourcetable/SourceTableDownload.h"
+#include "sourcetable/StreamLabels.h"
 
-// The pick lists are filled from the source table, and the table downloaded, in steps still to
-// come; until then the lists keep the template's entries.
-bool CClientDlg::FillNetworkList(const QString&)
+#include <QComboBox>
+#include <QSaveFile>
+
+#include <chrono>
+
+namespace {
+
+const QString kNoTable = QStringLiteral("NO SOURCETABLE AVAILABLE");
+
+// Why a download ended before the caster's reply did, as the status line says it.
+enum class Cut
 {
-    return false;
-}
+    None,
+    TooLarge,
+    TooSlow,
+};
 
-void CClientDlg::FillStreamList(const QString&, const QString&) {}
+} // namespace
 
-void CClientDlg::OnStreamSelChange() {}
-
-void CClientDlg::OnNetworkSelChange() {}
-
-// Ends the run until the download itself is there.
+// Runs on the window thread, which answers nothing meanwhile: the caster's reply is stored beside
+// the cache file, and only a reply that ended, within the limits, replaces it and is read back.
 void CClientDlg::OnLoadSourceTable()
 {
-    OnStopAll();
+    // The template's list stands on no entry: a first download keeps "All" then, not an empty
+    // filter that would list no stream at all.
+    const QString keptNetwork =
+        m_cbNetwork->currentIndex() >= 0 ? m_cbNetwork->itemText(m_cbNetwork->currentIndex()) : kAllNetworks;
+    TCPSocket& socket = m_tcpSocket;
+    SourceTableDownload download;
+    QSaveFile file(m_strCachePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        platform::Post(this, WM_STOP_ALL, m_runControl.Current());
+        return;
+    }
+    bool written = file.write(download.TakeFirstBlock(QByteArrayView(socket.m_buffer, socket.m_length))) >= 0;
+
+    const auto started = std::chrono::steady_clock::now();
+    Cut cut = Cut::None;
+    for (;;) {
+        const bool received = socket.recvMsg();
+        if (!received && download.EndSeen()) {
+            break;
+        }
+        const QByteArrayView block =
+            received ? QByteArrayView(socket.m_buffer, socket.m_length) : QByteArrayView();
+        written = file.write(download.TakeBlock(block)) >= 0 && written;
+        if (download.TooLarge()) {
+            cut = Cut::TooLarge;
+            break;
+        }
+        if (std::chrono::steady_clock::now() - started > m_downloadTimeLimit) {
+            cut = Cut::TooSlow;
+            break;
+        }
+    }
+
+    if (cut != Cut::None || !written || !file.commit()) {
+        // The previous table stays, in the file and in the lists.
+        file.cancelWriting();
+        SetStatus(
+            cut == Cut::TooLarge
+                ? QStringLiteral("ERROR: The source table is too large; the one before is kept.")
+            : cut == Cut::TooSlow
+                ? QStringLiteral("ERROR: The source table took too long to arrive; the one before is kept.")
+                : QStringLiteral("ERROR: The source table could not be stored; the one before is kept."));
+    } else if (m_dlgSourceTable.m_table.Parse()) {
+        FillNetworkList(keptNetwork);
+        FillStreamList(keptNetwork, QString());
+        ApplyStreamKey();
+        SetStatus(download.NoTable() ? kNoTable : QStringLiteral("Updated source table."));
+    } else {
+        SetStatus(QStringLiteral("ERROR: Corrupt or no source table."));
+        OnStopAll();
+        // The stop has ended the run, so the stop-all below is dropped: show the text here.
+        if (download.NoTable()) {
+            SetStatus(kNoTable);
+            UpdateData(false);
+        }
+    }
+    platform::Post(this, WM_STOP_ALL, m_runControl.Current());
 }

@@ -84,7 +84,8 @@ TEST_P(ReplyTest, ReplyDecidesWhatFollows)
 {
     const ReplyCase& c = GetParam();
     CasterReply reply = CasterReply::Text(c.reply);
-    reply.holdOpen = true;
+    // The download that a source table starts reads on to the caster's close.
+    reply.holdOpen = c.handledMessage != WM_LOAD_SOURCETABLE;
     StartCaster({reply});
     m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
     m_dlg->m_dlgBroadcaster.m_nSeconds = 100;
@@ -111,8 +112,9 @@ TEST_P(ReplyTest, ReplyDecidesWhatFollows)
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ReplyTest,
+    // A table cut short after "STR;" is stored with an end marker added, and does not parse.
     ::testing::Values(ReplyCase{"SourceTableAtFirstAttempt", "SOURCETABLE 200 OK\r\n\r\nSTR;", false,
-                                WM_LOAD_SOURCETABLE, "Connected to Server"},
+                                WM_LOAD_SOURCETABLE, "NO SOURCETABLE AVAILABLE"},
                       ReplyCase{"SourceTableInsideReconnectCycle", "SOURCETABLE 200 OK\r\n\r\n", true,
                                 WM_START_RECONNECT_TIMER, "Connected to Server"},
                       ReplyCase{"Reply401", "HTTP/1.0 401 Unauthorized\r\n\r\n", false, WM_STOP_ALL,

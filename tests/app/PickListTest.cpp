@@ -1,0 +1,195 @@
+#include "CaseName.h"
+#include "ControllerFixture.h"
+#include "QtPrinters.h"
+#include "SampleSourceTable.h"
+#include "ui/MainWindowTemplate.h"
+
+#include <QComboBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+QStringList Entries(const QComboBox* combo)
+{
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i) {
+        entries << combo->itemText(i);
+    }
+    return entries;
+}
+
+const QString kUpdate = QStringLiteral("Update source table");
+
+// A main window started with the sample table cached beside the program and, when a row gives
+// them, the stored network and mount point of a settings file.
+class PickListTest : public test::ControllerFixture
+{
+protected:
+    void BeforeStartUp(CClientDlg&) override
+    {
+        WriteFile("sourcetable.dat", test::kSampleTable);
+        if (!m_settings.isEmpty()) {
+            WriteFile("Corvane.ini", m_settings);
+        }
+    }
+
+    // Chooses entry `index` as the user does, with the arrow keys; the handler may then move the
+    // selection on.
+    void Choose(int id, int index)
+    {
+        QComboBox* combo = Combo(id);
+        combo->setFocus();
+        if (index > 0) {
+            combo->setCurrentIndex(index - 1);
+            QTest::keyClick(combo, Qt::Key_Down);
+        } else {
+            combo->setCurrentIndex(1);
+            QTest::keyClick(combo, Qt::Key_Up);
+        }
+    }
+
+    QString Current(int id) const { return Combo(id)->currentText(); }
+
+    QByteArray m_settings;
+};
+
+TEST_F(PickListTest, StartUpWithoutSettingsListsEveryNetworkAndStream)
+{
+    EXPECT_EQ(Text(IDC_STATUS), "Adjust Settings or press START.");
+    EXPECT_EQ(Entries(Combo(IDC_NETWORK)), (QStringList{"All", "All Unprotected", "NETA", "NET/B"}));
+    // The stored network is empty, which no network is: the list stands on "All"; the empty
+    // filter lets no stream through.
+    EXPECT_EQ(Current(IDC_NETWORK), "All");
+    EXPECT_EQ(Entries(Combo(IDC_STREAM)), QStringList{kUpdate});
+}
+
+// Each row: a network chosen in the list, what the stream list then holds and where it stands.
+struct FilterCase
+{
+    const char* name;
+    int network;
+    QStringList streams;
+    QString selected;
+    QString mountPoint;
+};
+
+class NetworkFilterTest : public PickListTest, public ::testing::WithParamInterface<FilterCase>
+{
+};
+
+TEST_P(NetworkFilterTest, NetworkNarrowsTheStreamsAndTheFirstOneIsChosen)
+{
+    const FilterCase& row = GetParam();
+    Choose(IDC_NETWORK, row.network);
+    EXPECT_EQ(Entries(Combo(IDC_STREAM)), QStringList{kUpdate} + row.streams);
+    EXPECT_EQ(Current(IDC_STREAM), row.selected);
+    EXPECT_EQ(m_dlg->m_strMountPoint, row.mountPoint);
+    EXPECT_EQ(m_dlg->m_strNetwork, Current(IDC_NETWORK));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, NetworkFilterTest,
+    ::testing::Values(
+        FilterCase{"All",
+                   0,
+                   {"Alpha/DGPS/NETA", "Beta/RTK/GPS+GLO/NETA", "Gamma/RTK/GPS/NET/B", "Delta/RAW/GPS/NETC"},
+                   "Alpha/DGPS/NETA",
+                   "MPA1"},
+        FilterCase{"AllUnprotected",
+                   1,
+                   {"Beta/RTK/GPS+GLO/NETA", "Gamma/RTK/GPS/NET/B", "Delta/RAW/GPS/NETC"},
+                   "Beta/RTK/GPS+GLO/NETA",
+                   "MPA2"},
+        // Under a network its name, which every label ends with, is left out; the key puts it back.
+        FilterCase{"NamedNetwork", 2, {"Alpha/DGPS", "Beta/RTK/GPS+GLO"}, "Alpha/DGPS", "MPA1"},
+        // The cut falls inside a network name that holds a '/': the rebuilt key finds no stream.
+        FilterCase{"NetworkWithSlash", 3, {"Gamma/RTK/GPS/NET"}, "Gamma/RTK/GPS/NET", kUpdate}),
+    test::CaseName());
+
+TEST_F(PickListTest, StreamChosenUnderAllMovesTheNetworkListToItsNetwork)
+{
+    Choose(IDC_NETWORK, 0);
+    Choose(IDC_STREAM, 2); // Beta/RTK/GPS+GLO/NETA
+    EXPECT_EQ(Current(IDC_NETWORK), "NETA");
+    EXPECT_EQ(Entries(Combo(IDC_STREAM)), (QStringList{kUpdate, "Alpha/DGPS", "Beta/RTK/GPS+GLO"}));
+    EXPECT_EQ(Current(IDC_STREAM), "Beta/RTK/GPS+GLO");
+    EXPECT_EQ(m_dlg->m_strMountPoint, "MPA2");
+    EXPECT_TRUE(m_dlg->m_bNeedsNmea);
+
+    // Under the named network the cut entry is found again through the key.
+    Choose(IDC_STREAM, 1);
+    EXPECT_EQ(m_dlg->m_strMountPoint, "MPA1");
+    EXPECT_FALSE(m_dlg->m_bNeedsNmea);
+    EXPECT_EQ(Current(IDC_STREAM), "Alpha/DGPS");
+}
+
+TEST_F(PickListTest, StreamOfANetworkWithoutRecordKeepsAllStreamsListed)
+{
+    Choose(IDC_NETWORK, 0);
+    Choose(IDC_STREAM, 4); // Delta/RAW/GPS/NETC
+    EXPECT_EQ(Current(IDC_NETWORK), "All");
+    EXPECT_EQ(Combo(IDC_STREAM)->count(), 5);
+    EXPECT_EQ(Current(IDC_STREAM), "Delta/RAW/GPS/NETC");
+    EXPECT_EQ(m_dlg->m_strMountPoint, "MPC1");
+}
+
+TEST_F(PickListTest, StreamUnderANetworkWhoseNameHoldsASlashIsNotFound)
+{
+    Choose(IDC_NETWORK, 3);
+    Choose(IDC_STREAM, 1);
+    EXPECT_EQ(m_dlg->m_strMountPoint, kUpdate);
+    EXPECT_FALSE(m_dlg->m_bNeedsNmea);
+    EXPECT_EQ(Current(IDC_NETWORK), "All");
+    EXPECT_EQ(Combo(IDC_STREAM)->count(), 5);
+    EXPECT_EQ(Combo(IDC_STREAM)->currentIndex(), 0);
+}
+
+TEST_F(PickListTest, ChoosingUpdateSourceTableChangesNothing)
+{
+    Choose(IDC_NETWORK, 2);
+    Choose(IDC_STREAM, 0);
+    EXPECT_EQ(m_dlg->m_strMountPoint, "MPA1");
+    EXPECT_EQ(Combo(IDC_STREAM)->count(), 3);
+}
+
+class StoredChoiceTest : public PickListTest
+{
+protected:
+    StoredChoiceTest()
+    {
+        m_settings =
+            "[NtripCaster]\nIP Port=127.0.0.1:1\nPassword=\nAttemps=3\nTime=5\n[Settings]\nOutput=1\n"
+            "[COM-Port]\nCOM-Port=COM1\nBaudrate=19200\nDatabits=8 data bits\nParity=no parity\n"
+            "Stop Bits=1 stop bit\n[GNSS]\nMount Point=MPA2\nNetwork=NETA\n";
+    }
+};
+
+TEST_F(StoredChoiceTest, StartUpSelectsTheStoredNetworkAndStream)
+{
+    EXPECT_EQ(Current(IDC_NETWORK), "NETA");
+    EXPECT_EQ(Entries(Combo(IDC_STREAM)), (QStringList{kUpdate, "Alpha/DGPS", "Beta/RTK/GPS+GLO"}));
+    EXPECT_EQ(Current(IDC_STREAM), "Beta/RTK/GPS+GLO");
+    EXPECT_EQ(m_dlg->m_strMountPoint, "MPA2");
+}
+
+class EmptyTableTest : public PickListTest
+{
+protected:
+    void BeforeStartUp(CClientDlg&) override { WriteFile("sourcetable.dat", "ENDSOURCETABLE\r\n"); }
+};
+
+TEST_F(EmptyTableTest, OnlyUpdateSourceTableIsListedAndChosen)
+{
+    EXPECT_EQ(Entries(Combo(IDC_NETWORK)), (QStringList{"All", "All Unprotected"}));
+    Choose(IDC_NETWORK, 0);
+    EXPECT_EQ(Entries(Combo(IDC_STREAM)), QStringList{kUpdate});
+    EXPECT_EQ(Combo(IDC_STREAM)->currentIndex(), 0);
+    EXPECT_EQ(m_dlg->m_strMountPoint, kUpdate);
+    EXPECT_FALSE(m_dlg->m_bNeedsNmea);
+}
+
+} // namespace
