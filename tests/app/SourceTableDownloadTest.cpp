@@ -54,6 +54,8 @@ struct ReplyCase
     std::vector<qsizetype> cuts;
     QByteArray stored;
     QString status;
+
+    friend void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DownloadReplyTest : public SourceTableDownloadTest, public ::testing::WithParamInterface<ReplyCase>
@@ -65,7 +67,8 @@ TEST_P(DownloadReplyTest, StoresTheReplyAfterItsStatusLineByteForByte)
     const ReplyCase& row = GetParam();
     CasterReply reply = CasterReply::Text(row.reply);
     reply.cuts = row.cuts;
-    reply.pause = 50ms;
+    // Long enough that the window has taken up each block before the next one comes.
+    reply.pause = 300ms;
     Download({reply});
     EXPECT_EQ(ReadFile("sourcetable.dat"), row.stored);
     EXPECT_EQ(Text(ui::IDC_STATUS), row.status);
@@ -156,7 +159,10 @@ struct LimitCase
     const char* name;
     qint64 bytes;
     int bytesPerSecond;
+    std::chrono::milliseconds timeLimit;
     QString status;
+
+    friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DownloadLimitTest : public SourceTableDownloadTest, public ::testing::WithParamInterface<LimitCase>
@@ -166,7 +172,7 @@ class DownloadLimitTest : public SourceTableDownloadTest, public ::testing::With
 TEST_P(DownloadLimitTest, EndlessReplyKeepsTheTableBefore)
 {
     const LimitCase& row = GetParam();
-    m_dlg->m_downloadTimeLimit = 2s;
+    m_dlg->m_downloadTimeLimit = row.timeLimit;
     Download({CasterReply::Stream(kStatusLine + "\r\n", row.bytes, row.bytesPerSecond, 10000)}, 60s);
     EXPECT_EQ(Text(ui::IDC_STATUS), row.status);
     EXPECT_EQ(ReadFile("sourcetable.dat"), kOldTable);
@@ -176,9 +182,9 @@ TEST_P(DownloadLimitTest, EndlessReplyKeepsTheTableBefore)
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, DownloadLimitTest,
-    ::testing::Values(LimitCase{"TooLarge", 50 * 1000 * 1000, 0,
+    ::testing::Values(LimitCase{"TooLarge", 50 * 1000 * 1000, 0, 5min,
                                 "ERROR: The source table is too large; the one before is kept."},
-                      LimitCase{"TooSlow", 100000, 5000,
+                      LimitCase{"TooSlow", 100000, 5000, 2s,
                                 "ERROR: The source table took too long to arrive; the one before is kept."}),
     test::CaseName());
 

@@ -22,6 +22,8 @@ struct DownloadCase
     QByteArray stored;
     bool endSeenAfterFirst;
     bool noTable;
+
+    friend void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SourceTableDownloadTest : public ::testing::TestWithParam<DownloadCase>
@@ -89,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A block is its text up to its first NUL byte.
         DownloadCase{"BlockCutAtItsFirstNul",
                      "SOURCETABLE 200 OK\r\n",
-                     {QByteArray("STR;a\r\nENDSOURCETABLE\r\n\0junk", 30)},
+                     {QByteArray("STR;a\r\nENDSOURCETABLE\r\n") + '\0' + "junk"},
                      "STR;a\r\nENDSOURCETABLE\r\n",
                      false,
                      false}),
