@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "GuardedBuffers.h"
 #include "QtPrinters.h"
 #include "SourceTableLines.h"
 #include "sourcetable/CSourceTable.h"
@@ -6,9 +7,6 @@
 #include "sourcetable/SourceTableReader.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <array>
 
 namespace {
 
@@ -275,39 +273,6 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, SourceTableChunks,
                                            BoundaryCase{"EndOfTheThirdChunk", 3 * kChunkSize}),
                          test::CaseName());
 
-// The parser's two buffers, each between guard bytes that it must leave as they were.
-class GuardedBuffers
-{
-public:
-    static constexpr std::size_t kGuard = 64;
-    static constexpr char kGuardByte = '\x5A';
-
-    GuardedBuffers()
-    {
-        m_read.fill(kGuardByte);
-        m_join.fill(kGuardByte);
-    }
-
-    SourceTableBuffers Buffers()
-    {
-        return {std::span<char, kReadBufferSize>(m_read.data() + kGuard, kReadBufferSize),
-                std::span<char, kJoinBufferSize>(m_join.data() + kGuard, kJoinBufferSize)};
-    }
-
-    bool GuardsAreIntact() const { return Intact(m_read) && Intact(m_join); }
-
-private:
-    template <std::size_t N> static bool Intact(const std::array<char, N>& buffer)
-    {
-        auto isGuard = [](char byte) { return byte == kGuardByte; };
-        return std::all_of(buffer.begin(), buffer.begin() + kGuard, isGuard) &&
-               std::all_of(buffer.end() - kGuard, buffer.end(), isGuard);
-    }
-
-    std::array<char, kGuard + kReadBufferSize + kGuard> m_read;
-    std::array<char, kGuard + kJoinBufferSize + kGuard> m_join;
-};
-
 struct LongLineCase
 {
     const char* name;
@@ -336,7 +301,7 @@ TEST_P(SourceTableLongLines, LineThatDoesNotFitTheJoinBufferFailsTheParse)
     const QByteArray bytes = Padding(GetParam().start) + longLine + following + kCas + kEndLine;
 
     CSourceTable table;
-    GuardedBuffers buffers;
+    test::GuardedBuffers buffers;
     SourceTableBytesReader reader(bytes);
     EXPECT_EQ(ParseSourceTable(table, reader, buffers.Buffers()), GetParam().parses);
     EXPECT_TRUE(buffers.GuardsAreIntact());
