@@ -90,6 +90,37 @@ TEST(SourceTableFields, EachFieldOfEachKindOfLineLandsInItsRecord)
     EXPECT_EQ(table.m_casters, QList<CasterRecord>{caster});
 }
 
+// Streams share the texts of equal fields; values that come back among many others, and values
+// that differ only a little, must each still be read as they stand.
+TEST(SourceTableFields, RepeatedFieldsAreReadAsTheyStand)
+{
+    QByteArray bytes;
+    QList<QByteArrayList> written;
+    for (int i = 0; i < 300; ++i) {
+        const QByteArrayList fields = {QByteArray::number(i % 150 * 7), "RTCM 3." + QByteArray::number(i % 3),
+                                       QByteArray(i % 70, 'x'), i % 2 ? "B" : "N", i % 5 ? "" : "none"};
+        bytes += StrLine{.format = fields[1],
+                         .generator = fields[2],
+                         .authentication = fields[3],
+                         .bitrate = fields[0],
+                         .misc = fields[4]}
+                     .Bytes();
+        written.append(fields);
+    }
+    CSourceTable table;
+    ASSERT_TRUE(ParseBytes(table, bytes + kEndLine));
+    ASSERT_EQ(table.m_streams.size(), written.size());
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const StreamRecord& stream = table.m_streams[i];
+        const QByteArrayList& fields = written[i];
+        ASSERT_EQ(stream.bitrate, QString::fromUtf8(fields[0])) << "stream " << i;
+        ASSERT_EQ(stream.format, QString::fromUtf8(fields[1])) << "stream " << i;
+        ASSERT_EQ(stream.generator, QString::fromUtf8(fields[2])) << "stream " << i;
+        ASSERT_EQ(stream.authentication, QString::fromUtf8(fields[3])) << "stream " << i;
+        ASSERT_EQ(stream.misc, QString::fromUtf8(fields[4] + '\r')) << "stream " << i;
+    }
+}
+
 TEST(SourceTableFields, TextIsReadAsUtf8)
 {
     CSourceTable table;
