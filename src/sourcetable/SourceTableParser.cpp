@@ -4,9 +4,12 @@
 #include "sourcetable/CSourceTable.h"
 #include "sourcetable/SourceTableReader.h"
 
+#include <QHash>
+#include <QLatin1StringView>
 #include <QStringBuilder>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -173,25 +176,91 @@ QString Text(std::string_view field)
     return QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size()));
 }
 
-NetworkRecord MakeNetwork(const Fields& fields)
+// Turns the bytes of fields into texts, handing out one shared text for equal bytes in the same
+// column as long as it remembers them: most fields of a table repeat from line to line (formats,
+// systems, networks, flags), and a shared text costs no allocation and no memory of its own. Only
+// ASCII bytes are remembered, as UTF-8 and UTF-16 agree on them unit for unit.
+class FieldTexts
 {
-    return {Text(fields[0]), Text(fields[1]), Text(fields[2]), Text(fields[3]),
-            Text(fields[4]), Text(fields[5]), Text(fields[6]), Text(fields[7])};
+public:
+    QString Text(std::size_t column, std::string_view bytes)
+    {
+        uint64_t hash = bytes.size();
+        uint64_t high = 0;
+        std::size_t i = 0;
+        for (; i + 8 <= bytes.size(); i += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            high |= word;
+            hash = (hash ^ word) * 0x100000001b3u;
+        }
+        for (; i < bytes.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            high |= byte;
+            hash = (hash ^ byte) * 0x100000001b3u;
+        }
+        if ((high & 0x8080808080808080u) != 0) {
+            return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        }
+        // A multiplication carries every bit of the hash into its top bits.
+        Slot& slot = m_slots[column][(hash * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
+        if (slot.text.isNull() || slot.hash != hash || !SameAscii(slot.text, bytes)) {
+            slot.text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+            slot.hash = hash;
+        }
+        return slot.text;
+    }
+
+private:
+    struct Slot
+    {
+        uint64_t hash = 0;
+        QString text;
+    };
+
+    static bool SameAscii(const QString& text, std::string_view bytes)
+    {
+        if (text.size() != static_cast<qsizetype>(bytes.size())) {
+            return false;
+        }
+        const QChar* units = text.constData();
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (units[i].unicode() != static_cast<unsigned char>(bytes[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static constexpr int kSlotBits = 6;
+    std::array<std::array<Slot, std::size_t{1} << kSlotBits>, kStreamFields> m_slots;
+};
+
+NetworkRecord MakeNetwork(const Fields& fields, FieldTexts& texts)
+{
+    NetworkRecord network;
+    QString* const members[] = {&network.identifier, &network.operatorName, &network.authentication,
+                                &network.fee,        &network.webNet,       &network.webStr,
+                                &network.webReg,     &network.misc};
+    for (std::size_t i = 0; i < kNetworkFields; ++i) {
+        *members[i] = texts.Text(i, fields[i]);
+    }
+    return network;
 }
 
-CasterRecord MakeCaster(const Fields& fields)
+CasterRecord MakeCaster(const Fields& fields, FieldTexts& texts)
 {
     CasterRecord caster;
-    caster.host = Text(fields[0]);
-    caster.port = Text(fields[1]);
+    caster.host = texts.Text(0, fields[0]);
+    caster.port = texts.Text(1, fields[1]);
     caster.portNumber = platform::LeadingInteger(caster.port);
-    caster.identifier = Text(fields[2]);
-    caster.operatorName = Text(fields[3]);
-    caster.nmea = Text(fields[4]);
-    caster.country = Text(fields[5]);
-    caster.latitude = Text(fields[6]);
-    caster.longitude = Text(fields[7]);
-    caster.misc = Text(fields[8]);
+    caster.identifier = texts.Text(2, fields[2]);
+    caster.operatorName = texts.Text(3, fields[3]);
+    caster.nmea = texts.Text(4, fields[4]);
+    caster.country = texts.Text(5, fields[5]);
+    caster.latitude = texts.Text(6, fields[6]);
+    caster.longitude = texts.Text(7, fields[7]);
+    caster.misc = texts.Text(8, fields[8]);
     return caster;
 }
 
@@ -225,40 +294,55 @@ QString StreamLabel(const StreamRecord& stream)
     return stream.identifier % u'/' % stream.type % u'/' % stream.navSystem % u'/' % stream.network;
 }
 
-StreamRecord MakeStream(const Fields& fields, const CSourceTable& table)
+// The first network of each identifier, the one that LookupNetwork finds, without a scan of the
+// list for every stream.
+QHash<QString, qsizetype> FirstNetworks(const QList<NetworkRecord>& networks)
 {
-    StreamRecord stream;
+    QHash<QString, qsizetype> first;
+    first.reserve(networks.size());
+    for (qsizetype i = networks.size() - 1; i >= 0; --i) {
+        first.insert(networks[i].identifier, i);
+    }
+    return first;
+}
+
+// A stream's mount point, identifier and position seldom repeat in a table: they skip the shared
+// texts, which would only remember them in vain.
+void FillStream(StreamRecord& stream, const Fields& fields, FieldTexts& texts,
+                const QList<NetworkRecord>& networks, const QHash<QString, qsizetype>& firstNetworks)
+{
     stream.mountpoint = Text(fields[0]);
     stream.identifier = Text(fields[1]);
-    stream.format = Text(fields[2]);
-    stream.formatDetails = Text(fields[3]);
-    stream.carrier = Text(fields[4]);
+    stream.format = texts.Text(2, fields[2]);
+    stream.formatDetails = texts.Text(3, fields[3]);
+    stream.carrier = texts.Text(4, fields[4]);
     stream.carrierNumber = platform::LeadingInteger(stream.carrier);
-    stream.navSystem = Text(fields[5]);
-    stream.network = Text(fields[6]);
-    stream.country = Text(fields[7]);
+    stream.navSystem = texts.Text(5, fields[5]);
+    stream.network = texts.Text(6, fields[6]);
+    stream.country = texts.Text(7, fields[7]);
     stream.latitude = Text(fields[8]);
     stream.longitude = Text(fields[9]);
-    stream.nmea = Text(fields[10]);
+    stream.nmea = texts.Text(10, fields[10]);
     stream.nmeaNumber = platform::LeadingInteger(stream.nmea);
-    stream.solution = Text(fields[11]);
+    stream.solution = texts.Text(11, fields[11]);
     stream.solutionNumber = platform::LeadingInteger(stream.solution);
-    stream.generator = Text(fields[12]);
-    stream.compression = Text(fields[13]);
-    stream.authentication = Text(fields[14]);
-    stream.fee = Text(fields[15]);
-    stream.bitrate = Text(fields[16]);
+    stream.generator = texts.Text(12, fields[12]);
+    stream.compression = texts.Text(13, fields[13]);
+    stream.authentication = texts.Text(14, fields[14]);
+    stream.fee = texts.Text(15, fields[15]);
+    stream.bitrate = texts.Text(16, fields[16]);
     stream.bitrateNumber = platform::LeadingInteger(stream.bitrate);
-    stream.misc = Text(fields[17]);
+    stream.misc = texts.Text(17, fields[17]);
 
-    NetworkRecord network;
-    table.LookupNetwork(stream.network, network);
-    stream.netRegistration = network.webReg;
-    stream.netOperator = network.operatorName;
-    stream.netDetails = network.webNet;
+    const auto network = firstNetworks.constFind(stream.network);
+    if (network != firstNetworks.constEnd()) {
+        const NetworkRecord& record = networks[*network];
+        stream.netRegistration = record.webReg;
+        stream.netOperator = record.operatorName;
+        stream.netDetails = record.webNet;
+    }
     stream.type = StreamType(stream);
     stream.label = StreamLabel(stream);
-    return stream;
 }
 
 } // namespace
@@ -269,12 +353,19 @@ bool ParseSourceTable(CSourceTable& table, SourceTableReader& reader, const Sour
     table.m_networks.clear();
     table.m_casters.clear();
     ChunkWindow window(reader, buffers);
-    return ReadPass(window, "NET", kNetworkFields,
-                    [&](const Fields& fields) { table.m_networks.append(MakeNetwork(fields)); }) &&
-           reader.Rewind() &&
-           ReadPass(window, "STR", kStreamFields,
-                    [&](const Fields& fields) { table.m_streams.append(MakeStream(fields, table)); }) &&
+    FieldTexts texts;
+    if (!ReadPass(window, "NET", kNetworkFields,
+                  [&](const Fields& fields) { table.m_networks.append(MakeNetwork(fields, texts)); }) ||
+        !reader.Rewind()) {
+        return false;
+    }
+    const QHash<QString, qsizetype> firstNetworks = FirstNetworks(table.m_networks);
+    return ReadPass(window, "STR", kStreamFields,
+                    [&](const Fields& fields) {
+                        FillStream(table.m_streams.emplaceBack(), fields, texts, table.m_networks,
+                                   firstNetworks);
+                    }) &&
            reader.Rewind() && ReadPass(window, "CAS", kCasterFields, [&](const Fields& fields) {
-               table.m_casters.append(MakeCaster(fields));
+               table.m_casters.append(MakeCaster(fields, texts));
            });
 }

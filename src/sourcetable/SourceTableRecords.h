@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTypeInfo>
 
 #include <cstdint>
 
@@ -71,3 +72,8 @@ struct StreamRecord
 
     friend bool operator==(const StreamRecord&, const StreamRecord&) = default;
 };
+
+// Texts and numbers only, so the lists may move their records in memory as they grow.
+Q_DECLARE_TYPEINFO(NetworkRecord, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(CasterRecord, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(StreamRecord, Q_RELOCATABLE_TYPE);

@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "GuardedBuffers.h"
 #include "QtPrinters.h"
 #include "SourceTableLines.h"
 #include "sourcetable/CSourceTable.h"
@@ -6,9 +7,6 @@
 #include "sourcetable/SourceTableReader.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <array>
 
 namespace {
 
@@ -90,6 +88,37 @@ TEST(SourceTableFields, EachFieldOfEachKindOfLineLandsInItsRecord)
     caster.longitude = "13.40";
     caster.misc = "http://caster.example.org/\r";
     EXPECT_EQ(table.m_casters, QList<CasterRecord>{caster});
+}
+
+// Streams share the texts of equal fields; values that come back among many others, and values
+// that differ only a little, must each still be read as they stand.
+TEST(SourceTableFields, RepeatedFieldsAreReadAsTheyStand)
+{
+    QByteArray bytes;
+    QList<QByteArrayList> written;
+    for (int i = 0; i < 300; ++i) {
+        const QByteArrayList fields = {QByteArray::number(i % 150 * 7), "RTCM 3." + QByteArray::number(i % 3),
+                                       QByteArray(i % 70, 'x'), i % 2 ? "B" : "N", i % 5 ? "" : "none"};
+        bytes += StrLine{.format = fields[1],
+                         .generator = fields[2],
+                         .authentication = fields[3],
+                         .bitrate = fields[0],
+                         .misc = fields[4]}
+                     .Bytes();
+        written.append(fields);
+    }
+    CSourceTable table;
+    ASSERT_TRUE(ParseBytes(table, bytes + kEndLine));
+    ASSERT_EQ(table.m_streams.size(), written.size());
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const StreamRecord& stream = table.m_streams[i];
+        const QByteArrayList& fields = written[i];
+        ASSERT_EQ(stream.bitrate, QString::fromUtf8(fields[0])) << "stream " << i;
+        ASSERT_EQ(stream.format, QString::fromUtf8(fields[1])) << "stream " << i;
+        ASSERT_EQ(stream.generator, QString::fromUtf8(fields[2])) << "stream " << i;
+        ASSERT_EQ(stream.authentication, QString::fromUtf8(fields[3])) << "stream " << i;
+        ASSERT_EQ(stream.misc, QString::fromUtf8(fields[4] + '\r')) << "stream " << i;
+    }
 }
 
 TEST(SourceTableFields, TextIsReadAsUtf8)
@@ -275,39 +304,6 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, SourceTableChunks,
                                            BoundaryCase{"EndOfTheThirdChunk", 3 * kChunkSize}),
                          test::CaseName());
 
-// The parser's two buffers, each between guard bytes that it must leave as they were.
-class GuardedBuffers
-{
-public:
-    static constexpr std::size_t kGuard = 64;
-    static constexpr char kGuardByte = '\x5A';
-
-    GuardedBuffers()
-    {
-        m_read.fill(kGuardByte);
-        m_join.fill(kGuardByte);
-    }
-
-    SourceTableBuffers Buffers()
-    {
-        return {std::span<char, kReadBufferSize>(m_read.data() + kGuard, kReadBufferSize),
-                std::span<char, kJoinBufferSize>(m_join.data() + kGuard, kJoinBufferSize)};
-    }
-
-    bool GuardsAreIntact() const { return Intact(m_read) && Intact(m_join); }
-
-private:
-    template <std::size_t N> static bool Intact(const std::array<char, N>& buffer)
-    {
-        auto isGuard = [](char byte) { return byte == kGuardByte; };
-        return std::all_of(buffer.begin(), buffer.begin() + kGuard, isGuard) &&
-               std::all_of(buffer.end() - kGuard, buffer.end(), isGuard);
-    }
-
-    std::array<char, kGuard + kReadBufferSize + kGuard> m_read;
-    std::array<char, kGuard + kJoinBufferSize + kGuard> m_join;
-};
-
 struct LongLineCase
 {
     const char* name;
@@ -336,7 +332,7 @@ TEST_P(SourceTableLongLines, LineThatDoesNotFitTheJoinBufferFailsTheParse)
     const QByteArray bytes = Padding(GetParam().start) + longLine + following + kCas + kEndLine;
 
     CSourceTable table;
-    GuardedBuffers buffers;
+    test::GuardedBuffers buffers;
     SourceTableBytesReader reader(bytes);
     EXPECT_EQ(ParseSourceTable(table, reader, buffers.Buffers()), GetParam().parses);
     EXPECT_TRUE(buffers.GuardsAreIntact());

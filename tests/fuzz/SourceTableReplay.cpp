@@ -1,0 +1,59 @@
+#include "SourceTableFuzz.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Seed
+{
+    std::string name;
+    QByteArray bytes;
+};
+
+QList<Seed> Seeds()
+{
+    QList<Seed> seeds;
+    const QDir directory(QStringLiteral(CORVANE_SOURCETABLE_SEEDS));
+    for (const QString& name : directory.entryList(QDir::Files, QDir::Name)) {
+        QFile file(directory.filePath(name));
+        if (file.open(QIODevice::ReadOnly)) {
+            seeds.append({name.toStdString(), file.readAll()});
+        }
+    }
+    return seeds;
+}
+
+::testing::AssertionResult ParsesSoundly(QByteArrayView bytes)
+{
+    const QString problem = FuzzSourceTable(bytes);
+    if (problem.isEmpty()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << problem.toStdString();
+}
+
+// Each seed, every prefix of it and every one-bit change of it; the first input that fails ends the
+// test, so that one fault does not bury the report under thousands like it.
+TEST(SourceTableReplay, SeedsTheirPrefixesAndBitFlipsParseSoundly)
+{
+    const QList<Seed> seeds = Seeds();
+    ASSERT_FALSE(seeds.isEmpty());
+    for (const auto& [name, seed] : seeds) {
+        for (qsizetype length = 0; length <= seed.size(); ++length) {
+            ASSERT_TRUE(ParsesSoundly(QByteArrayView(seed).first(length)))
+                << name << " cut to " << length << " bytes";
+        }
+        for (qsizetype bit = 0; bit < seed.size() * 8; ++bit) {
+            QByteArray flipped = seed;
+            flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
+            ASSERT_TRUE(ParsesSoundly(flipped)) << name << " with bit " << bit << " flipped";
+        }
+    }
+}
+
+} // namespace
