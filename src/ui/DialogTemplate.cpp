@@ -39,6 +39,9 @@ QWidget* MakeControl(const ControlSpec& spec, QDialog* dialog, const platform::D
         auto* combo = new QComboBox(dialog);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        // The template fixes the size: measuring every entry on the first show would cost as much
+        // as reading a large table.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         // The template's height is that of the opened list: about one item per line of the font.
         combo->setMaxVisibleItems(std::max(1, units.Y(spec.height) / std::max(1, units.BaseHeight()) - 1));
         return combo;
