@@ -9,7 +9,7 @@ namespace bench {
 // The cache file of a large caster, always the same for the same counts: its reply's header lines,
 // `networks` NET lines, `streams` STR lines spread over those networks, `casters` CAS lines, and the
 // end marker, each line ended by a carriage return and a line feed. Field lengths are those of real
-// tables: about 200 bytes a stream, so 10000 streams make about 2 MB.
+// tables: about 180 bytes a stream, so 10000 streams make about 1.8 MB.
 inline QByteArray GeneratedSourceTable(int streams = 10000, int networks = 50, int casters = 30)
 {
     uint32_t state = 12345;

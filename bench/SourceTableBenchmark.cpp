@@ -1,4 +1,4 @@
-// The source-table parser over the cache file of a large caster (10000 streams, about 2 MB), against
+// The source-table parser over the cache file of a large caster (10000 streams, about 1.8 MB), against
 // three plain reads of the same file in the parser's chunk size: the parse reads the file three
 // times, so the ratio of the two times is what the parsing itself costs. Also the memory that the
 // parse needs at its peak and what the parsed table keeps.

@@ -5,7 +5,6 @@
 #include "sourcetable/SourceTableReader.h"
 
 #include <QHash>
-#include <QLatin1StringView>
 #include <QStringBuilder>
 
 #include <array>

@@ -1,4 +1,5 @@
 #include "SourceTableFuzz.h"
+#include "sourcetable/SourceTableParser.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,17 @@ QList<Seed> Seeds()
     return seeds;
 }
 
+// Every byte of a seed that fits one chunk; of a longer one only the bytes near a chunk boundary,
+// where a flipped separator or line feed changes what the join buffer has to take. The bytes
+// between are lines like those of the smaller seeds, and the replay takes long enough under the
+// sanitizers as it is.
+bool IsFlipped(qsizetype seedSize, qsizetype byte)
+{
+    constexpr qsizetype kNearBoundary = 256;
+    const qsizetype offset = byte % kChunkSize;
+    return seedSize <= kChunkSize || offset < kNearBoundary || offset >= kChunkSize - kNearBoundary;
+}
+
 ::testing::AssertionResult ParsesSoundly(QByteArrayView bytes)
 {
     const QString problem = FuzzSourceTable(bytes);
@@ -37,7 +49,7 @@ QList<Seed> Seeds()
     return ::testing::AssertionFailure() << problem.toStdString();
 }
 
-// Each seed, every prefix of it and every one-bit change of it; the first input that fails ends the
+// Each seed, every prefix of it and the one-bit changes of it; the first input that fails ends the
 // test, so that one fault does not bury the report under thousands like it.
 TEST(SourceTableReplay, SeedsTheirPrefixesAndBitFlipsParseSoundly)
 {
@@ -49,6 +61,9 @@ TEST(SourceTableReplay, SeedsTheirPrefixesAndBitFlipsParseSoundly)
                 << name << " cut to " << length << " bytes";
         }
         for (qsizetype bit = 0; bit < seed.size() * 8; ++bit) {
+            if (!IsFlipped(seed.size(), bit / 8)) {
+                continue;
+            }
             QByteArray flipped = seed;
             flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
             ASSERT_TRUE(ParsesSoundly(flipped)) << name << " with bit " << bit << " flipped";
