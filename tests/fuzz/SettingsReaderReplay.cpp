@@ -1,34 +1,17 @@
+#include "Seeds.h"
 #include "SettingsReaderFuzz.h"
 #include "app/SettingsValuesPrinter.h"
 #include "platform/CredentialStore.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 namespace {
 
-struct Seed
+QList<test::Seed> Seeds()
 {
-    std::string name;
-    QByteArray bytes;
-};
-
-QList<Seed> Seeds()
-{
-    QList<Seed> seeds;
-    const QDir directory(QStringLiteral(CORVANE_SETTINGS_SEEDS));
-    for (const QString& name : directory.entryList(QDir::Files, QDir::Name)) {
-        QFile file(directory.filePath(name));
-        if (file.open(QIODevice::ReadOnly)) {
-            seeds.append({name.toStdString(), file.readAll()});
-        }
-    }
-    return seeds;
+    return test::ReadSeeds(QStringLiteral(CORVANE_SETTINGS_SEEDS));
 }
 
 ::testing::AssertionResult ReadsBackTheSame(QByteArrayView bytes,
@@ -50,7 +33,7 @@ TEST(SettingsReaderReplay, SeedsTheirPrefixesAndBitFlipsReadBackTheSame)
     QTemporaryDir keys;
     ASSERT_TRUE(keys.isValid());
     const platform::CredentialStore credentials(keys.path());
-    const QList<Seed> seeds = Seeds();
+    const QList<test::Seed> seeds = Seeds();
     ASSERT_FALSE(seeds.isEmpty());
     for (const auto& [name, seed] : seeds) {
         for (qsizetype length = 0; length <= seed.size(); ++length) {

@@ -1,32 +1,14 @@
+#include "Seeds.h"
 #include "SourceTableFuzz.h"
 #include "sourcetable/SourceTableParser.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <gtest/gtest.h>
-
-#include <string>
 
 namespace {
 
-struct Seed
+QList<test::Seed> Seeds()
 {
-    std::string name;
-    QByteArray bytes;
-};
-
-QList<Seed> Seeds()
-{
-    QList<Seed> seeds;
-    const QDir directory(QStringLiteral(CORVANE_SOURCETABLE_SEEDS));
-    for (const QString& name : directory.entryList(QDir::Files, QDir::Name)) {
-        QFile file(directory.filePath(name));
-        if (file.open(QIODevice::ReadOnly)) {
-            seeds.append({name.toStdString(), file.readAll()});
-        }
-    }
-    return seeds;
+    return test::ReadSeeds(QStringLiteral(CORVANE_SOURCETABLE_SEEDS));
 }
 
 // Every byte of a seed that fits one chunk; of a longer one only the bytes near a chunk boundary,
@@ -53,7 +35,7 @@ bool IsFlipped(qsizetype seedSize, qsizetype byte)
 // test, so that one fault does not bury the report under thousands like it.
 TEST(SourceTableReplay, SeedsTheirPrefixesAndBitFlipsParseSoundly)
 {
-    const QList<Seed> seeds = Seeds();
+    const QList<test::Seed> seeds = Seeds();
     ASSERT_FALSE(seeds.isEmpty());
     for (const auto& [name, seed] : seeds) {
         for (qsizetype length = 0; length <= seed.size(); ++length) {
