@@ -127,6 +127,16 @@ private:
 // as one head with the line that holds the next ';'. The tag may stand anywhere in the head. Each
 // field ends at the next ';', the last one at the next line feed, so a line with too few fields
 // takes the missing ones from the lines after it. Running out of ';' or line feeds fails the pass.
+// Whether the NUL-terminated text at `line` is the end marker followed by its line end.
+bool IsEndMarkerLine(const char* line)
+{
+    if (std::strncmp(line, kEndMarker.data(), kEndMarker.size()) != 0) {
+        return false;
+    }
+    const char after = line[kEndMarker.size()];
+    return after == '\n' || (after == '\r' && line[kEndMarker.size() + 1] == '\n');
+}
+
 template <class Take>
 [[nodiscard]] bool ReadPass(ChunkWindow& window, std::string_view tag, std::size_t fieldCount, Take take)
 {
@@ -141,6 +151,12 @@ template <class Take>
                 return false;
             }
             continue;
+        }
+        // The end marker's own line ends the table. The last chunk is cut behind the marker, but a
+        // file whose length is a whole number of chunks has no short chunk to cut: its marker
+        // would keep its line end and be read as a head in search of a ';' that is not there.
+        if (IsEndMarkerLine(cursor)) {
+            return true;
         }
         char* const separator = window.Find(cursor, ';');
         if (separator == nullptr) {

@@ -210,10 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"UnfinishedLastLineIsDropped", kNet + kStr + "STR;BETA0;Beta;RTCM", true, 1, 1, 0},
         TableCase{"TextBehindTheEndMarkerIsIgnored", kNet + kStr + kEndLine + kStr + kCas + kNet, true, 1, 1,
                   0},
-        // The marker keeps its line end in a chunk that the file fills, so its line is read as a
-        // head in search of a ';' that is not there.
-        TableCase{"EndMarkerLineEndsAFullChunk", Padding(kChunkSize - kEndLine.size()) + kEndLine, false, 0,
-                  0, 0},
+        // The marker keeps its line end in a chunk that the file fills; its line still ends the table.
+        TableCase{"EndMarkerLineEndsAFullChunk", Padding(kChunkSize - kEndLine.size()) + kEndLine, true, 0, 0,
+                  0},
+        TableCase{"RecordsThenEndMarkerFillingTheLastChunk",
+                  kNet + kStr + Padding(kChunkSize - kNet.size() - kStr.size() - kEndLine.size()) + kEndLine,
+                  true, 1, 1, 0},
         TableCase{"EndMarkerLineEndsAShortChunk", Padding(kChunkSize - 1 - kEndLine.size()) + kEndLine, true,
                   0, 0, 0},
         TableCase{"BlankLineBeforeTheEndMarker", kNet + kStr + "\r\n" + kEndLine, false, 1, 0, 0},
