@@ -19,16 +19,17 @@ class OutThread;
 //
 // What a worker may touch, and how:
 //
-// | member                           | worker reads / writes                | guarded by                  |
-// |----------------------------------|--------------------------------------|-----------------------------|
-// | the run's RunParameters          | reads its own run's copy             | immutable once Start posts  |
-// | m_strStatus, m_strBytes          | writes, only through Report/WhileCurrent | m_runControl's mutex    |
-// | m_nTotalBytes, m_nProgressPos    | OutThread adds and writes            | atomic                      |
-// | m_nAttemptsLeft                  | tests, lowers, restores              | atomic; written while current |
-// | m_nProgressRange, m_chunkWriteLimit | reads                             | set before the workers run  |
-// | m_strGGA                         | InThread alone                       | one thread                  |
-// | m_tcpSocket, m_serialPort        | as each class's header says          | their m_lock                |
-// | m_pInThread, m_pOutThread        | post to them                         | set before the workers run  |
+// | member                        | worker reads / writes         | guarded by             |
+// |-------------------------------|-------------------------------|------------------------|
+// | the run's RunParameters       | reads its own run's copy      | immutable once posted  |
+// | m_strStatus, m_strBytes       | writes in Report/WhileCurrent | m_runControl's mutex   |
+// | m_nTotalBytes, m_nProgressPos | OutThread adds and writes     | atomic                 |
+// | m_nAttemptsLeft               | tests, lowers, restores       | atomic, while current  |
+// | m_nProgressRange              | reads                         | set before workers run |
+// | m_chunkWriteLimit             | OutThread reads               | set before a run       |
+// | m_strGGA                      | InThread alone                | one thread             |
+// | m_tcpSocket, m_serialPort     | as their headers say          | their m_lock           |
+// | m_pInThread, m_pOutThread     | post to them                  | set before workers run |
 //
 // A worker changes the status, the counters or the attempts left, and posts the messages that go
 // with them, only inside m_runControl.WhileCurrent for its run, so a report lands before a stop
