@@ -7,7 +7,6 @@
 #include "platform/Pause.h"
 #include "platform/PostedMessage.h"
 #include "platform/ProgramPaths.h"
-#include "sourcetable/StreamKey.h"
 #include "sourcetable/StreamLabels.h"
 #include "ui/MainWindowTemplate.h"
 #include "ui/ProgramIcon.h"
@@ -189,16 +188,10 @@ void CClientDlg::OnStart()
 
     // No selection (a typed text, or lists left unfilled) is taken as the first entry: the
     // caster is asked for its source table.
-    const int streamIndex = m_cbStream->currentIndex();
-    if (streamIndex <= 0) {
+    if (m_cbStream->currentIndex() <= 0) {
         SetMountPoint(QString(), false);
     } else {
-        const int networkIndex = m_cbNetwork->currentIndex();
-        const QString network = networkIndex >= 0 ? m_cbNetwork->itemText(networkIndex) : kAllNetworks;
-        bool needsNmea = false;
-        const QString mountPoint = m_dlgSourceTable.m_table.LookupMountpoint(
-            StreamKey(m_cbStream->itemText(streamIndex), network), needsNmea);
-        SetMountPoint(mountPoint, needsNmea);
+        ApplyStreamKey();
     }
     // A downloaded table chose this mount point: one that would break the request line ends here.
     if (!IsSendableMountPoint(m_strMountPoint)) {

@@ -54,8 +54,10 @@ public:
     bool FillNetworkList(const QString& keep);
     void FillStreamList(const QString& filter, const QString& previousMountPoint);
     // The stream key rule: the mount point and its needs-position flag of the entries that both
-    // pick lists stand on.
+    // pick lists stand on (a network list that stands on none counts as "All").
     void ApplyStreamKey();
+    // The entry `list` stands on, or `none` when it stands on no entry (a typed text is none).
+    static QString CurrentEntry(const QComboBox* list, const QString& none = QString());
 
     bool ResolveServer();
     static bool IsNumericHost(const QString& text);

@@ -7,12 +7,6 @@
 
 namespace {
 
-// The entry a pick list stands on; a typed text that is no entry is none.
-QString CurrentEntry(const QComboBox* list)
-{
-    return list->currentIndex() >= 0 ? list->itemText(list->currentIndex()) : QString();
-}
-
 // All entries in one insertion, so that a table of thousands of streams fills the list at once.
 void Fill(QComboBox* list, const PickListEntries& entries)
 {
@@ -42,11 +36,16 @@ void CClientDlg::FillStreamList(const QString& filter, const QString& previousMo
     Fill(m_cbStream, StreamEntries(m_dlgSourceTable.m_table, filter, previousMountPoint));
 }
 
+QString CClientDlg::CurrentEntry(const QComboBox* list, const QString& none)
+{
+    return list->currentIndex() >= 0 ? list->itemText(list->currentIndex()) : none;
+}
+
 void CClientDlg::ApplyStreamKey()
 {
     bool needsNmea = false;
     const QString mountPoint = m_dlgSourceTable.m_table.LookupMountpoint(
-        StreamKey(CurrentEntry(m_cbStream), CurrentEntry(m_cbNetwork)), needsNmea);
+        StreamKey(CurrentEntry(m_cbStream), CurrentEntry(m_cbNetwork, kAllNetworks)), needsNmea);
     SetMountPoint(mountPoint, needsNmea);
 }
 

@@ -3,7 +3,6 @@
 #include "app/CClientDlg.h"
 #include "platform/CredentialStore.h"
 
-#include <QComboBox>
 #include <QFile>
 #include <QSaveFile>
 
@@ -88,8 +87,8 @@ void CClientDlg::WriteSettings()
         return;
     }
     // Without a selected entry (the lists could not be filled) the network read at start-up stays.
-    if (m_cbNetwork && m_cbNetwork->currentIndex() >= 0) {
-        m_strNetwork = m_cbNetwork->itemText(m_cbNetwork->currentIndex());
+    if (m_cbNetwork) {
+        m_strNetwork = CurrentEntry(m_cbNetwork, m_strNetwork);
     }
     const FormattedSettings formatted = FormatSettings(SettingsOf(*this), platform::CredentialStore());
     if (!formatted.problem.isEmpty()) {

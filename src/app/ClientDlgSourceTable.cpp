@@ -4,7 +4,6 @@
 #include "sourcetable/SourceTableDownload.h"
 #include "sourcetable/StreamLabels.h"
 
-#include <QComboBox>
 #include <QSaveFile>
 
 #include <chrono>
@@ -29,8 +28,7 @@ void CClientDlg::OnLoadSourceTable()
 {
     // The template's list stands on no entry: a first download keeps "All" then, not an empty
     // filter that would list no stream at all.
-    const QString keptNetwork =
-        m_cbNetwork->currentIndex() >= 0 ? m_cbNetwork->itemText(m_cbNetwork->currentIndex()) : kAllNetworks;
+    const QString keptNetwork = CurrentEntry(m_cbNetwork, kAllNetworks);
     TCPSocket& socket = m_tcpSocket;
     SourceTableDownload download;
     QSaveFile file(m_strCachePath);
@@ -38,7 +36,7 @@ void CClientDlg::OnLoadSourceTable()
         platform::Post(this, WM_STOP_ALL, m_runControl.Current());
         return;
     }
-    bool written = file.write(download.TakeFirstBlock(QByteArrayView(socket.m_buffer, socket.m_length))) >= 0;
+    bool written = file.write(download.TakeFirstBlock(socket.Received())) >= 0;
 
     const auto started = std::chrono::steady_clock::now();
     Cut cut = Cut::None;
@@ -47,9 +45,8 @@ void CClientDlg::OnLoadSourceTable()
         if (!received && download.EndSeen()) {
             break;
         }
-        const QByteArrayView block =
-            received ? QByteArrayView(socket.m_buffer, socket.m_length) : QByteArrayView();
-        written = file.write(download.TakeBlock(block)) >= 0 && written;
+        written =
+            file.write(download.TakeBlock(received ? socket.Received() : QByteArrayView())) >= 0 && written;
         if (download.TooLarge()) {
             cut = Cut::TooLarge;
             break;

@@ -18,5 +18,5 @@ private:
     void Dispatch(int message) override;
 
     bool MayRetry() const;
-    void RetryOrStop();
+    void RetryOr(int otherwise);
 };

@@ -16,8 +16,6 @@ namespace {
 
 constexpr auto kReplyWait = 20s;
 
-const QString kConnectionFailed = QStringLiteral("ERROR: Connection to Server failed.");
-
 } // namespace
 
 // Another attempt is made only inside a reconnect cycle (the attempts left differ from the
@@ -28,14 +26,15 @@ bool InThread::MayRetry() const
     return left != Run().attempts && left >= 1;
 }
 
-// Call under the run lock: lowers the attempts left and starts the countdown, or ends the run.
-void InThread::RetryOrStop()
+// Call under the run lock: lowers the attempts left and starts the countdown, or posts
+// `otherwise` to the window.
+void InThread::RetryOr(int otherwise)
 {
     if (MayRetry()) {
         --m_pOwner->m_nAttemptsLeft;
         PostToWindow(WM_START_RECONNECT_TIMER);
     } else {
-        PostToWindow(WM_STOP_ALL);
+        PostToWindow(otherwise);
     }
 }
 
@@ -55,7 +54,7 @@ void InThread::OnConnectServer()
     const bool current = connected ? Report(QStringLiteral("Connected to Server")) : ReportIfCurrent([&] {
         m_pOwner->m_strStatus = kConnectionFailed;
         PostToWindow(WM_REFRESH_VIEW);
-        RetryOrStop();
+        RetryOr(WM_STOP_ALL);
     });
     if (current && connected) {
         PostToSelf(WM_SEND_REQUEST);
@@ -103,14 +102,7 @@ void InThread::OnSendRequest()
     switch (kind) {
     case NtripReply::SourceTable:
         // The connection stays open with the reply in the buffer, where the download begins.
-        ReportIfCurrent([&] {
-            if (MayRetry()) {
-                --m_pOwner->m_nAttemptsLeft;
-                PostToWindow(WM_START_RECONNECT_TIMER);
-            } else {
-                PostToWindow(WM_LOAD_SOURCETABLE);
-            }
-        });
+        ReportIfCurrent([&] { RetryOr(WM_LOAD_SOURCETABLE); });
         break;
     case NtripReply::Unauthorized:
         Report(QStringLiteral("Adjust User-ID and Password"), {WM_STOP_ALL});

@@ -1,6 +1,7 @@
 #include "app/CClientState.h"
 #include "app/Messages.h"
 #include "app/OutThread.h"
+#include "app/StatusTexts.h"
 #include "platform/Pause.h"
 #include "serial/CounterText.h"
 
@@ -54,7 +55,7 @@ void OutThread::OnReceiveData()
         // receive that failed because of the stop does nothing at all.
         ReportIfCurrent([&] {
             socket.CloseSocket();
-            m_pOwner->m_strStatus = QStringLiteral("ERROR: Connection to Server failed.");
+            m_pOwner->m_strStatus = kConnectionFailed;
             PostToWindow(WM_REFRESH_VIEW);
             --m_pOwner->m_nAttemptsLeft;
             PostToWindow(WM_START_RECONNECT_TIMER);
@@ -118,16 +119,15 @@ void OutThread::OnWritePort()
     portLock.unlock();
 
     // A chunk that did not go out whole is a failed send, unless its time ran out first.
-    const bool tooSlow = std::chrono::steady_clock::now() >= giveUpAt;
-    const bool sent = written > 0 && written == length && !tooSlow;
-    const QString status = tooSlow ? QStringLiteral("COM-Port too slow. Adjust Settings")
-                           : !sent ? QStringLiteral("ERROR: Failed send data to %1").arg(port.m_name)
-                                   : QStringLiteral("Writing data to %1...").arg(port.m_name);
-    if (!sent) {
-        Report(status, {WM_STOP_ALL});
+    if (std::chrono::steady_clock::now() >= giveUpAt) {
+        Report(QStringLiteral("COM-Port too slow. Adjust Settings"), {WM_STOP_ALL});
         return;
     }
-    if (!Report(status)) {
+    if (written == 0 || written != length) {
+        Report(QStringLiteral("ERROR: Failed send data to %1").arg(port.m_name), {WM_STOP_ALL});
+        return;
+    }
+    if (!Report(QStringLiteral("Writing data to %1...").arg(port.m_name))) {
         return;
     }
     platform::Pause(kWritePause);

@@ -2,32 +2,21 @@
 
 #include "ntrip/NtripReply.h"
 
-#include <QByteArrayView>
-
-namespace {
-
-QByteArrayView Received(const TCPSocket& socket)
-{
-    return QByteArrayView(socket.m_buffer, socket.m_length);
-}
-
-} // namespace
-
 bool ReceiveReplyLine(TCPSocket& socket, std::chrono::steady_clock::time_point deadline)
 {
     if (!socket.recvMsg()) {
         return false;
     }
-    while (FirstLineEnd(Received(socket)) < 0 && socket.ReceiveMore(deadline)) {
+    while (FirstLineEnd(socket.Received()) < 0 && socket.ReceiveMore(deadline)) {
     }
     return true;
 }
 
 void KeepStreamStart(TCPSocket& socket, std::chrono::steady_clock::time_point deadline)
 {
-    qsizetype start = StreamStart(Received(socket));
+    qsizetype start = StreamStart(socket.Received());
     while (start < 0 && socket.ReceiveMore(deadline)) {
-        start = StreamStart(Received(socket));
+        start = StreamStart(socket.Received());
     }
     if (start >= 0 && start < socket.m_length) {
         socket.Unread(socket.m_buffer + start, socket.m_length - static_cast<int32_t>(start));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <atomic>
 #include <chrono>
@@ -31,6 +32,8 @@ public:
     bool ConnectSocket(const char* host, int32_t port);
     void CloseSocket();
     bool recvMsg();
+    // The m_length bytes that the last receive left in m_buffer.
+    QByteArrayView Received() const { return QByteArrayView(m_buffer, m_length); }
     // Receives more of what recvMsg began, behind the m_length bytes already in m_buffer, waiting
     // until `deadline` at most. False when nothing more came or the buffer is full.
     bool ReceiveMore(std::chrono::steady_clock::time_point deadline);
