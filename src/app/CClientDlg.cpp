@@ -337,12 +337,7 @@ void CClientDlg::OnBroadcaster()
     if (!m_dlgBroadcaster.m_bChanged) {
         return;
     }
-    m_cbNetwork->clear();
-    m_cbNetwork->insertItem(0, kAllNetworks);
-    m_cbNetwork->setCurrentIndex(0);
-    m_cbStream->clear();
-    m_cbStream->insertItem(0, kUpdateSourceTable);
-    m_cbStream->setCurrentIndex(0);
+    ResetPickLists();
     SetStatus(kIdleStatus);
     UpdateData(false);
     OnStart();

@@ -53,6 +53,8 @@ public:
 
     bool FillNetworkList(const QString& keep);
     void FillStreamList(const QString& filter, const QString& previousMountPoint);
+    // Both lists back to their template's one entry, which they stand on.
+    void ResetPickLists();
     // The stream key rule: the mount point and its needs-position flag of the entries that both
     // pick lists stand on (a network list that stands on none counts as "All").
     void ApplyStreamKey();

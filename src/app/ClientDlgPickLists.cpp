@@ -2,19 +2,28 @@
 #include "sourcetable/PickListEntries.h"
 #include "sourcetable/StreamKey.h"
 #include "sourcetable/StreamLabels.h"
+#include "ui/StreamListModel.h"
 
 #include <QComboBox>
+#include <QStringListModel>
+
+#include <utility>
 
 namespace {
 
-// All entries in one insertion, so that a table of thousands of streams fills the list at once.
+// All entries at once into the lists' models (ui::BuildMainWindow), without an item and a repaint
+// for each entry.
 void Fill(QComboBox* list, const PickListEntries& entries)
 {
-    list->setUpdatesEnabled(false);
-    list->clear();
-    list->addItems(entries.entries);
+    static_cast<QStringListModel*>(list->model())->setStringList(entries.entries);
     list->setCurrentIndex(entries.selected);
-    list->setUpdatesEnabled(true);
+}
+
+void Fill(QComboBox* list, StreamListEntries entries)
+{
+    const int selected = entries.selected;
+    static_cast<ui::StreamListModel*>(list->model())->SetEntries(std::move(entries));
+    list->setCurrentIndex(selected);
 }
 
 bool IsFixedNetwork(const QString& network)
@@ -34,6 +43,12 @@ bool CClientDlg::FillNetworkList(const QString& keep)
 void CClientDlg::FillStreamList(const QString& filter, const QString& previousMountPoint)
 {
     Fill(m_cbStream, StreamEntries(m_dlgSourceTable.m_table, filter, previousMountPoint));
+}
+
+void CClientDlg::ResetPickLists()
+{
+    Fill(m_cbNetwork, PickListEntries{.entries = {kAllNetworks}});
+    Fill(m_cbStream, StreamListEntries());
 }
 
 QString CClientDlg::CurrentEntry(const QComboBox* list, const QString& none)

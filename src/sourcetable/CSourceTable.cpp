@@ -5,6 +5,8 @@
 #include "sourcetable/SourceTableReader.h"
 #include "sourcetable/StreamLabels.h"
 
+#include <QAnyStringView>
+
 #include <array>
 
 CSourceTable::CSourceTable() : m_strPath(GetPathBesideProgram(QStringLiteral("sourcetable.dat"))) {}
@@ -37,9 +39,9 @@ QString CSourceTable::LookupMountpoint(const QString& key, bool& needsNmea) cons
         return kUpdateSourceTable;
     }
     for (const StreamRecord& stream : m_streams) {
-        if (stream.label == key) {
-            needsNmea = stream.nmeaNumber != 0;
-            return stream.mountpoint;
+        if (stream.HasLabel(key)) {
+            needsNmea = stream.nmeaNumber() != 0;
+            return stream.mountpoint();
         }
     }
     return kUpdateSourceTable;
@@ -51,8 +53,8 @@ QString CSourceTable::LookupStreamNetwork(const QString& key) const
         return QString();
     }
     for (const StreamRecord& stream : m_streams) {
-        if (stream.label == key) {
-            return stream.network;
+        if (stream.HasLabel(key)) {
+            return stream.network();
         }
     }
     return QString();
@@ -61,7 +63,7 @@ QString CSourceTable::LookupStreamNetwork(const QString& key) const
 void CSourceTable::LookupNetwork(const QString& name, NetworkRecord& network) const
 {
     for (const NetworkRecord& candidate : m_networks) {
-        if (candidate.identifier == name) {
+        if (QAnyStringView::equal(QUtf8StringView(candidate.identifierBytes()), name)) {
             network = candidate;
             return;
         }

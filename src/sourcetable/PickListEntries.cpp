@@ -12,8 +12,8 @@ PickListEntries NetworkEntries(const CSourceTable& table, const QString& keep)
         list.selected = 1;
     }
     for (const NetworkRecord& network : table.m_networks) {
-        list.entries << network.identifier;
-        if (keep == network.identifier) {
+        list.entries << network.identifier();
+        if (keep == list.entries.back()) {
             list.selected = static_cast<int>(list.entries.size() - 1);
             list.found = true;
         }
@@ -21,34 +21,44 @@ PickListEntries NetworkEntries(const CSourceTable& table, const QString& keep)
     return list;
 }
 
-PickListEntries StreamEntries(const CSourceTable& table, const QString& filter,
-                              const QString& previousMountPoint)
+QString StreamListEntries::Text(qsizetype entry) const
+{
+    if (entry <= 0 || entry > rows.size()) {
+        return kUpdateSourceTable;
+    }
+    const qsizetype row = rows[entry - 1];
+    return row < 0 ? streams[~row].LabelWithoutNetwork() : streams[row].label();
+}
+
+StreamListEntries StreamEntries(const CSourceTable& table, const QString& filter,
+                                const QString& previousMountPoint)
 {
     static const QString kNoAuthentication = QStringLiteral("N");
     const QString& effective = filter == kAllUnprotected ? kNoAuthentication : filter;
 
-    PickListEntries list;
-    list.entries.reserve(table.m_streams.size() + 1);
-    list.entries << kUpdateSourceTable;
+    StreamListEntries list;
+    list.streams = table.m_streams;
+    const bool all = effective == kAllNetworks;
     bool chosen = false;
-    for (const StreamRecord& stream : table.m_streams) {
-        if (effective == kAllNetworks || effective == stream.authentication) {
-            list.entries << stream.label;
-        } else if (effective == stream.network) {
+    for (qsizetype i = 0; i < table.m_streams.size(); ++i) {
+        const StreamRecord& stream = table.m_streams[i];
+        if (all || stream.HasAuthentication(effective)) {
+            list.rows.append(i);
+        } else if (stream.HasNetwork(effective)) {
             // The label ends with the network, which the network list shows already.
-            list.entries << stream.label.left(stream.label.lastIndexOf(QLatin1Char('/')));
+            list.rows.append(~i);
         } else {
             continue;
         }
-        if (previousMountPoint == stream.mountpoint) {
-            list.selected = static_cast<int>(list.entries.size() - 1);
+        if (stream.HasMountpoint(previousMountPoint)) {
+            list.selected = static_cast<int>(list.rows.size());
             chosen = true;
         }
     }
     if (!chosen) {
         list.selected = 1;
     }
-    if (previousMountPoint == kUpdateSourceTable || list.entries.size() == 1) {
+    if (previousMountPoint == kUpdateSourceTable || list.rows.isEmpty()) {
         list.selected = 0;
     }
     return list;

@@ -1,16 +1,35 @@
 #pragma once
 
+#include "sourcetable/SourceTableRecords.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 class CSourceTable;
 
-// The entries of a pick list and the one to select.
+// The entries of the network list and the one to select.
 struct PickListEntries
 {
     QStringList entries;
     int selected = 0;
-    bool found = false; // the network list: the entry to keep is a network of the table
+    bool found = false; // the entry to keep is a network of the table
+};
+
+// The entries of the stream list: "Update source table", then the labels of the streams at `rows`.
+// A table's list of thousands of streams is shared, not copied, and a label becomes a text only
+// when the list shows it.
+struct StreamListEntries
+{
+    QList<StreamRecord> streams; // the table's streams when the list was filled
+    // The streams listed, in table order: the index of a stream whose label is shown without its
+    // network (it is listed for its network) is stored as ~index, which is negative.
+    QList<qsizetype> rows;
+    int selected = 0;
+
+    qsizetype Count() const { return rows.size() + 1; }
+    // The text of entry `entry`, 0 to Count() - 1.
+    QString Text(qsizetype entry) const;
 };
 
 // "All", "All Unprotected", then every network of the table in its order, standing on `keep`
@@ -22,5 +41,5 @@ PickListEntries NetworkEntries(const CSourceTable& table, const QString& keep);
 // shown without the network that their label ends with. Stands on the stream of
 // `previousMountPoint` (the later of two), else on the first stream; on "Update source table"
 // when that is the previous mount point or no stream is listed.
-PickListEntries StreamEntries(const CSourceTable& table, const QString& filter,
-                              const QString& previousMountPoint);
+StreamListEntries StreamEntries(const CSourceTable& table, const QString& filter,
+                                const QString& previousMountPoint);

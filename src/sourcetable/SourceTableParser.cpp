@@ -4,24 +4,25 @@
 #include "sourcetable/CSourceTable.h"
 #include "sourcetable/SourceTableReader.h"
 
-#include <QHash>
-#include <QStringBuilder>
+#include <QList>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr std::string_view kEndMarker = "ENDSOURCETABLE";
-
-// How many fields follow the tag of each kind of record.
-constexpr std::size_t kNetworkFields = 8;
-constexpr std::size_t kStreamFields = 18;
-constexpr std::size_t kCasterFields = 9;
-
-using Fields = std::array<std::string_view, kStreamFields>;
 
 // Ends `text` right behind the first end marker in it, so that whatever a caster sent after its
 // table, the marker's own line end included, is not read. Returns the text's new length.
@@ -50,16 +51,22 @@ public:
     // Reads the first chunk of the pass into the read buffer; false when the reader fails.
     [[nodiscard]] bool Start()
     {
-        if (!ReadChunk()) {
+        if (!ReadChunk(m_buffers.read.data())) {
             return false;
         }
         m_cursor = m_buffers.read.data();
-        m_end = m_cursor + m_chunkLength;
+        SetEnd(m_cursor + m_chunkLength);
         return true;
     }
 
     // Whether the last read brought a byte: the pass ends at the first read that brings none.
     bool HasMore() const { return m_chunkCount > 0; }
+
+    // How many bytes the reads have brought, over all passes.
+    qint64 BytesRead() const { return m_bytesRead; }
+
+    // Whether a line feed follows `at` in the window's text, so that the line at `at` is whole.
+    bool IsWholeLine(const char* at) const { return at <= m_lastLineFeed; }
 
     // The first `byte` at or after `from`, or null when the window's text holds none.
     char* Find(char* from, char byte) const
@@ -78,32 +85,69 @@ public:
         char* join = m_buffers.join.data();
         // Before the next chunk overwrites it, when the cursor is still in the read buffer.
         std::memmove(join, m_cursor, rest);
-        if (!ReadChunk() || rest + m_chunkLength >= m_buffers.join.size()) {
+        // A whole chunk that fits behind the rest is read there at once, which ends the same as
+        // reading it into the read buffer and appending it, without the copy.
+        const bool inPlace = rest + kReadBufferSize <= m_buffers.join.size();
+        if (!ReadChunk(inPlace ? join + rest : m_buffers.read.data()) ||
+            rest + m_chunkLength >= m_buffers.join.size()) {
             return false;
         }
-        std::memcpy(join + rest, m_buffers.read.data(), m_chunkLength);
+        if (!inPlace) {
+            std::memcpy(join + rest, m_buffers.read.data(), m_chunkLength);
+        }
         std::size_t length = rest + m_chunkLength;
         join[length] = '\0';
         if (m_chunkCount < kChunkSize) {
             length = CutAfterEndMarker(join, length);
         }
         m_cursor = join;
-        m_end = join + length;
+        SetEnd(join + length);
         return true;
     }
+
+    // The same, eight bytes at a time, which is cheaper than a library search over the few
+    // bytes of a field.
+    char* FindNear(char* from, char byte) const
+    {
+        char* at = from;
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr uint64_t kOnes = 0x0101010101010101u;
+            constexpr uint64_t kHighs = 0x8080808080808080u;
+            const uint64_t pattern = kOnes * static_cast<unsigned char>(byte);
+            for (; m_end - at >= 8; at += 8) {
+                uint64_t word;
+                std::memcpy(&word, at, sizeof word);
+                // The lowest byte whose high bit this sets is the first one equal to `byte`; a
+                // borrow can mark bytes above it, never below.
+                const uint64_t equal = word ^ pattern;
+                const uint64_t found = (equal - kOnes) & ~equal & kHighs;
+                if (found != 0) {
+                    return at + std::countr_zero(found) / 8;
+                }
+            }
+        }
+        for (; at < m_end; ++at) {
+            if (*at == byte) {
+                return at;
+            }
+        }
+        return nullptr;
+    }
+
+    const char* End() const { return m_end; }
 
     char* m_cursor = nullptr;
 
 private:
-    // Reads up to a chunk into the read buffer and ends its text with a NUL. Only the last chunk
+    // Reads up to a chunk to `read` and ends its text with a NUL. Only the last chunk
     // of the file, the one that comes short, is cut after the end marker.
-    [[nodiscard]] bool ReadChunk()
+    [[nodiscard]] bool ReadChunk(char* read)
     {
-        char* read = m_buffers.read.data();
         m_chunkCount = m_reader.Read(read, kChunkSize);
         if (m_chunkCount < 0) {
             return false;
         }
+        m_bytesRead += m_chunkCount;
         const auto count = static_cast<std::size_t>(m_chunkCount);
         read[count] = '\0';
         m_chunkLength = strnlen(read, count);
@@ -113,40 +157,108 @@ private:
         return true;
     }
 
+    void SetEnd(char* end)
+    {
+        m_end = end;
+        m_lastLineFeed =
+            static_cast<const char*>(memrchr(m_cursor, '\n', static_cast<std::size_t>(m_end - m_cursor)));
+    }
+
     SourceTableReader& m_reader;
     const SourceTableBuffers m_buffers;
     char* m_end = nullptr;
+    const char* m_lastLineFeed = nullptr; // null when the text holds none
+    qint64 m_bytesRead = 0;
     qint64 m_chunkCount = 0;
     std::size_t m_chunkLength = 0;
 };
 
-// Reads every record whose head holds `tag` and hands its `fieldCount` fields to `take`.
-//
-// The head is the text from the start of a line to the first ';' after it, wherever that is: a
-// line that holds no ';' (a header line of the caster's reply, the empty line after them) is read
-// as one head with the line that holds the next ';'. The tag may stand anywhere in the head. Each
-// field ends at the next ';', the last one at the next line feed, so a line with too few fields
-// takes the missing ones from the lines after it. Running out of ';' or line feeds fails the pass.
 // Whether the NUL-terminated text at `line` is the end marker followed by its line end.
 bool IsEndMarkerLine(const char* line)
 {
-    if (std::strncmp(line, kEndMarker.data(), kEndMarker.size()) != 0) {
+    if (line[0] != kEndMarker[0] || std::strncmp(line, kEndMarker.data(), kEndMarker.size()) != 0) {
         return false;
     }
     const char after = line[kEndMarker.size()];
     return after == '\n' || (after == '\r' && line[kEndMarker.size() + 1] == '\n');
 }
 
-template <class Take>
-[[nodiscard]] bool ReadPass(ChunkWindow& window, std::string_view tag, std::size_t fieldCount, Take take)
+// Whether `head` holds `tag`; most heads are a tag of three letters and nothing else.
+inline bool HoldsTag(std::string_view head, std::string_view tag)
 {
+    if (head.size() == 3 && tag.size() == 3) {
+        return head[0] == tag[0] && head[1] == tag[1] && head[2] == tag[2];
+    }
+    return head.find(tag) != std::string_view::npos;
+}
+
+template <std::size_t Count> using FieldEnds = std::array<uint16_t, Count>;
+
+// A bit for each byte of the block of up to 16 bytes at `block` that is `byte`.
+uint32_t FindInBlock(const char* block, qsizetype size, char byte)
+{
+#if defined(__SSE2__)
+    if (size >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte))));
+    }
+#endif
+    uint32_t found = 0;
+    for (qsizetype i = 0; i < std::min<qsizetype>(size, 16); ++i) {
+        found |= uint32_t{block[i] == byte} << i;
+    }
+    return found;
+}
+
+// Finds the ends of the `Count` fields that begin at `first`, counted from there: each but the last
+// ends at the next ';', the last at the next line feed, all before `end`. Returns the last field's
+// line feed, or null when the separators run out. The bytes are looked at 16 at a time: a record
+// has a few hundred bytes and a separator every ten or so.
+template <std::size_t Count> char* SplitFields(char* first, const char* end, FieldEnds<Count>& ends)
+{
+    std::size_t field = 0;
+    for (char* block = first; block < end; block += 16) {
+        uint32_t semicolons = field + 1 < Count ? FindInBlock(block, end - block, ';') : 0;
+        uint32_t after = 0; // where in this block the last field may end: behind its ';'
+        while (field + 1 < Count && semicolons != 0) {
+            const int at = std::countr_zero(semicolons);
+            ends[field++] = static_cast<uint16_t>(block + at - first);
+            semicolons &= semicolons - 1;
+            after = at + 1;
+        }
+        if (field + 1 == Count) {
+            const uint32_t lineFeeds = FindInBlock(block, end - block, '\n') >> after;
+            if (lineFeeds != 0) {
+                char* const lineFeed = block + after + std::countr_zero(lineFeeds);
+                ends[field] = static_cast<uint16_t>(lineFeed - first);
+                return lineFeed;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Reads every record whose head holds `tag` and hands the start of its first field and the ends of
+// its `Count` fields, counted from there, to `take`.
+//
+// The head is the text from the start of a line to the first ';' after it, wherever that is: a
+// line that holds no ';' (a header line of the caster's reply, the empty line after them) is read
+// as one head with the line that holds the next ';'. The tag may stand anywhere in the head. Each
+// field ends at the next ';', the last one at the next line feed, so a line with too few fields
+// takes the missing ones from the lines after it. Running out of ';' or line feeds fails the pass.
+// All of a record lies in the window, whose text is at most the join buffer long, so its field
+// ends fit in 16 bits.
+template <std::size_t Count, class Take>
+[[nodiscard]] bool ReadPass(ChunkWindow& window, std::string_view tag, Take take)
+{
+    static_assert(kJoinBufferSize <= UINT16_MAX);
     if (!window.Start()) {
         return false;
     }
-    Fields fields;
+    FieldEnds<Count> ends;
     char*& cursor = window.m_cursor;
     while (window.HasMore()) {
-        if (window.Find(cursor, '\n') == nullptr) {
+        if (!window.IsWholeLine(cursor)) {
             if (!window.Join()) {
                 return false;
             }
@@ -158,206 +270,172 @@ template <class Take>
         if (IsEndMarkerLine(cursor)) {
             return true;
         }
-        char* const separator = window.Find(cursor, ';');
+        char* const separator = window.FindNear(cursor, ';');
         if (separator == nullptr) {
             return false;
         }
-        if (std::string_view(cursor, static_cast<std::size_t>(separator - cursor)).find(tag) ==
-            std::string_view::npos) {
-            char* const lineEnd = window.Find(separator + 1, '\n');
-            if (lineEnd == nullptr) {
+        if (!HoldsTag(std::string_view(cursor, static_cast<std::size_t>(separator - cursor)), tag)) {
+            char* const next = window.Find(separator + 1, '\n');
+            if (next == nullptr) {
                 return false;
             }
-            cursor = lineEnd + 1;
+            cursor = next + 1;
             continue;
         }
-        char* start = separator + 1;
-        for (std::size_t i = 0; i < fieldCount; ++i) {
-            char* const end = window.Find(start, i + 1 < fieldCount ? ';' : '\n');
-            if (end == nullptr) {
-                return false;
-            }
-            fields[i] = std::string_view(start, static_cast<std::size_t>(end - start));
-            start = end + 1;
+        char* const first = separator + 1;
+        char* const end = SplitFields(first, window.End(), ends);
+        if (end == nullptr) {
+            return false;
         }
-        cursor = start;
-        take(fields);
+        cursor = end + 1;
+        take(first, ends);
     }
     return true;
 }
 
-QString Text(std::string_view field)
+// What the records of one pass share and keep alive: the bytes they keep of their lines, in pieces
+// that never move once written, so that a record points into its piece while later records are
+// still written behind it; and for the streams, the networks they point to.
+struct PassStore
 {
-    return QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size()));
-}
+    std::vector<std::unique_ptr<char[]>> pieces;
+    std::vector<NetworkRecord> networks;
+};
 
-// Turns the bytes of fields into texts, handing out one shared text for equal bytes in the same
-// column as long as it remembers them: most fields of a table repeat from line to line (formats,
-// systems, networks, flags), and a shared text costs no allocation and no memory of its own. Only
-// ASCII bytes are remembered, as UTF-8 and UTF-16 agree on them unit for unit.
-class FieldTexts
+class RecordPieces
 {
 public:
-    QString Text(std::size_t column, std::string_view bytes)
+    RecordPieces() : m_store(std::make_shared<PassStore>()), m_owner(m_store) {}
+
+    PassStore& Store() { return *m_store; }
+    // What each record holds to keep the store.
+    const std::shared_ptr<const void>& Owner() const { return m_owner; }
+
+    // Room for `size` bytes.
+    char* Room(qsizetype size)
     {
-        uint64_t hash = bytes.size();
-        uint64_t high = 0;
-        std::size_t i = 0;
-        for (; i + 8 <= bytes.size(); i += 8) {
-            uint64_t word;
-            std::memcpy(&word, bytes.data() + i, sizeof word);
-            high |= word;
-            hash = (hash ^ word) * 0x100000001b3u;
+        if (m_capacity - m_used < size) {
+            NewPiece(size);
         }
-        for (; i < bytes.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(bytes[i]);
-            high |= byte;
-            hash = (hash ^ byte) * 0x100000001b3u;
+        char* const room = m_piece + m_used;
+        m_used += size;
+        return room;
+    }
+
+private:
+    // Small tables take little, large ones few pieces.
+    void NewPiece(qsizetype size)
+    {
+        m_capacity = std::max(size, std::min<qsizetype>(m_capacity * 2, kLargestPiece));
+        m_piece =
+            m_store->pieces
+                .emplace_back(std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(m_capacity)))
+                .get();
+        m_used = 0;
+    }
+
+    static constexpr qsizetype kLargestPiece = 256 * 1024;
+
+    std::shared_ptr<PassStore> m_store;
+    std::shared_ptr<const void> m_owner;
+    char* m_piece = nullptr;
+    qsizetype m_capacity = 2048;
+    qsizetype m_used = 2048;
+};
+
+// Keeps the fields that begin at `first` and end at `ends` in `pieces`.
+template <std::size_t Count>
+RecordFields<Count> Keep(RecordPieces& pieces, const char* first, const FieldEnds<Count>& ends)
+{
+    const qsizetype length = ends.back();
+    char* const room = pieces.Room(length);
+    std::memcpy(room, first, static_cast<std::size_t>(length));
+    return RecordFields<Count>(pieces.Owner(), room, ends);
+}
+
+// Reads the records of one pass and hands the fields of each to `make`.
+template <std::size_t Count, class Make>
+[[nodiscard]] bool ReadRecords(ChunkWindow& window, std::string_view tag, Make make)
+{
+    RecordPieces pieces;
+    return ReadPass<Count>(window, tag, [&](const char* first, const FieldEnds<Count>& ends) {
+        make(Keep(pieces, first, ends));
+    });
+}
+
+// The first network of each identifier, found by the bytes of its identifier. Tables have a few
+// networks and thousands of streams, each of which looks up its own: a small table of slots,
+// open addressing, and a cheap hash of short identifiers.
+class FirstNetworks
+{
+public:
+    // The networks must stay where they are while this is used.
+    explicit FirstNetworks(const std::vector<NetworkRecord>& networks)
+    {
+        std::size_t size = 16;
+        while (size < networks.size() * 2) {
+            size *= 2;
         }
-        if ((high & 0x8080808080808080u) != 0) {
-            return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        m_slots.resize(size);
+        for (const NetworkRecord& network : networks) {
+            Slot& slot = Find(network.identifierBytes());
+            if (slot.network == nullptr) {
+                slot = {network.identifierBytes(), &network};
+            }
         }
-        // A multiplication carries every bit of the hash into its top bits.
-        Slot& slot = m_slots[column][(hash * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
-        if (slot.text.isNull() || slot.hash != hash || !SameAscii(slot.text, bytes)) {
-            slot.text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-            slot.hash = hash;
-        }
-        return slot.text;
+    }
+
+    // Null when no network has this identifier.
+    const NetworkRecord* Of(QByteArrayView identifier) const
+    {
+        return const_cast<FirstNetworks*>(this)->Find(identifier).network;
     }
 
 private:
     struct Slot
     {
-        uint64_t hash = 0;
-        QString text;
+        QByteArrayView identifier;
+        const NetworkRecord* network = nullptr;
     };
 
-    static bool SameAscii(const QString& text, std::string_view bytes)
+    // The slot of `identifier`, or the empty one where it would go.
+    Slot& Find(QByteArrayView identifier)
     {
-        if (text.size() != static_cast<qsizetype>(bytes.size())) {
-            return false;
+        uint32_t hash = 2166136261u;
+        for (const char byte : identifier) {
+            hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619u;
         }
-        const QChar* units = text.constData();
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            if (units[i].unicode() != static_cast<unsigned char>(bytes[i])) {
-                return false;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.network == nullptr || (slot.identifier.size() == identifier.size() &&
+                                            std::memcmp(slot.identifier.data(), identifier.data(),
+                                                        static_cast<std::size_t>(identifier.size())) == 0)) {
+                return slot;
             }
         }
-        return true;
     }
 
-    static constexpr int kSlotBits = 6;
-    std::array<std::array<Slot, std::size_t{1} << kSlotBits>, kStreamFields> m_slots;
+    std::vector<Slot> m_slots; // at most half of them taken, so a search always ends
 };
 
-NetworkRecord MakeNetwork(const Fields& fields, FieldTexts& texts)
+// The streams, each pointing to a copy of the first network of its identifier, which their pass
+// keeps.
+[[nodiscard]] bool ReadStreams(ChunkWindow& window, CSourceTable& table)
 {
-    NetworkRecord network;
-    QString* const members[] = {&network.identifier, &network.operatorName, &network.authentication,
-                                &network.fee,        &network.webNet,       &network.webStr,
-                                &network.webReg,     &network.misc};
-    for (std::size_t i = 0; i < kNetworkFields; ++i) {
-        *members[i] = texts.Text(i, fields[i]);
-    }
-    return network;
-}
-
-CasterRecord MakeCaster(const Fields& fields, FieldTexts& texts)
-{
-    CasterRecord caster;
-    caster.host = texts.Text(0, fields[0]);
-    caster.port = texts.Text(1, fields[1]);
-    caster.portNumber = platform::LeadingInteger(caster.port);
-    caster.identifier = texts.Text(2, fields[2]);
-    caster.operatorName = texts.Text(3, fields[3]);
-    caster.nmea = texts.Text(4, fields[4]);
-    caster.country = texts.Text(5, fields[5]);
-    caster.latitude = texts.Text(6, fields[6]);
-    caster.longitude = texts.Text(7, fields[7]);
-    caster.misc = texts.Text(8, fields[8]);
-    return caster;
-}
-
-// The kind of correction that an RTCM stream carries, told by its carrier and its satellite
-// systems; any other stream is known by its format.
-QString StreamType(const StreamRecord& stream)
-{
-    QString type = stream.format;
-    if (!stream.format.contains(u"RTCM")) {
-        return type;
-    }
-    if (stream.carrierNumber == 0 && stream.navSystem.contains(u"GPS")) {
-        type = QStringLiteral("DGPS");
-        if (stream.navSystem.contains(u"GPS+GLO")) {
-            type = QStringLiteral("DGNSS");
-        }
-    }
-    if (stream.carrierNumber == 1 || stream.carrierNumber == 2) {
-        type = QStringLiteral("RTK");
-    }
-    return type;
-}
-
-// Begins with the identifier and ends with the network, behind the last '/', where the pick lists
-// look for them.
-QString StreamLabel(const StreamRecord& stream)
-{
-    if (stream.type == u"DGPS") {
-        return stream.identifier % u'/' % stream.type % u'/' % stream.network;
-    }
-    return stream.identifier % u'/' % stream.type % u'/' % stream.navSystem % u'/' % stream.network;
-}
-
-// The first network of each identifier, the one that LookupNetwork finds, without a scan of the
-// list for every stream.
-QHash<QString, qsizetype> FirstNetworks(const QList<NetworkRecord>& networks)
-{
-    QHash<QString, qsizetype> first;
-    first.reserve(networks.size());
-    for (qsizetype i = networks.size() - 1; i >= 0; --i) {
-        first.insert(networks[i].identifier, i);
-    }
-    return first;
-}
-
-// A stream's mount point, identifier and position seldom repeat in a table: they skip the shared
-// texts, which would only remember them in vain.
-void FillStream(StreamRecord& stream, const Fields& fields, FieldTexts& texts,
-                const QList<NetworkRecord>& networks, const QHash<QString, qsizetype>& firstNetworks)
-{
-    stream.mountpoint = Text(fields[0]);
-    stream.identifier = Text(fields[1]);
-    stream.format = texts.Text(2, fields[2]);
-    stream.formatDetails = texts.Text(3, fields[3]);
-    stream.carrier = texts.Text(4, fields[4]);
-    stream.carrierNumber = platform::LeadingInteger(stream.carrier);
-    stream.navSystem = texts.Text(5, fields[5]);
-    stream.network = texts.Text(6, fields[6]);
-    stream.country = texts.Text(7, fields[7]);
-    stream.latitude = Text(fields[8]);
-    stream.longitude = Text(fields[9]);
-    stream.nmea = texts.Text(10, fields[10]);
-    stream.nmeaNumber = platform::LeadingInteger(stream.nmea);
-    stream.solution = texts.Text(11, fields[11]);
-    stream.solutionNumber = platform::LeadingInteger(stream.solution);
-    stream.generator = texts.Text(12, fields[12]);
-    stream.compression = texts.Text(13, fields[13]);
-    stream.authentication = texts.Text(14, fields[14]);
-    stream.fee = texts.Text(15, fields[15]);
-    stream.bitrate = texts.Text(16, fields[16]);
-    stream.bitrateNumber = platform::LeadingInteger(stream.bitrate);
-    stream.misc = texts.Text(17, fields[17]);
-
-    const auto network = firstNetworks.constFind(stream.network);
-    if (network != firstNetworks.constEnd()) {
-        const NetworkRecord& record = networks[*network];
-        stream.netRegistration = record.webReg;
-        stream.netOperator = record.operatorName;
-        stream.netDetails = record.webNet;
-    }
-    stream.type = StreamType(stream);
-    stream.label = StreamLabel(stream);
+    constexpr std::size_t kFields = StreamRecord::kFieldCount;
+    RecordPieces pieces;
+    std::vector<NetworkRecord>& networks = pieces.Store().networks;
+    networks.assign(table.m_networks.cbegin(), table.m_networks.cend());
+    const FirstNetworks firstNetworks(networks);
+    // A stream's line has some 150 to 250 bytes in real tables; room that goes unused is never
+    // touched.
+    table.m_streams.reserve(static_cast<qsizetype>(window.BytesRead() / 128));
+    return ReadPass<kFields>(window, "STR", [&](const char* first, const FieldEnds<kFields>& ends) {
+        const uint16_t networkBegin = ends[5] + 1;
+        const QByteArrayView network(first + networkBegin, ends[6] - networkBegin);
+        table.m_streams.emplaceBack(Keep(pieces, first, ends), firstNetworks.Of(network));
+    });
 }
 
 } // namespace
@@ -368,19 +446,11 @@ bool ParseSourceTable(CSourceTable& table, SourceTableReader& reader, const Sour
     table.m_networks.clear();
     table.m_casters.clear();
     ChunkWindow window(reader, buffers);
-    FieldTexts texts;
-    if (!ReadPass(window, "NET", kNetworkFields,
-                  [&](const Fields& fields) { table.m_networks.append(MakeNetwork(fields, texts)); }) ||
-        !reader.Rewind()) {
-        return false;
-    }
-    const QHash<QString, qsizetype> firstNetworks = FirstNetworks(table.m_networks);
-    return ReadPass(window, "STR", kStreamFields,
-                    [&](const Fields& fields) {
-                        FillStream(table.m_streams.emplaceBack(), fields, texts, table.m_networks,
-                                   firstNetworks);
-                    }) &&
-           reader.Rewind() && ReadPass(window, "CAS", kCasterFields, [&](const Fields& fields) {
-               table.m_casters.append(MakeCaster(fields, texts));
+    return ReadRecords<NetworkRecord::kFieldCount>(
+               window, "NET",
+               [&](NetworkRecord::Fields fields) { table.m_networks.emplaceBack(std::move(fields)); }) &&
+           reader.Rewind() && ReadStreams(window, table) && reader.Rewind() &&
+           ReadRecords<CasterRecord::kFieldCount>(window, "CAS", [&](CasterRecord::Fields fields) {
+               table.m_casters.emplaceBack(std::move(fields));
            });
 }

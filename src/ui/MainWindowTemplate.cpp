@@ -2,8 +2,10 @@
 
 #include "sourcetable/StreamLabels.h"
 #include "ui/DialogTemplate.h"
+#include "ui/StreamListModel.h"
 
 #include <QComboBox>
+#include <QStringListModel>
 
 namespace ui {
 namespace {
@@ -35,13 +37,14 @@ constexpr ControlSpec kControls[] = {
 QHash<int, QWidget*> BuildMainWindow(QDialog* dialog)
 {
     QHash<int, QWidget*> controls = BuildDialog(dialog, kMainWindow, kControls);
-    auto addInitialEntry = [&](int id, const QString& text) {
-        auto* combo = static_cast<QComboBox*>(controls.value(id));
-        combo->addItem(text);
-        combo->setCurrentIndex(-1);
-    };
-    addInitialEntry(IDC_STREAM, kUpdateSourceTable);
-    addInitialEntry(IDC_NETWORK, kAllNetworks);
+    // The window replaces the lists' entries whole from the source table: the networks as plain
+    // texts, the thousands of streams of a large caster without a text or an item for each.
+    auto* networks = static_cast<QComboBox*>(controls.value(IDC_NETWORK));
+    networks->setModel(new QStringListModel({kAllNetworks}, networks));
+    networks->setCurrentIndex(-1);
+    auto* streams = static_cast<QComboBox*>(controls.value(IDC_STREAM));
+    streams->setModel(new StreamListModel(streams));
+    streams->setCurrentIndex(-1);
     return controls;
 }
 

@@ -23,7 +23,8 @@ enum MainWindowControl : int
 };
 
 // Builds the main window's controls on `dialog` and gives them by id; the pick lists hold the
-// template's one entry each, with nothing selected.
+// template's one entry each, with nothing selected: the network list in a QStringListModel,
+// the stream list in a StreamListModel.
 QHash<int, QWidget*> BuildMainWindow(QDialog* dialog);
 
 } // namespace ui

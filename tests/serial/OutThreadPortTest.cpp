@@ -2,10 +2,13 @@
 #include "ControllerFixture.h"
 #include "PtyPair.h"
 #include "QtPrinters.h"
+#include "SampleSourceTable.h"
 #include "TempProgramDir.h"
 #include "WaitFor.h"
 #include "app/Messages.h"
 #include "platform/PostedMessage.h"
+#include "sourcetable/SourceTableReader.h"
+#include "sourcetable/StreamLabels.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
@@ -114,7 +117,9 @@ TEST_P(OpenPortNextStepTest, StartsTheNetworkSideWithThePortOpen)
 {
     const NextStepCase& row = GetParam();
     m_dlg->m_bNeedsNmea = row.needsNmea;
-    Combo(ui::IDC_STREAM)->addItems({QStringLiteral("MP1"), QStringLiteral("MP2")});
+    SourceTableBytesReader table(test::kSampleTable);
+    ASSERT_TRUE(m_dlg->m_dlgSourceTable.m_table.Parse(table));
+    m_dlg->FillStreamList(kAllNetworks, QString());
     Combo(ui::IDC_STREAM)->setCurrentIndex(row.streamSelection);
     PostToOutThread(WM_OPEN_PORT, BeginRun());
 

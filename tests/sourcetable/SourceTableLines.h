@@ -108,62 +108,67 @@ inline QByteArray Padding(qsizetype length)
     return padding + "PAD;" + QByteArray(length - padding.size() - 6, '.') + "\r\n";
 }
 
+// Every field of a record in its order, numbers as decimal texts: what a test expects of a record
+// is written as such a list.
+inline QStringList FieldsOf(const NetworkRecord& n)
+{
+    return {n.identifier(), n.operatorName(), n.authentication(), n.fee(),
+            n.webNet(),     n.webStr(),       n.webReg(),         n.misc()};
+}
+
+inline QStringList FieldsOf(const CasterRecord& c)
+{
+    return {c.host(),       c.port(),         QString::number(c.portNumber()),
+            c.identifier(), c.operatorName(), c.nmea(),
+            c.country(),    c.latitude(),     c.longitude(),
+            c.misc()};
+}
+
+inline QStringList FieldsOf(const StreamRecord& s)
+{
+    return {s.mountpoint(),
+            s.identifier(),
+            s.type(),
+            s.formatDetails(),
+            s.carrier(),
+            QString::number(s.carrierNumber()),
+            s.navSystem(),
+            s.network(),
+            s.country(),
+            s.latitude(),
+            s.longitude(),
+            s.nmea(),
+            QString::number(s.nmeaNumber()),
+            s.solution(),
+            QString::number(s.solutionNumber()),
+            s.generator(),
+            s.compression(),
+            s.authentication(),
+            s.fee(),
+            s.bitrate(),
+            QString::number(s.bitrateNumber()),
+            s.misc(),
+            s.format(),
+            s.label(),
+            s.netRegistration(),
+            s.netOperator(),
+            s.netDetails()};
+}
+
 } // namespace test
 
 // Lets GoogleTest show every field of a record that differs from the one expected.
 inline void PrintTo(const NetworkRecord& n, std::ostream* os)
 {
-    *os << '{'
-        << QStringList{n.identifier, n.operatorName, n.authentication, n.fee,
-                       n.webNet,     n.webStr,       n.webReg,         n.misc}
-               .join(u'|')
-               .toStdString()
-        << '}';
+    *os << '{' << test::FieldsOf(n).join(u'|').toStdString() << '}';
 }
 
 inline void PrintTo(const CasterRecord& c, std::ostream* os)
 {
-    *os << '{'
-        << QStringList{c.host,       c.port,         QString::number(c.portNumber),
-                       c.identifier, c.operatorName, c.nmea,
-                       c.country,    c.latitude,     c.longitude,
-                       c.misc}
-               .join(u'|')
-               .toStdString()
-        << '}';
+    *os << '{' << test::FieldsOf(c).join(u'|').toStdString() << '}';
 }
 
 inline void PrintTo(const StreamRecord& s, std::ostream* os)
 {
-    *os << '{'
-        << QStringList{s.mountpoint,
-                       s.identifier,
-                       s.type,
-                       s.formatDetails,
-                       s.carrier,
-                       QString::number(s.carrierNumber),
-                       s.navSystem,
-                       s.network,
-                       s.country,
-                       s.latitude,
-                       s.longitude,
-                       s.nmea,
-                       QString::number(s.nmeaNumber),
-                       s.solution,
-                       QString::number(s.solutionNumber),
-                       s.generator,
-                       s.compression,
-                       s.authentication,
-                       s.fee,
-                       s.bitrate,
-                       QString::number(s.bitrateNumber),
-                       s.misc,
-                       s.format,
-                       s.label,
-                       s.netRegistration,
-                       s.netOperator,
-                       s.netDetails}
-               .join(u'|')
-               .toStdString()
-        << '}';
+    *os << '{' << test::FieldsOf(s).join(u'|').toStdString() << '}';
 }

@@ -2,41 +2,55 @@
 #include "QtPrinters.h"
 #include "SourceTableLines.h"
 #include "sourcetable/CSourceTable.h"
+#include "sourcetable/SourceTableReader.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-StreamRecord Stream(const QString& label, const QString& mountpoint, int32_t nmeaNumber,
-                    const QString& network)
-{
-    StreamRecord stream;
-    stream.label = label;
-    stream.mountpoint = mountpoint;
-    stream.nmeaNumber = nmeaNumber;
-    stream.network = network;
-    return stream;
-}
+using test::kEndLine;
+using test::NetLine;
+using test::StrLine;
 
-NetworkRecord Network(const QString& identifier, const QString& operatorName)
-{
-    NetworkRecord network;
-    network.identifier = identifier;
-    network.operatorName = operatorName;
-    return network;
-}
-
-// Two streams share a label and two networks an identifier: the first of each wins.
+// Two streams share a label and two networks an identifier: the first of each wins. The labels
+// are made from the fields: RTCM 3 on two carriers is RTK, RTCM 2 on none with GPS is DGPS.
 class SourceTableLookup
 {
 protected:
     SourceTableLookup()
     {
-        m_table.m_streams = {
-            Stream("Alpha/RTK/GPS/NETA", "ALPH0", 0, "NETA"), Stream("Beta/DGPS/NETB", "BETA0", 1, "NETB"),
-            Stream("Beta/DGPS/NETB", "BETA1", 0, "NETC"), Stream("Gamma/RTK/GPS/NETA", "GAMM0", -3, "NETA")};
-        m_table.m_networks = {Network("NETA", "First"), Network("NETB", "Beta Survey"),
-                              Network("NETA", "Second")};
+        auto rtk = [](QByteArray identifier, QByteArray mountpoint, QByteArray nmea, QByteArray network) {
+            return StrLine{.mountpoint = mountpoint,
+                           .identifier = identifier,
+                           .format = "RTCM 3.2",
+                           .carrier = "2",
+                           .navSystem = "GPS",
+                           .network = network,
+                           .nmea = nmea}
+                .Bytes();
+        };
+        auto dgps = [](QByteArray identifier, QByteArray mountpoint, QByteArray nmea, QByteArray network) {
+            return StrLine{.mountpoint = mountpoint,
+                           .identifier = identifier,
+                           .format = "RTCM 2.3",
+                           .carrier = "0",
+                           .navSystem = "GPS",
+                           .network = network,
+                           .nmea = nmea}
+                .Bytes();
+        };
+        const QByteArray bytes = NetLine{.identifier = "NETA", .operatorName = "First"}.Bytes() +
+                                 NetLine{.identifier = "NETB", .operatorName = "Beta Survey"}.Bytes() +
+                                 NetLine{.identifier = "NETA", .operatorName = "Second"}.Bytes() +
+                                 rtk("Alpha", "ALPH0", "0", "NETA") + dgps("Beta", "BETA0", "1", "NETB") +
+                                 dgps("Beta", "BETA1", "0", "NETB") + rtk("Gamma", "GAMM0", "-3", "NETA") +
+                                 // Texts that are not ASCII: UTF-8, and a byte that is not UTF-8 at all.
+                                 rtk("Z\xC3\xBCrich", "ZURI0", "1", "NETA") +
+                                 rtk("K\xF6ln", "KOLN0", "1", "NETA") +
+                                 // A network whose name holds the separator of the label's parts.
+                                 rtk("Delta", "DELT0", "1", "NET/A") + kEndLine;
+        SourceTableBytesReader reader(bytes);
+        EXPECT_TRUE(m_table.Parse(reader));
     }
 
     CSourceTable m_table;
@@ -65,13 +79,21 @@ TEST_P(LookupMountpoint, KeyGivesTheFirstStreamsMountpointAndWhetherItWantsThePo
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, LookupMountpoint,
-    ::testing::Values(MountpointCase{"UpdateSourceTable", "Update source table", "Update source table",
-                                     false},
-                      MountpointCase{"UnknownKey", "Delta/RTK/GPS/NETA", "Update source table", false},
-                      MountpointCase{"KeyInOtherCase", "alpha/rtk/gps/neta", "Update source table", false},
-                      MountpointCase{"StreamWithoutPosition", "Alpha/RTK/GPS/NETA", "ALPH0", false},
-                      MountpointCase{"FirstOfEqualLabels", "Beta/DGPS/NETB", "BETA0", true},
-                      MountpointCase{"AnyNonZeroNmeaNumber", "Gamma/RTK/GPS/NETA", "GAMM0", true}),
+    ::testing::Values(
+        MountpointCase{"UpdateSourceTable", "Update source table", "Update source table", false},
+        MountpointCase{"UnknownKey", "Delta/RTK/GPS/NETA", "Update source table", false},
+        MountpointCase{"KeyInOtherCase", "alpha/rtk/gps/neta", "Update source table", false},
+        MountpointCase{"StreamWithoutPosition", "Alpha/RTK/GPS/NETA", "ALPH0", false},
+        MountpointCase{"FirstOfEqualLabels", "Beta/DGPS/NETB", "BETA0", true},
+        MountpointCase{"AnyNonZeroNmeaNumber", "Gamma/RTK/GPS/NETA", "GAMM0", true},
+        MountpointCase{"KeyWithOneMoreCharacter", "Alpha/RTK/GPS/NETAX", "Update source table", false},
+        MountpointCase{"KeyWithOneLessCharacter", "Alpha/RTK/GPS/NET", "Update source table", false},
+        MountpointCase{"KeyWithoutAPart", "Alpha/RTK/NETA", "Update source table", false},
+        MountpointCase{"Utf8Label", QStringLiteral(u"Z\u00FCrich/RTK/GPS/NETA"), "ZURI0", true},
+        // As the list shows it: the byte that is not UTF-8 became a replacement character.
+        MountpointCase{"LabelWithAByteThatIsNotUtf8", QStringLiteral(u"K\uFFFDln/RTK/GPS/NETA"), "KOLN0",
+                       true},
+        MountpointCase{"NetworkWithSeparator", "Delta/RTK/GPS/NET/A", "DELT0", true}),
     test::CaseName());
 
 struct StreamNetworkCase
@@ -110,8 +132,10 @@ class LookupNetwork : public SourceTableLookup, public ::testing::TestWithParam<
 
 TEST_P(LookupNetwork, NameCopiesTheFirstNetworkOrLeavesTheRecordAsItWas)
 {
-    NetworkRecord before = Network("before", "Before");
-    before.misc = "all fields as they were";
+    CSourceTable other;
+    SourceTableBytesReader reader(NetLine{.identifier = "before", .misc = "all fields as they were"}.Bytes());
+    ASSERT_TRUE(other.Parse(reader));
+    const NetworkRecord before = other.m_networks[0];
     NetworkRecord network = before;
     m_table.LookupNetwork(GetParam().identifier, network);
     EXPECT_EQ(network, GetParam().found < 0 ? before : m_table.m_networks[GetParam().found]);

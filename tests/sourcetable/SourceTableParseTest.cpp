@@ -11,6 +11,7 @@
 namespace {
 
 using test::CasLine;
+using test::FieldsOf;
 using test::kEndLine;
 using test::kReplyHeader;
 using test::NetLine;
@@ -36,62 +37,46 @@ TEST(SourceTableFields, EachFieldOfEachKindOfLineLandsInItsRecord)
     CSourceTable table;
     ASSERT_TRUE(ParseBytes(table, bytes));
 
-    const NetworkRecord network{"NETA",
-                                "Alpha Survey",
-                                "B",
-                                "N",
-                                "https://neta.example.org/net",
-                                "https://neta.example.org/str",
-                                "reg@neta.example.org",
-                                "none\r"};
-    EXPECT_EQ(table.m_networks, QList<NetworkRecord>{network});
-
-    StreamRecord stream;
-    stream.mountpoint = "ALPH0";
-    stream.identifier = "Alpha";
-    stream.type = "RTK";
-    stream.formatDetails = "1004(1),1006(10)";
-    stream.carrier = "2";
-    stream.carrierNumber = 2;
-    stream.navSystem = "GPS+GLO";
-    stream.network = "NETA";
-    stream.country = "DEU";
-    stream.latitude = "52.38";
-    stream.longitude = "9.72";
-    stream.nmea = "1";
-    stream.nmeaNumber = 1;
-    stream.solution = "1";
-    stream.solutionNumber = 1;
-    stream.generator = "Receiver 5000";
-    stream.compression = "none";
-    stream.authentication = "B";
-    stream.fee = "N";
-    stream.bitrate = "4800";
-    stream.bitrateNumber = 4800;
-    stream.misc = "misc; with a separator\r";
-    stream.format = "RTCM 3.2";
-    stream.label = "Alpha/RTK/GPS+GLO/NETA";
-    stream.netRegistration = "reg@neta.example.org";
-    stream.netOperator = "Alpha Survey";
-    stream.netDetails = "https://neta.example.org/net";
-    EXPECT_EQ(table.m_streams, QList<StreamRecord>{stream});
-
-    CasterRecord caster;
-    caster.host = "caster.example.org";
-    caster.port = "2101";
-    caster.portNumber = 2101;
-    caster.identifier = "EXAMPLE";
-    caster.operatorName = "Example Survey";
-    caster.nmea = "0";
-    caster.country = "DEU";
-    caster.latitude = "52.52";
-    caster.longitude = "13.40";
-    caster.misc = "http://caster.example.org/\r";
-    EXPECT_EQ(table.m_casters, QList<CasterRecord>{caster});
+    ASSERT_EQ(table.m_networks.size(), 1);
+    EXPECT_EQ(FieldsOf(table.m_networks[0]),
+              (QStringList{"NETA", "Alpha Survey", "B", "N", "https://neta.example.org/net",
+                           "https://neta.example.org/str", "reg@neta.example.org", "none\r"}));
+    ASSERT_EQ(table.m_streams.size(), 1);
+    EXPECT_EQ(FieldsOf(table.m_streams[0]), (QStringList{"ALPH0",
+                                                         "Alpha",
+                                                         "RTK",
+                                                         "1004(1),1006(10)",
+                                                         "2",
+                                                         "2",
+                                                         "GPS+GLO",
+                                                         "NETA",
+                                                         "DEU",
+                                                         "52.38",
+                                                         "9.72",
+                                                         "1",
+                                                         "1",
+                                                         "1",
+                                                         "1",
+                                                         "Receiver 5000",
+                                                         "none",
+                                                         "B",
+                                                         "N",
+                                                         "4800",
+                                                         "4800",
+                                                         "misc; with a separator\r",
+                                                         "RTCM 3.2",
+                                                         "Alpha/RTK/GPS+GLO/NETA",
+                                                         "reg@neta.example.org",
+                                                         "Alpha Survey",
+                                                         "https://neta.example.org/net"}));
+    ASSERT_EQ(table.m_casters.size(), 1);
+    EXPECT_EQ(FieldsOf(table.m_casters[0]),
+              (QStringList{"caster.example.org", "2101", "2101", "EXAMPLE", "Example Survey", "0", "DEU",
+                           "52.52", "13.40", "http://caster.example.org/\r"}));
 }
 
-// Streams share the texts of equal fields; values that come back among many others, and values
-// that differ only a little, must each still be read as they stand.
+// Many records, which the table keeps in more than one piece of memory: values that come back
+// among many others, and values that differ only a little, must each still be read as they stand.
 TEST(SourceTableFields, RepeatedFieldsAreReadAsTheyStand)
 {
     QByteArray bytes;
@@ -113,11 +98,11 @@ TEST(SourceTableFields, RepeatedFieldsAreReadAsTheyStand)
     for (qsizetype i = 0; i < written.size(); ++i) {
         const StreamRecord& stream = table.m_streams[i];
         const QByteArrayList& fields = written[i];
-        ASSERT_EQ(stream.bitrate, QString::fromUtf8(fields[0])) << "stream " << i;
-        ASSERT_EQ(stream.format, QString::fromUtf8(fields[1])) << "stream " << i;
-        ASSERT_EQ(stream.generator, QString::fromUtf8(fields[2])) << "stream " << i;
-        ASSERT_EQ(stream.authentication, QString::fromUtf8(fields[3])) << "stream " << i;
-        ASSERT_EQ(stream.misc, QString::fromUtf8(fields[4] + '\r')) << "stream " << i;
+        ASSERT_EQ(stream.bitrate(), QString::fromUtf8(fields[0])) << "stream " << i;
+        ASSERT_EQ(stream.format(), QString::fromUtf8(fields[1])) << "stream " << i;
+        ASSERT_EQ(stream.generator(), QString::fromUtf8(fields[2])) << "stream " << i;
+        ASSERT_EQ(stream.authentication(), QString::fromUtf8(fields[3])) << "stream " << i;
+        ASSERT_EQ(stream.misc(), QString::fromUtf8(fields[4] + '\r')) << "stream " << i;
     }
 }
 
@@ -127,7 +112,7 @@ TEST(SourceTableFields, TextIsReadAsUtf8)
     ASSERT_TRUE(
         ParseBytes(table, NetLine{.operatorName = "Landesamt f\xC3\xBCr Vermessung"}.Bytes() + kEndLine));
     ASSERT_EQ(table.m_networks.size(), 1);
-    EXPECT_EQ(table.m_networks[0].operatorName, QStringLiteral(u"Landesamt f\u00FCr Vermessung"));
+    EXPECT_EQ(table.m_networks[0].operatorName(), QStringLiteral(u"Landesamt f\u00FCr Vermessung"));
 }
 
 struct NumberCase
@@ -152,12 +137,12 @@ TEST_P(SourceTableNumbers, EachNumberIsTheDecimalValueOfItsField)
     ASSERT_EQ(table.m_streams.size(), 1);
     ASSERT_EQ(table.m_casters.size(), 1);
     const StreamRecord& stream = table.m_streams[0];
-    EXPECT_EQ(stream.carrierNumber, GetParam().number);
-    EXPECT_EQ(stream.nmeaNumber, GetParam().number);
-    EXPECT_EQ(stream.solutionNumber, GetParam().number);
-    EXPECT_EQ(stream.bitrateNumber, GetParam().number);
-    EXPECT_EQ(table.m_casters[0].portNumber, GetParam().number);
-    EXPECT_EQ(stream.bitrate, QString::fromUtf8(text));
+    EXPECT_EQ(stream.carrierNumber(), GetParam().number);
+    EXPECT_EQ(stream.nmeaNumber(), GetParam().number);
+    EXPECT_EQ(stream.solutionNumber(), GetParam().number);
+    EXPECT_EQ(stream.bitrateNumber(), GetParam().number);
+    EXPECT_EQ(table.m_casters[0].portNumber(), GetParam().number);
+    EXPECT_EQ(stream.bitrate(), QString::fromUtf8(text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, SourceTableNumbers,
@@ -234,18 +219,29 @@ TEST(SourceTableFields, CasterLineWithTooFewFieldsTakesTheRestFromTheNextLine)
 {
     CSourceTable table;
     ASSERT_TRUE(ParseBytes(table, "CAS;host;2101;ID\r\nNOTE;a;b;c;d;e;f\r\n" + kEndLine));
+    ASSERT_EQ(table.m_casters.size(), 1);
+    EXPECT_EQ(FieldsOf(table.m_casters[0]),
+              (QStringList{"host", "2101", "2101", "ID\r\nNOTE", "a", "b", "c", "d", "e", "f\r"}));
+}
+
+// Records share the bytes that the table keeps of its lines: a copy taken out of the table keeps
+// them after the table has read another file and after it is gone.
+TEST(SourceTableFields, RecordCopiedOutOfTheTableOutlivesIt)
+{
+    StreamRecord stream;
     CasterRecord caster;
-    caster.host = "host";
-    caster.port = "2101";
-    caster.portNumber = 2101;
-    caster.identifier = "ID\r\nNOTE";
-    caster.operatorName = "a";
-    caster.nmea = "b";
-    caster.country = "c";
-    caster.latitude = "d";
-    caster.longitude = "e";
-    caster.misc = "f\r";
-    EXPECT_EQ(table.m_casters, QList<CasterRecord>{caster});
+    {
+        CSourceTable table;
+        ASSERT_TRUE(ParseBytes(table, NetLine{.operatorName = "Kept Survey"}.Bytes() +
+                                          StrLine{.mountpoint = "KEPT0", .network = "NETA"}.Bytes() + kCas +
+                                          kEndLine));
+        stream = table.m_streams[0];
+        caster = table.m_casters[0];
+        ASSERT_TRUE(ParseBytes(table, StrLine{.mountpoint = "OTHER"}.Bytes() + kEndLine));
+    }
+    EXPECT_EQ(stream.mountpoint(), "KEPT0");
+    EXPECT_EQ(stream.netOperator(), "Kept Survey");
+    EXPECT_EQ(caster.host(), "caster.example.org");
 }
 
 TEST(SourceTableFields, ParseEmptiesTheListsFirst)
@@ -340,7 +336,7 @@ TEST_P(SourceTableLongLines, LineThatDoesNotFitTheJoinBufferFailsTheParse)
     EXPECT_TRUE(buffers.GuardsAreIntact());
     if (GetParam().parses) {
         ASSERT_GT(table.m_streams.size(), 2);
-        EXPECT_EQ(table.m_streams[0].misc.size(), miscLength + 1);
+        EXPECT_EQ(table.m_streams[0].misc().size(), miscLength + 1);
         EXPECT_EQ(table.m_casters.size(), 1);
     }
 }

@@ -40,9 +40,9 @@ TEST_P(StreamTypeAndLabel, FormatCarrierAndSystemsGiveTheTypeAndTheLabel)
     CSourceTable table;
     ASSERT_TRUE(table.Parse(reader));
     ASSERT_EQ(table.m_streams.size(), 1);
-    EXPECT_EQ(table.m_streams[0].type, GetParam().type);
-    EXPECT_EQ(table.m_streams[0].label, GetParam().label);
-    EXPECT_EQ(table.m_streams[0].format, QString::fromUtf8(GetParam().format));
+    EXPECT_EQ(table.m_streams[0].type(), GetParam().type);
+    EXPECT_EQ(table.m_streams[0].label(), GetParam().label);
+    EXPECT_EQ(table.m_streams[0].format(), QString::fromUtf8(GetParam().format));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,9 +77,9 @@ TEST_P(StreamNetworkFields, StreamCopiesItsNetworksFields)
     CSourceTable table;
     ASSERT_TRUE(table.Parse(reader));
     ASSERT_EQ(table.m_streams.size(), 1);
-    EXPECT_EQ(table.m_streams[0].netRegistration, GetParam().registration);
-    EXPECT_EQ(table.m_streams[0].netOperator, GetParam().operatorName);
-    EXPECT_EQ(table.m_streams[0].netDetails, GetParam().details);
+    EXPECT_EQ(table.m_streams[0].netRegistration(), GetParam().registration);
+    EXPECT_EQ(table.m_streams[0].netOperator(), GetParam().operatorName);
+    EXPECT_EQ(table.m_streams[0].netDetails(), GetParam().details);
 }
 
 const QByteArray kFirstNeta =
