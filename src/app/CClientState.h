@@ -27,6 +27,7 @@ class OutThread;
 // | m_nAttemptsLeft               | tests, lowers, restores       | atomic, while current  |
 // | m_nProgressRange              | reads                         | set before workers run |
 // | m_chunkWriteLimit             | OutThread reads               | set before a run       |
+// | m_nmeaReadLimit               | InThread reads                | set before a run       |
 // | m_strGGA                      | InThread alone                | one thread             |
 // | m_tcpSocket, m_serialPort     | as their headers say          | their m_lock           |
 // | m_pInThread, m_pOutThread     | post to them                  | set before workers run |
@@ -62,6 +63,8 @@ public:
     // A chunk still going out after this long means the port cannot keep up with the stream.
     // Tests shorten it, as no stand-in for a receiver takes bytes slowly enough for 20 s.
     std::chrono::milliseconds m_chunkWriteLimit{std::chrono::seconds(20)};
+    // How long a receiver may take to send a position fix before the run stops. Tests shorten it.
+    std::chrono::milliseconds m_nmeaReadLimit{std::chrono::seconds(60)};
     TCPSocket m_tcpSocket;
     CSerialPort m_serialPort;
     std::unique_ptr<InThread> m_pInThread;

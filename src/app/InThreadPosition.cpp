@@ -1,6 +1,107 @@
+#include "app/CClientState.h"
 #include "app/InThread.h"
+#include "app/Messages.h"
+#include "ntrip/ExtractGGA.h"
+#include "platform/Pause.h"
 
-// Reading and uploading the rover position are still to come.
-void InThread::OnReadNmea() {}
+#include <chrono>
+#include <mutex>
 
-void InThread::OnSendNmea() {}
+using namespace std::chrono_literals;
+
+namespace {
+
+// A read is worth making once more than this many bytes wait: a GGA sentence is longer.
+constexpr int32_t kReadThreshold = 50;
+constexpr auto kPollPause = 100ms;
+constexpr auto kPauseBeforeUpload = 100ms;
+constexpr auto kPauseAfterUpload = 250ms;
+
+QString FailedReadText(const QString& portName)
+{
+    return QStringLiteral("ERROR: Failed read data from %1").arg(portName);
+}
+
+} // namespace
+
+// Reads the receiver's position fix once per Start, before the connection is made, so that it
+// can go out right after the caster has accepted the stream.
+void InThread::OnReadNmea()
+{
+    CSerialPort& port = m_pOwner->m_serialPort;
+    QString& sentence = m_pOwner->m_strGGA;
+    // A monotonic clock: a change of the wall clock must neither end the wait early nor stretch it.
+    const auto startedAt = std::chrono::steady_clock::now();
+
+    sentence.clear();
+    // Only a fix that arrives from now on counts. A closed port means the run has been stopped.
+    if (!port.PurgeReceive()) {
+        return;
+    }
+    // Each pass leaves at once when the run is no longer current: Stop closes the run before
+    // the port, so a wait that Stop ends reports nothing.
+    while (sentence.isEmpty() && port.m_isOpen) {
+        if (port.BytesInQueue() <= kReadThreshold) {
+            if (!Report(QStringLiteral("Waiting for NMEA data on %1...").arg(port.m_name))) {
+                return;
+            }
+        } else {
+            if (!Report(QStringLiteral("Reading NMEA data..."))) {
+                return;
+            }
+            std::lock_guard lock(port.m_lock);
+            const int32_t read = port.Read(port.m_buffer, CSerialPort::kBufferSize);
+            port.m_length = read;
+            if (read == 0) {
+                Report(FailedReadText(port.m_name), {WM_STOP_ALL});
+                return;
+            }
+            // One character per byte, so that the upload's low 8 bits give the bytes back as read.
+            sentence = ExtractGGA(QString::fromLatin1(port.m_buffer, read));
+            if (!sentence.isEmpty()) {
+                ReportIfCurrent([&] { PostToSelf(WM_CONNECT_SERVER); });
+                return;
+            }
+        }
+        if (std::chrono::steady_clock::now() - startedAt > m_pOwner->m_nmeaReadLimit) {
+            // The window's stop shows the status.
+            ReportIfCurrent([&] {
+                m_pOwner->m_strStatus = FailedReadText(port.m_name);
+                PostToWindow(WM_STOP_ALL);
+            });
+            return;
+        }
+        platform::Pause(kPollPause);
+    }
+}
+
+// Sends the fix read at Start, after every stream reply: a reconnection sends the same one again.
+void InThread::OnSendNmea()
+{
+    platform::Pause(kPauseBeforeUpload);
+    TCPSocket& socket = m_pOwner->m_tcpSocket;
+    if (!socket.m_connected) {
+        return;
+    }
+    const QString& sentence = m_pOwner->m_strGGA;
+    // A '*' far into a full read makes a "sentence" longer than the buffer; no fix is that long.
+    if (sentence.size() > TCPSocket::kBufferSize) {
+        Report(QStringLiteral("ERROR: NMEA sentence too long."), {WM_STOP_ALL});
+        return;
+    }
+    {
+        std::lock_guard portLock(m_pOwner->m_serialPort.m_lock);
+        std::lock_guard socketLock(socket.m_lock);
+        for (qsizetype i = 0; i < sentence.size(); ++i) {
+            socket.m_buffer[i] = static_cast<char>(sentence[i].unicode() & 0xFF);
+        }
+        socket.m_buffer[sentence.size()] = '\0';
+        socket.m_length = static_cast<int32_t>(sentence.size());
+        if (!socket.sendMsg()) {
+            Report(QStringLiteral("ERROR: Closed Server Socket: Failed NMEA write operation"), {WM_STOP_ALL});
+            return;
+        }
+    }
+    platform::Pause(kPauseAfterUpload);
+    ReportIfCurrent([&] { PostToOutThread(WM_RECEIVE_DATA); });
+}

@@ -1,0 +1,226 @@
+#include "CaseName.h"
+#include "PtyPair.h"
+#include "QtPrinters.h"
+#include "RunFixture.h"
+#include "SampleSourceTable.h"
+#include "WaitFor.h"
+#include "app/Messages.h"
+#include "ntrip/ExtractGGA.h"
+#include "ui/MainWindowTemplate.h"
+
+#include <QAbstractButton>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace std::chrono_literals;
+using test::CasterReply;
+
+namespace {
+
+const QByteArray kIcy = "ICY 200 OK\r\n";
+const QString kWaiting = QStringLiteral("Waiting for NMEA data on COM3...");
+const QString kReading = QStringLiteral("Reading NMEA data...");
+const QString kFailedRead = QStringLiteral("ERROR: Failed read data from COM3");
+const QString kIdle = QStringLiteral("Adjust Settings or press START.");
+
+// Ends a remembered fix, so that a run that finds none in what the receiver sends really has none.
+void ForgetRememberedFix()
+{
+    static_cast<void>(ExtractGGA(QStringLiteral("$GPGGA,cut")));
+}
+
+// Starts on stream MPA2 of the sample table, whose record asks for the rover's position, with
+// output to COM3, a pseudo-terminal whose other side is the receiver.
+class PositionUploadTest : public test::RunFixture
+{
+protected:
+    void BeforeStartUp(CClientDlg&) override
+    {
+        WriteFile("sourcetable.dat", test::kSampleTable);
+        WriteFile("Corvane.ini",
+                  "[NtripCaster]\nIP Port=127.0.0.1:1\nPassword=\nAttemps=3\nTime=0\n"
+                  "[COM-Port]\nCOM-Port=COM3\nBaudrate=38400\nDatabits=8 data bits\n"
+                  "Parity=no parity\nStop Bits=1 stop bit\n[GNSS]\nMount Point=MPA2\nNetwork=NETA\n");
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_receiver.IsOpen());
+        RunFixture::SetUp();
+        ASSERT_TRUE(m_directory.LinkComPort(3, m_receiver.SlavePath()));
+        m_dlg->m_dlgSettings.m_nOutput = 0;
+    }
+
+    bool WaitForStatus(const QString& status, std::chrono::milliseconds limit = 20s)
+    {
+        return WaitUntil([&] { return StatusesSeen().contains(status); }, limit);
+    }
+
+    // Reads `count` bytes on a thread of its own while the window goes on.
+    QByteArray ReceiveWhileRunning(qsizetype count, std::chrono::seconds limit)
+    {
+        std::atomic<bool> done{false};
+        QByteArray received;
+        std::thread reader([&] {
+            received = m_receiver.Receive(count, limit);
+            done = true;
+        });
+        WaitUntil([&] { return done.load(); }, limit + 5s);
+        reader.join();
+        return received;
+    }
+
+    QString Statuses() const { return StatusesSeen().join(QStringLiteral(" | ")); }
+
+    test::PtyPair m_receiver;
+};
+
+TEST_F(PositionUploadTest, FixGoesToTheCasterAfterEachStreamReplyAndTheStreamToTheReceiver)
+{
+    constexpr qint64 kFirst = 30000;
+    constexpr qint64 kSecond = 20001;
+    StartCaster({CasterReply::Stream(kIcy, kFirst, 0, 10000), CasterReply::Stream(kIcy, kSecond, 0, 10000),
+                 CasterReply::Silence()});
+
+    Button(ui::IDC_START)->click();
+    ASSERT_TRUE(WaitForStatus(kWaiting)) << Statuses().toStdString();
+
+    // Fifty bytes are not yet worth a read.
+    const QByteArray head = "$GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01*7C\r\n";
+    ASSERT_EQ(head.size(), 50);
+    ASSERT_TRUE(m_receiver.Send(head));
+    test::HandleEventsFor(1s);
+    EXPECT_EQ(m_dlg->m_serialPort.BytesInQueue(), 50);
+    EXPECT_EQ(Text(ui::IDC_STATUS), kWaiting);
+    EXPECT_EQ(m_caster->ConnectionCount(), 0);
+
+    // The fix ends with a line feed alone and a sentence follows at once: the caster gets it
+    // through its checksum, then CR LF.
+    const QByteArray fix = "$GNGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*5A";
+    ASSERT_TRUE(m_receiver.Send(fix + "\n$GPRMC,123519,A,4807.038,N*6A\r\n"));
+    const QByteArray received = ReceiveWhileRunning(kFirst + kSecond, 60s);
+
+    ASSERT_EQ(received.size(), kFirst + kSecond) << Statuses().toStdString();
+    EXPECT_TRUE(received == test::StreamBytes(0, kFirst) + test::StreamBytes(0, kSecond));
+    // The read that found the fix is what started the connection.
+    const std::vector<test::HandledMessage> network = m_recorder.Entries(test::Handler::InThread);
+    ASSERT_GE(network.size(), 2U);
+    EXPECT_EQ(network[0].message, WM_READ_NMEA);
+    EXPECT_EQ(network[1].message, WM_CONNECT_SERVER);
+    EXPECT_EQ(network[1].status, kReading);
+    ASSERT_GE(m_caster->ConnectionCount(), 2);
+    EXPECT_TRUE(m_caster->Connection(0).request.startsWith("GET /MPA2 HTTP/1.0\r\n"));
+    // The same fix again after the reconnection, not one read anew.
+    for (const int connection : {0, 1}) {
+        EXPECT_TRUE(WaitUntil([&] { return m_caster->Connection(connection).afterRequest == fix + "\r\n"; }))
+            << "connection " << connection << ": "
+            << m_caster->Connection(connection).afterRequest.toStdString();
+    }
+    EXPECT_EQ(Count(WM_READ_NMEA), 1);
+}
+
+struct NoFixCase
+{
+    const char* name;
+    QByteArray receiverSends;
+    bool reads;
+};
+
+class NoFixTest : public PositionUploadTest, public ::testing::WithParamInterface<NoFixCase>
+{
+};
+
+TEST_P(NoFixTest, RunStopsAfterTheLimit)
+{
+    EXPECT_EQ(m_dlg->m_nmeaReadLimit, 60s);
+    m_dlg->m_nmeaReadLimit = 1s;
+    ForgetRememberedFix();
+    StartCaster({CasterReply::Stream(kIcy, 1000)});
+
+    Button(ui::IDC_START)->click();
+    ASSERT_TRUE(WaitForStatus(kWaiting)) << Statuses().toStdString();
+    ASSERT_TRUE(m_receiver.Send(GetParam().receiverSends));
+
+    ASSERT_TRUE(WaitForRunEnd(30s)) << Statuses().toStdString();
+    EXPECT_EQ(Text(ui::IDC_STATUS), kFailedRead);
+    EXPECT_EQ(StatusesSeen().contains(kReading), GetParam().reads) << Statuses().toStdString();
+    EXPECT_EQ(m_caster->ConnectionCount(), 0);
+    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Receivers, NoFixTest,
+                         ::testing::Values(NoFixCase{"Silent", "", false},
+                                           NoFixCase{
+                                               "OtherSentencesOnly",
+                                               "$GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00*7C\r\n"
+                                               "$GPGLL,4916.45,N,12311.12,W,225444,A*31\r\n",
+                                               true}),
+                         test::CaseName());
+
+TEST_F(PositionUploadTest, StopWhileWaitingEndsTheWaitQuietly)
+{
+    m_dlg->m_nmeaReadLimit = 1s;
+    StartCaster({CasterReply::Stream(kIcy, 1000)});
+    Button(ui::IDC_START)->click();
+    ASSERT_TRUE(WaitForStatus(kWaiting)) << Statuses().toStdString();
+
+    Button(ui::IDC_STOP)->click();
+    // Well past the limit: a wait still going would have reported its failure by now.
+    test::HandleEventsFor(2500ms);
+    EXPECT_EQ(m_dlg->Status(), kIdle);
+    EXPECT_EQ(Text(ui::IDC_STATUS), kIdle);
+    EXPECT_TRUE(Enabled(ui::IDC_START));
+    EXPECT_EQ(m_caster->ConnectionCount(), 0);
+
+    // The network worker is free again: the next run connects.
+    m_dlg->m_dlgSettings.m_nOutput = 1;
+    Button(ui::IDC_START)->click();
+    EXPECT_TRUE(WaitUntil([&] { return m_caster->ConnectionCount() == 1; })) << Statuses().toStdString();
+}
+
+// Without output the port stays closed and nothing is read: the upload sends what is held.
+struct HeldFixCase
+{
+    const char* name;
+    QString held;
+    QByteArray sent;
+    QString status; // empty: the stream is received and counted
+};
+
+class HeldFixTest : public PositionUploadTest, public ::testing::WithParamInterface<HeldFixCase>
+{
+};
+
+TEST_P(HeldFixTest, UploadWithoutOutputSendsTheHeldFix)
+{
+    const HeldFixCase& row = GetParam();
+    m_dlg->m_dlgSettings.m_nOutput = 1;
+    m_dlg->m_strGGA = row.held;
+    StartCaster({CasterReply::Stream(kIcy, 5000), CasterReply::Silence()});
+
+    Button(ui::IDC_START)->click();
+    if (row.status.isEmpty()) {
+        ASSERT_TRUE(WaitUntil([&] { return m_dlg->m_nTotalBytes == 5000; })) << Statuses().toStdString();
+    } else {
+        ASSERT_TRUE(WaitForRunEnd()) << Statuses().toStdString();
+        EXPECT_EQ(Text(ui::IDC_STATUS), row.status);
+    }
+    EXPECT_EQ(Count(WM_READ_NMEA), 0);
+    // Whatever went out has reached the caster once the connection is closed.
+    ASSERT_TRUE(WaitUntil([&] { return m_caster->Connection(0).closedByClient; }));
+    EXPECT_EQ(m_caster->Connection(0).afterRequest, row.sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixes, HeldFixTest,
+    ::testing::Values(HeldFixCase{"Held", "$GPGGA,1,2*3F\r\n", "$GPGGA,1,2*3F\r\n", ""},
+                      HeldFixCase{"NoneRead", "", "", ""},
+                      // Longer than the socket's buffer: refused, nothing written past it.
+                      HeldFixCase{"LongerThanTheBuffer", "$GPGGA," + QString(9990, u'9') + "*3F\r\n", "",
+                                  "ERROR: NMEA sentence too long."}),
+    test::CaseName());
+
+} // namespace
