@@ -39,15 +39,15 @@ bool CBroadcasterDlg::OnInitDialog()
     if (m_controls.isEmpty()) {
         CreateControls();
     }
-    // Each showing starts as a new window would: an empty list, the focus on the first control.
-    m_cbHostPort->clear();
     UpdateData(false);
     m_bChanged = false;
     FillCasterList();
+    // Each showing starts as a new window would, with the focus on the first control.
     GetDlgItem(ui::IDOK)->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
+// The list of an earlier showing goes first, whether or not the file can be read.
 void CBroadcasterDlg::FillCasterList()
 {
     const PickListEntries list = CasterEntriesOfFile(m_strCachePath, m_strHostPort);
