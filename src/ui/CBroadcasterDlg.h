@@ -1,20 +1,60 @@
 #pragma once
 
+#include <QDialog>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
 
-// The caster, the credential and the reconnection settings.
-// Its window comes with the dialogs; until then DoModal() ends at once with cancel.
-class CBroadcasterDlg
+class QComboBox;
+
+namespace ui {
+class DataExchange;
+}
+
+// The caster, the credential and the reconnection settings. The object lives as long as the main
+// window and its members are the program's caster settings: they keep their values between
+// showings, change only on an OK whose checks all pass, and are read and written by the settings
+// file. The window itself is built on the first showing.
+class CBroadcasterDlg : public QDialog
 {
 public:
-    int DoModal() { return 0; }
+    explicit CBroadcasterDlg(QWidget* parent = nullptr);
 
-    QString m_strUserPassword;
-    QString m_strHostPort;
+    // Runs the dialog modally: OnInitDialog(), then the modal loop. Returns QDialog::Accepted on OK.
+    int DoModal();
+
+    // Puts the members into the controls and fills the caster list; the list's own filling does
+    // not count as a change.
+    bool OnInitDialog();
+    // The casters of the cached table, standing on the one of m_strHostPort, or that text alone.
+    void FillCasterList();
+    void OnHostPortSelChange();
+    void OnHostPortEditChange();
+    // Takes the controls' values into the members and closes the dialog, unless a check fails:
+    // then its message is shown and the dialog stays open with the focus on that control.
+    void OnOK();
+
+    // Pushes the members to the controls (false), or checks the controls and takes their values
+    // (true); false when a check failed, and then the members are as they were.
+    bool UpdateData(bool saveAndValidate);
+    QWidget* GetDlgItem(int id) const { return m_controls.value(id); }
+
+    QComboBox* m_cbHostPort = nullptr;
+    QString m_strUserPassword; // "user:password"; never shown in the clear, never logged
+    QString m_strHostPort;     // "host:port", often followed by "/" and the caster's identifier
     int32_t m_nAttempts = 0;
     uint32_t m_nSeconds = 0;
     QString m_strCachePath;
-    bool m_bChanged = false;
+    bool m_bChanged = false; // the user chose or typed another caster while the dialog was open
+
+    static constexpr int kUserPasswordLimit = 50;
+    static constexpr int kHostPortLimit = 100;
+    static constexpr int kMaxReconnectNumber = 1000;
+
+private:
+    void CreateControls();
+    void DoDataExchange(ui::DataExchange& exchange);
+
+    QHash<int, QWidget*> m_controls;
 };

@@ -4,7 +4,9 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -15,9 +17,11 @@ QWidget* MakeControl(const ControlSpec& spec, QDialog* dialog, const platform::D
 {
     const QString text = QString::fromUtf8(spec.text ? spec.text : "");
     switch (spec.kind) {
-    case ControlKind::PushButton: {
+    case ControlKind::PushButton:
+    case ControlKind::DefaultPushButton: {
         auto* button = new QPushButton(text, dialog);
         button->setAutoDefault(false);
+        button->setDefault(spec.kind == ControlKind::DefaultPushButton);
         return button;
     }
     case ControlKind::LeftText:
@@ -51,6 +55,16 @@ QWidget* MakeControl(const ControlSpec& spec, QDialog* dialog, const platform::D
         bar->setTextVisible(false);
         return bar;
     }
+    case ControlKind::Edit:
+    case ControlKind::PasswordEdit: {
+        auto* edit = new QLineEdit(text, dialog);
+        if (spec.kind == ControlKind::PasswordEdit) {
+            edit->setEchoMode(QLineEdit::Password);
+        }
+        return edit;
+    }
+    case ControlKind::GroupBox:
+        return new QGroupBox(text, dialog);
     }
     return nullptr;
 }
@@ -78,12 +92,31 @@ QHash<int, QWidget*> BuildDialog(QDialog* dialog, const DialogSpec& spec,
             rect.setHeight(widget->sizeHint().height());
         }
         widget->setGeometry(rect);
+        // Later in the template than the fields it frames, but it must not cover them.
+        if (control.kind == ControlKind::GroupBox) {
+            widget->lower();
+        }
         if (control.id >= 0) {
             widget->setObjectName(ControlName(control.id));
             byId.insert(control.id, widget);
         }
     }
     return byId;
+}
+
+void LabelFields(QDialog* dialog, const QHash<int, QWidget*>& controls, std::span<const FieldLabel> labels)
+{
+    const QList<QLabel*> texts = dialog->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    for (const FieldLabel& label : labels) {
+        QWidget* field = controls.value(label.field);
+        const QString name = QString::fromUtf8(label.label);
+        field->setAccessibleName(name);
+        for (QLabel* text : texts) {
+            if (text->text() == name) {
+                text->setBuddy(field);
+            }
+        }
+    }
 }
 
 } // namespace ui

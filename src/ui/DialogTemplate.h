@@ -10,14 +10,25 @@ class QWidget;
 
 namespace ui {
 
+// The ids of every template's OK and Cancel buttons.
+enum StandardControl : int
+{
+    IDOK = 1,
+    IDCANCEL = 2,
+};
+
 enum class ControlKind
 {
     PushButton,
-    LeftText,       // static text, left-aligned
-    LeftTextFramed, // static text, left-aligned, with a sunken edge
-    RightText,      // static text, right-aligned
-    DropDownCombo,  // editable drop-down pick list; its height includes the opened list
+    DefaultPushButton, // pressed by Enter anywhere in the dialog
+    LeftText,          // static text, left-aligned
+    LeftTextFramed,    // static text, left-aligned, with a sunken edge
+    RightText,         // static text, right-aligned
+    DropDownCombo,     // editable drop-down pick list; its height includes the opened list
     ProgressBar,
+    Edit,         // one-line edit field, scrolling sideways
+    PasswordEdit, // the same, showing its text masked
+    GroupBox,     // a frame with a title, drawn behind the controls that lie in it
 };
 
 // One control of a dialog template; positions and sizes are in dialog units.
@@ -47,5 +58,16 @@ QHash<int, QWidget*> BuildDialog(QDialog* dialog, const DialogSpec& spec,
 
 // The object name that BuildDialog gives to control `id`.
 QString ControlName(int id);
+
+// A field and the text of the label that names it.
+struct FieldLabel
+{
+    const char* label;
+    int field;
+};
+
+// Makes each label the buddy of its field and gives the field the label's text as its accessible
+// name, so that a screen reader reads them together.
+void LabelFields(QDialog* dialog, const QHash<int, QWidget*>& controls, std::span<const FieldLabel> labels);
 
 } // namespace ui
