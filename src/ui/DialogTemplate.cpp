@@ -1,12 +1,18 @@
 #include "DialogTemplate.h"
 
 #include "platform/DialogUnits.h"
+#include "ui/CStaticLink.h"
+#include "ui/ProgramIcon.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
 
 namespace ui {
 namespace {
@@ -15,11 +21,29 @@ QWidget* MakeControl(const ControlSpec& spec, QDialog* dialog, const platform::D
 {
     const QString text = QString::fromUtf8(spec.text ? spec.text : "");
     switch (spec.kind) {
-    case ControlKind::PushButton: {
+    case ControlKind::PushButton:
+    case ControlKind::DefaultPushButton: {
         auto* button = new QPushButton(text, dialog);
         button->setAutoDefault(false);
+        button->setDefault(spec.kind == ControlKind::DefaultPushButton);
         return button;
     }
+    case ControlKind::AutoRadioButton:
+        return new QRadioButton(text, dialog);
+    case ControlKind::GroupBox: {
+        auto* box = new QGroupBox(text, dialog);
+        box->setFocusPolicy(Qt::NoFocus);
+        return box;
+    }
+    case ControlKind::Icon: {
+        auto* icon = new QLabel(dialog);
+        const int side = std::min(units.X(spec.width), units.Y(spec.height));
+        icon->setPixmap(ProgramIcon().pixmap(side, side));
+        icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return icon;
+    }
+    case ControlKind::Link:
+        return new CStaticLink(text, dialog);
     case ControlKind::LeftText:
     case ControlKind::LeftTextFramed:
     case ControlKind::RightText: {
@@ -30,6 +54,7 @@ QWidget* MakeControl(const ControlSpec& spec, QDialog* dialog, const platform::D
         label->setText(text);
         label->setAlignment((spec.kind == ControlKind::RightText ? Qt::AlignRight : Qt::AlignLeft) |
                             Qt::AlignTop);
+        label->setWordWrap(spec.kind == ControlKind::LeftText);
         if (spec.kind == ControlKind::LeftTextFramed) {
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         }
@@ -78,6 +103,11 @@ QHash<int, QWidget*> BuildDialog(QDialog* dialog, const DialogSpec& spec,
             rect.setHeight(widget->sizeHint().height());
         }
         widget->setGeometry(rect);
+        if (control.kind == ControlKind::GroupBox) {
+            // It follows the controls it surrounds in the template; below them, it takes none of
+            // their clicks.
+            widget->lower();
+        }
         if (control.id >= 0) {
             widget->setObjectName(ControlName(control.id));
             byId.insert(control.id, widget);

@@ -10,13 +10,25 @@ class QWidget;
 
 namespace ui {
 
+// The ids of a dialog's standard buttons.
+enum StandardControl : int
+{
+    IDOK = 1,
+    IDCANCEL = 2,
+};
+
 enum class ControlKind
 {
     PushButton,
-    LeftText,       // static text, left-aligned
-    LeftTextFramed, // static text, left-aligned, with a sunken edge
-    RightText,      // static text, right-aligned
-    DropDownCombo,  // editable drop-down pick list; its height includes the opened list
+    DefaultPushButton, // pressed by Enter anywhere in the dialog
+    AutoRadioButton,   // the radio buttons of a dialog form one group
+    GroupBox,          // a frame with a title, drawn behind the controls it surrounds
+    Icon,              // the program's icon
+    Link,              // a CStaticLink: underlined, and reports a click
+    LeftText,          // static text, left-aligned, wrapped at word boundaries
+    LeftTextFramed,    // static text, left-aligned, with a sunken edge
+    RightText,         // static text, right-aligned
+    DropDownCombo,     // editable drop-down pick list; its height includes the opened list
     ProgressBar,
 };
 
