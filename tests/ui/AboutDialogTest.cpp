@@ -1,9 +1,10 @@
 #include "CaseName.h"
 #include "ModalDialogs.h"
-#include "ProgramDirectoryFixture.h"
 #include "QtPrinters.h"
+#include "TempProgramDir.h"
 #include "UrlRecorder.h"
 #include "app/CClientDlg.h"
+#include "platform/ProgramDirectory.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CComPortDlg.h"
 #include "ui/CSettingsDlg.h"
@@ -18,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace ui;
 
@@ -214,21 +217,26 @@ TEST_F(AboutDialogTest, FocusedLinkShowsAFocusRectangleAroundItsTextOnly)
 
 // The update link ends the program at once: the window's settings, changed in this run, are
 // not written, so the file stays as it was.
-class UpdateLinkTest : public test::ProgramDirectoryFixture
-{
-protected:
-    static constexpr char kSettings[] = "[NtripCaster]\r\nIP Port=127.0.0.1:1\r\n"
-                                        "[Settings]\r\nOutput=0\r\n"
-                                        "[COM-Port]\r\nCOM-Port=COM1\r\nBaudrate=19200\r\n";
-};
+constexpr char kSettings[] = "[NtripCaster]\r\nIP Port=127.0.0.1:1\r\n"
+                             "[Settings]\r\nOutput=0\r\n"
+                             "[COM-Port]\r\nCOM-Port=COM1\r\nBaudrate=19200\r\n";
+constexpr char kDirectoryVariable[] = "CORVANE_TEST_PROGRAM_DIRECTORY";
 
-TEST_F(UpdateLinkTest, EndsTheProgramWithCodeZeroAfterAskingForTheDownloadAndWritesNoSettings)
+TEST(UpdateLinkTest, EndsTheProgramWithCodeZeroAfterAskingForTheDownloadAndWritesNoSettings)
 {
-    WriteFile(QStringLiteral("Corvane.ini"), kSettings);
-    // The child is a copy of this process: it sees the same program directory. It must be made
-    // before any thread runs; the controller's workers start in the child.
-    GTEST_FLAG_SET(death_test_style, "fast");
+    // The child runs this test anew in a fresh process, so that no thread of earlier tests is
+    // copied into it. It works in the program directory that the parent made and named in the
+    // environment, and makes none of its own, which its sudden end would leave behind.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::optional<test::TempProgramDir> directory;
+    if (qEnvironmentVariableIsEmpty(kDirectoryVariable)) {
+        directory.emplace();
+        ASSERT_TRUE(directory->LinkAllComPortsToNothing());
+        ASSERT_TRUE(directory->WriteFile(QStringLiteral("Corvane.ini"), kSettings));
+        qputenv(kDirectoryVariable, directory->Path().toUtf8());
+    }
     auto run = [] {
+        platform::OverrideProgramDirectory(QString::fromUtf8(qgetenv(kDirectoryVariable)));
         test::UrlRecorder handler({"https"}, true);
         CClientDlg dlg;
         dlg.OnInitDialog();
@@ -249,7 +257,8 @@ TEST_F(UpdateLinkTest, EndsTheProgramWithCodeZeroAfterAskingForTheDownloadAndWri
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
                 "opened https://corvane.example.org/download/corvane-latest.tar.gz\n$");
-    EXPECT_EQ(ReadFile(QStringLiteral("Corvane.ini")), QByteArray(kSettings));
+    qunsetenv(kDirectoryVariable);
+    EXPECT_EQ(directory->ReadFile(QStringLiteral("Corvane.ini")), QByteArray(kSettings));
 }
 
 } // namespace
