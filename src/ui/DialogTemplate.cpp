@@ -1,6 +1,8 @@
 #include "DialogTemplate.h"
 
 #include "platform/DialogUnits.h"
+#include "ui/CStaticLink.h"
+#include "ui/ProgramIcon.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -9,6 +11,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
 
 namespace ui {
 namespace {
@@ -24,6 +29,22 @@ QWidget* MakeControl(const ControlSpec& spec, QDialog* dialog, const platform::D
         button->setDefault(spec.kind == ControlKind::DefaultPushButton);
         return button;
     }
+    case ControlKind::AutoRadioButton:
+        return new QRadioButton(text, dialog);
+    case ControlKind::GroupBox: {
+        auto* box = new QGroupBox(text, dialog);
+        box->setFocusPolicy(Qt::NoFocus);
+        return box;
+    }
+    case ControlKind::Icon: {
+        auto* icon = new QLabel(dialog);
+        const int side = std::min(units.X(spec.width), units.Y(spec.height));
+        icon->setPixmap(ProgramIcon().pixmap(side, side));
+        icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return icon;
+    }
+    case ControlKind::Link:
+        return new CStaticLink(text, dialog);
     case ControlKind::LeftText:
     case ControlKind::LeftTextFramed:
     case ControlKind::RightText: {
@@ -34,6 +55,7 @@ QWidget* MakeControl(const ControlSpec& spec, QDialog* dialog, const platform::D
         label->setText(text);
         label->setAlignment((spec.kind == ControlKind::RightText ? Qt::AlignRight : Qt::AlignLeft) |
                             Qt::AlignTop);
+        label->setWordWrap(spec.kind == ControlKind::LeftText);
         if (spec.kind == ControlKind::LeftTextFramed) {
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         }
@@ -63,8 +85,6 @@ QWidget* MakeControl(const ControlSpec& spec, QDialog* dialog, const platform::D
         }
         return edit;
     }
-    case ControlKind::GroupBox:
-        return new QGroupBox(text, dialog);
     }
     return nullptr;
 }
@@ -92,8 +112,9 @@ QHash<int, QWidget*> BuildDialog(QDialog* dialog, const DialogSpec& spec,
             rect.setHeight(widget->sizeHint().height());
         }
         widget->setGeometry(rect);
-        // Later in the template than the fields it frames, but it must not cover them.
         if (control.kind == ControlKind::GroupBox) {
+            // It follows the controls it surrounds in the template; below them, it takes none of
+            // their clicks.
             widget->lower();
         }
         if (control.id >= 0) {

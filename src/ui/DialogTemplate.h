@@ -21,7 +21,10 @@ enum class ControlKind
 {
     PushButton,
     DefaultPushButton, // pressed by Enter anywhere in the dialog
-    LeftText,          // static text, left-aligned
+    AutoRadioButton,   // the radio buttons of a dialog form one group
+    Icon,              // the program's icon
+    Link,              // a CStaticLink: underlined, and reports a click
+    LeftText,          // static text, left-aligned, wrapped at word boundaries
     LeftTextFramed,    // static text, left-aligned, with a sunken edge
     RightText,         // static text, right-aligned
     DropDownCombo,     // editable drop-down pick list; its height includes the opened list

@@ -1,0 +1,162 @@
+#include "CComPortDlg.h"
+
+#include "ui/DialogTemplate.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+using namespace ui;
+using K = ControlKind;
+
+constexpr DialogSpec kComPortDialog{"COM-Port Settings", 159, 167};
+
+// clang-format off
+constexpr ControlSpec kControls[] = {
+    {IDOK,         K::DefaultPushButton, "OK",                 22, 125,  50,  14},
+    {IDCANCEL,     K::PushButton,        "Cancel",             88, 125,  50,  14},
+    {IDC_PORT,     K::DropDownCombo,     nullptr,              33,  18,  86,  50},
+    {IDC_BAUDRATE, K::DropDownCombo,     nullptr,              33,  35,  86,  50},
+    {IDC_DATABITS, K::DropDownCombo,     nullptr,              33,  52,  86,  39},
+    {IDC_PARITY,   K::DropDownCombo,     nullptr,              33,  69,  86,  47},
+    {IDC_STOPBITS, K::DropDownCombo,     nullptr,              33,  86,  86,  44},
+    {-1,           K::GroupBox,          "COM-Port Settings",  26,   7, 100, 102},
+};
+// clang-format on
+
+// One pick list: the text of m_settings it shows, the most characters it takes, its items in
+// order, and the name that a screen reader reads with it.
+struct Field
+{
+    int id;
+    QString ComSettings::*text;
+    int limit;
+    QStringList items;
+    QString accessibleName;
+};
+
+const QList<Field>& Fields()
+{
+    static const QList<Field> fields = {
+        {IDC_PORT,
+         &ComSettings::portText,
+         10,
+         {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9", "COM10"},
+         "Port"},
+        {IDC_BAUDRATE,
+         &ComSettings::baudText,
+         10,
+         {"50", "300", "1200", "2400", "4800", "9600", "19200", "38400"},
+         "Baud rate"},
+        {IDC_DATABITS, &ComSettings::dataBitsText, 15, {"7 data bits", "8 data bits"}, "Data bits"},
+        {IDC_PARITY, &ComSettings::parityText, 15, {"no parity", "even parity", "odd parity"}, "Parity"},
+        {IDC_STOPBITS,
+         &ComSettings::stopBitsText,
+         15,
+         {"1 stop bit", "1.5 stop bits", "2 stop bits"},
+         "Stop bits"},
+    };
+    return fields;
+}
+
+// Shows `text`: the first item that begins with it, ignoring case, or else the text itself. Typing
+// stops at `limit` characters; a longer text from the settings file is shown whole, not cut: it
+// can be shortened, and OK refuses it until it fits.
+void ShowText(QComboBox* combo, const QString& text, int limit)
+{
+    const int index = combo->findText(text, Qt::MatchStartsWith);
+    combo->setCurrentIndex(index);
+    QLineEdit* edit = combo->lineEdit();
+    edit->setMaxLength(std::max(limit, static_cast<int>(text.size())));
+    if (index < 0) {
+        combo->setEditText(text);
+    }
+    edit->setMaxLength(std::max(limit, static_cast<int>(edit->text().size())));
+}
+
+} // namespace
+
+CComPortDlg::CComPortDlg(QWidget* parent) : QDialog(parent)
+{
+    m_controls = BuildDialog(this, kComPortDialog, kControls);
+    for (const Field& field : Fields()) {
+        QComboBox* combo = Combo(field.id);
+        // Screen readers on Linux take a pick list's name from the label that names it as its
+        // buddy; the dialog shows none, so the label stays hidden.
+        auto* label = new QLabel(field.accessibleName, this);
+        label->setBuddy(combo);
+        label->hide();
+        combo->setAccessibleName(field.accessibleName);
+        connect(combo, &QComboBox::editTextChanged, this, [combo, limit = field.limit] {
+            if (combo->lineEdit()->text().size() <= limit) {
+                combo->lineEdit()->setMaxLength(limit);
+            }
+        });
+    }
+    connect(static_cast<QPushButton*>(m_controls.value(IDOK)), &QPushButton::clicked, this,
+            &CComPortDlg::OnOK);
+    connect(static_cast<QPushButton*>(m_controls.value(IDCANCEL)), &QPushButton::clicked, this,
+            &QDialog::reject);
+}
+
+CComPortDlg::~CComPortDlg() = default;
+
+int CComPortDlg::DoModal()
+{
+    OnInitDialog();
+    return exec();
+}
+
+bool CComPortDlg::OnInitDialog()
+{
+    for (const Field& field : Fields()) {
+        QComboBox* combo = Combo(field.id);
+        combo->clear();
+        combo->addItems(field.items);
+    }
+    UpdateData(false);
+    return true;
+}
+
+void CComPortDlg::OnOK()
+{
+    if (!UpdateData(true)) {
+        return;
+    }
+    m_settings.ParseTexts();
+    accept();
+}
+
+bool CComPortDlg::UpdateData(bool saveAndValidate)
+{
+    if (!saveAndValidate) {
+        for (const Field& field : Fields()) {
+            QComboBox* combo = Combo(field.id);
+            ShowText(combo, m_settings.*field.text, field.limit);
+        }
+        return true;
+    }
+    // All texts are checked before any is taken over, so that a refused OK changes nothing.
+    for (const Field& field : Fields()) {
+        QComboBox* combo = Combo(field.id);
+        if (combo->currentText().size() > field.limit) {
+            QMessageBox::warning(this, QStringLiteral("Corvane"),
+                                 QStringLiteral("Please enter no more than %1 characters.").arg(field.limit));
+            combo->setFocus();
+            return false;
+        }
+    }
+    for (const Field& field : Fields()) {
+        m_settings.*field.text = Combo(field.id)->currentText();
+    }
+    return true;
+}
+
+QComboBox* CComPortDlg::Combo(int id) const
+{
+    return qobject_cast<QComboBox*>(m_controls.value(id));
+}

@@ -1,0 +1,138 @@
+#include "CStaticLink.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+namespace {
+
+// What a screen reader sees of a link: its role, its text, and the press that activates it.
+class LinkAccessible : public QAccessibleWidget
+{
+public:
+    explicit LinkAccessible(CStaticLink* link) : QAccessibleWidget(link, QAccessible::Link) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return Link()->text();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
+
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == pressAction()) {
+            Link()->Activate();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    CStaticLink* Link() const { return static_cast<CStaticLink*>(widget()); }
+};
+
+QAccessibleInterface* LinkAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("CStaticLink") && object && object->isWidgetType()) {
+        return new LinkAccessible(static_cast<CStaticLink*>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CStaticLink::CStaticLink(const QString& text, QWidget* parent)
+    : QLabel(parent), m_beep([] { QApplication::beep(); })
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(LinkAccessibleFactory), true);
+    static_cast<void>(factoryInstalled);
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+CStaticLink::~CStaticLink() = default;
+
+void CStaticLink::Activate()
+{
+    emit clicked();
+}
+
+int CStaticLink::TextFlags() const
+{
+    return static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
+}
+
+QRect CStaticLink::FocusRect() const
+{
+    if (!(alignment() & Qt::AlignLeft)) {
+        return rect();
+    }
+    const QFontMetrics metrics(m_font.value_or(font()));
+    // A pixel of room on each side, so that the rectangle does not touch the text.
+    return metrics.boundingRect(rect(), TextFlags(), text()).adjusted(-1, -1, 1, 1) & rect();
+}
+
+void CStaticLink::paintEvent(QPaintEvent*)
+{
+    if (!m_font) {
+        QFont underlined = font();
+        underlined.setUnderline(true);
+        m_font = underlined;
+    }
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setFont(*m_font);
+    painter.setPen(m_color);
+    painter.drawText(rect(), TextFlags(), text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = FocusRect();
+        option.backgroundColor = Qt::white;
+        // The link is reached by the keyboard alone, so its focus is always worth showing.
+        option.state |= QStyle::State_KeyboardFocusChange;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}
+
+void CStaticLink::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        Activate();
+    }
+    event->accept();
+}
+
+void CStaticLink::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_beep();
+    }
+    event->accept();
+}
+
+void CStaticLink::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    // A held key repeats the beep but opens the link once.
+    if (!event->isAutoRepeat()) {
+        Activate();
+    }
+    m_beep();
+    event->accept();
+}
