@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -46,7 +47,32 @@ bool ResetPeak()
     return clear.good();
 }
 
+// A parse into an empty table, as at start-up; the records of the one before are freed outside
+// the time.
 void BM_ParseCacheFile(benchmark::State& state)
+{
+    qsizetype streams = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto table = std::make_unique<CSourceTable>();
+        table->m_strPath = cacheFile;
+        state.ResumeTiming();
+        if (!table->Parse()) {
+            state.SkipWithError("the generated table did not parse");
+            return;
+        }
+        benchmark::DoNotOptimize(table->m_streams.data());
+        state.PauseTiming();
+        streams = table->m_streams.size();
+        table.reset();
+        state.ResumeTiming();
+    }
+    state.counters["streams"] = static_cast<double>(streams);
+    state.SetBytesProcessed(state.iterations() * QFile(cacheFile).size());
+}
+
+// A parse over the records of the one before, as after a download: it frees them first.
+void BM_ParseCacheFileAgain(benchmark::State& state)
 {
     CSourceTable table;
     table.m_strPath = cacheFile;
@@ -107,6 +133,7 @@ void BM_ParseMemory(benchmark::State& state)
 // Once in the process: a second parse would reuse the memory that the first freed.
 BENCHMARK(BM_ParseMemory)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseCacheFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseCacheFileAgain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThreePlainReadsOfTheCacheFile)->Unit(benchmark::kMillisecond);
 
 } // namespace

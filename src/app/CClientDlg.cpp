@@ -89,7 +89,16 @@ bool CClientDlg::OnInitDialog()
     m_dlgSettings.m_dlgComPort.m_settings.ParseTexts();
 
     CreateWorkers();
+    // The cached table follows the window's first paint (paintEvent).
+    return true;
+}
 
+void CClientDlg::ReadCachedTable()
+{
+    if (m_bCachedTableRead) {
+        return;
+    }
+    m_bCachedTableRead = true;
     if (m_dlgSourceTable.m_table.Parse()) {
         FillNetworkList(m_strNetwork);
         FillStreamList(m_strNetwork, m_strMountPoint);
@@ -97,7 +106,17 @@ bool CClientDlg::OnInitDialog()
         SetStatus(QStringLiteral("ERROR: Corrupt or no source table."));
         OnStopAll();
     }
-    return true;
+}
+
+void CClientDlg::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    // A large caster's table takes longer to read than the window to appear: it is read once the
+    // window is on the screen, right after this paint has reached it, and before anything in the
+    // window can be chosen.
+    if (!m_bCachedTableRead) {
+        QMetaObject::invokeMethod(this, &CClientDlg::ReadCachedTable, Qt::QueuedConnection);
+    }
 }
 
 void CClientDlg::BindControls()

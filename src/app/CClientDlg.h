@@ -33,6 +33,7 @@ public:
     // Runs the window modally: OnInitDialog(), then the modal loop.
     int DoModal();
 
+    // Builds and sets up the window; ReadCachedTable follows its first paint.
     bool OnInitDialog();
     void OnOK();
     void OnCancel();
@@ -55,6 +56,9 @@ public:
     void FillStreamList(const QString& filter, const QString& previousMountPoint);
     // Both lists back to their template's one entry, which they stand on.
     void ResetPickLists();
+    // Start-up's reading of the cache file into the pick lists, once; the window's first paint
+    // asks for it, a window that is never shown (the tests) calls it.
+    void ReadCachedTable();
     // The stream key rule: the mount point and its needs-position flag of the entries that both
     // pick lists stand on (a network list that stands on none counts as "All").
     void ApplyStreamKey();
@@ -94,6 +98,7 @@ public:
     QString m_strSettingsPath;
     QString m_strSettingsFile;
     QString m_strCachePath;
+    bool m_bCachedTableRead = false; // ReadCachedTable has run
     bool m_bNeedsNmea = false;
 
     // Called with each message of the open run that the window is about to handle; for diagnostics.
@@ -109,6 +114,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;

@@ -334,7 +334,7 @@ private:
         m_used = 0;
     }
 
-    static constexpr qsizetype kLargestPiece = 256 * 1024;
+    static constexpr qsizetype kLargestPiece = 64 * 1024;
 
     std::shared_ptr<PassStore> m_store;
     std::shared_ptr<const void> m_owner;

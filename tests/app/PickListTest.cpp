@@ -2,6 +2,7 @@
 #include "ControllerFixture.h"
 #include "QtPrinters.h"
 #include "SampleSourceTable.h"
+#include "app/CClientDlg.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QComboBox>
@@ -174,6 +175,21 @@ TEST_F(StoredChoiceTest, StartUpSelectsTheStoredNetworkAndStream)
     EXPECT_EQ(Entries(Combo(IDC_STREAM)), (QStringList{kUpdate, "Alpha/DGPS", "Beta/RTK/GPS+GLO"}));
     EXPECT_EQ(Current(IDC_STREAM), "Beta/RTK/GPS+GLO");
     EXPECT_EQ(m_dlg->m_strMountPoint, "MPA2");
+}
+
+// The window's own start, shown as the program shows it: the lists are filled once it is on the
+// screen.
+TEST_F(StoredChoiceTest, ShownWindowReadsTheTableAfterItAppears)
+{
+    CClientDlg window;
+    window.OnInitDialog();
+    EXPECT_EQ(Entries(window.m_cbStream), QStringList{kUpdate});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.m_cbStream->count() == 3; }));
+    EXPECT_EQ(window.m_cbNetwork->currentText(), "NETA");
+    EXPECT_EQ(window.m_cbStream->currentText(), "Beta/RTK/GPS+GLO");
+    EXPECT_EQ(window.m_strMountPoint, "MPA2");
 }
 
 class EmptyTableTest : public PickListTest

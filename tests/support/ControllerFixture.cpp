@@ -11,6 +11,8 @@ void ControllerFixture::SetUp()
     m_dlg = std::make_unique<CClientDlg>();
     BeforeStartUp(*m_dlg);
     m_dlg->OnInitDialog();
+    // What the window's first paint would ask for.
+    m_dlg->ReadCachedTable();
     m_recorder.Attach(*m_dlg);
     // A run that a test starts without naming a caster goes to a loopback port that refuses it.
     if (m_dlg->m_dlgBroadcaster.m_strHostPort.isEmpty()) {
