@@ -1,5 +1,5 @@
 #include "CaseName.h"
-#include "ModalDialogs.h"
+#include "ModalDialog.h"
 #include "QtPrinters.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CSettingsDlg.h"
