@@ -42,6 +42,11 @@ constexpr int kEnableOrder[] = {ui::IDC_NETWORK,     ui::IDC_STREAM,      ui::ID
 
 CClientDlg::CClientDlg(QWidget* parent) : QDialog(parent), m_hIcon(ui::ProgramIcon())
 {
+    // Shown over the window; members, they are destroyed before the window lets go of its children.
+    for (QDialog* dialog :
+         std::initializer_list<QDialog*>{&m_dlgSettings, &m_dlgBroadcaster, &m_dlgSourceTable}) {
+        dialog->setParent(this, dialog->windowFlags());
+    }
     m_strStatus = kIdleStatus;
     m_strBytes = QStringLiteral("0");
 }

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,6 +32,13 @@ QWidget* MakeControl(const ControlSpec& spec, QDialog* dialog, const platform::D
     }
     case ControlKind::AutoRadioButton:
         return new QRadioButton(text, dialog);
+    case ControlKind::ReadOnlyMultiLineEdit: {
+        auto* edit = new QPlainTextEdit(text, dialog);
+        edit->setReadOnly(true);
+        edit->setTabChangesFocus(true);
+        edit->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+        return edit;
+    }
     case ControlKind::GroupBox: {
         auto* box = new QGroupBox(text, dialog);
         box->setFocusPolicy(Qt::NoFocus);

@@ -29,9 +29,10 @@ enum class ControlKind
     RightText,         // static text, right-aligned
     DropDownCombo,     // editable drop-down pick list; its height includes the opened list
     ProgressBar,
-    Edit,         // one-line edit field, scrolling sideways
-    PasswordEdit, // the same, showing its text masked
-    GroupBox,     // a frame with a title, drawn behind the controls that lie in it
+    Edit,                  // one-line edit field, scrolling sideways
+    PasswordEdit,          // the same, showing its text masked
+    ReadOnlyMultiLineEdit, // lines of plain text to read and select, with a scroll bar
+    GroupBox,              // a frame with a title, drawn behind the controls that lie in it
 };
 
 // One control of a dialog template; positions and sizes are in dialog units.

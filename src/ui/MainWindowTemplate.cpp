@@ -5,6 +5,8 @@
 #include "ui/StreamListModel.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
 #include <QStringListModel>
 
 namespace ui {
@@ -30,6 +32,11 @@ constexpr ControlSpec kControls[] = {
     {IDC_BYTES,       K::RightText,      "0",                      106,  58,  46,   8},
     {IDC_PROGRESS,    K::ProgressBar,    "Progress1",                7,  82, 145,   8},
 };
+
+constexpr FieldLabel kLabels[] = {
+    {"Select Network:",          IDC_NETWORK},
+    {"Select Stream or Update:", IDC_STREAM},
+};
 // clang-format on
 
 } // namespace
@@ -37,6 +44,15 @@ constexpr ControlSpec kControls[] = {
 QHash<int, QWidget*> BuildMainWindow(QDialog* dialog)
 {
     QHash<int, QWidget*> controls = BuildDialog(dialog, kMainWindow, kControls);
+    // For screen readers: each pick list is named by the label above it, the progress bar by what
+    // it shows, and the counter, whose name is its number, is labelled by the text before it.
+    LabelFields(dialog, controls, kLabels);
+    controls.value(IDC_PROGRESS)->setAccessibleName(QStringLiteral("Progress"));
+    for (QLabel* label : dialog->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->text() == u"Bytes:") {
+            label->setBuddy(controls.value(IDC_BYTES));
+        }
+    }
     // The window replaces the lists' entries whole from the source table: the networks as plain
     // texts, the thousands of streams of a large caster without a text or an item for each.
     auto* networks = static_cast<QComboBox*>(controls.value(IDC_NETWORK));

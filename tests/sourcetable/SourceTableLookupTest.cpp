@@ -133,7 +133,8 @@ class LookupNetwork : public SourceTableLookup, public ::testing::TestWithParam<
 TEST_P(LookupNetwork, NameCopiesTheFirstNetworkOrLeavesTheRecordAsItWas)
 {
     CSourceTable other;
-    SourceTableBytesReader reader(NetLine{.identifier = "before", .misc = "all fields as they were"}.Bytes());
+    const QByteArray bytes = NetLine{.identifier = "before", .misc = "all fields as they were"}.Bytes();
+    SourceTableBytesReader reader(bytes);
     ASSERT_TRUE(other.Parse(reader));
     const NetworkRecord before = other.m_networks[0];
     NetworkRecord network = before;

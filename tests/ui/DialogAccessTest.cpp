@@ -1,11 +1,15 @@
 #include "CaseName.h"
 #include "QtPrinters.h"
+#include "SampleSourceTable.h"
 #include "UrlRecorder.h"
+#include "sourcetable/SourceTableReader.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CComPortDlg.h"
 #include "ui/CSettingsDlg.h"
+#include "ui/CSourceTableDlg.h"
 #include "ui/CStaticLink.h"
 #include "ui/DialogTemplate.h"
+#include "ui/MainWindowTemplate.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -29,6 +33,8 @@ enum class Dialog
     Settings,
     ComPort,
     About,
+    SourceTable,
+    MainWindow, // its controls, on a dialog of their own
 };
 
 // One of the dialogs, shown without a parent and active, with a way to its controls by id.
@@ -57,6 +63,22 @@ struct ShownDialog
             about->OnInitDialog();
             item = [d = about.get()](int id) { return d->GetDlgItem(id); };
             dialog = std::move(about);
+            break;
+        }
+        case Dialog::SourceTable: {
+            auto view = std::make_unique<CSourceTableDlg>();
+            SourceTableBytesReader table(test::kSampleTable);
+            EXPECT_TRUE(view->m_table.Parse(table));
+            // Between the ends, where Previous and Next can both be pressed.
+            view->m_strMountPoint = QStringLiteral("MPA2");
+            view->OnInitDialog();
+            item = [d = view.get()](int id) { return d->GetDlgItem(id); };
+            dialog = std::move(view);
+            break;
+        }
+        case Dialog::MainWindow: {
+            dialog = std::make_unique<QDialog>();
+            item = [controls = BuildMainWindow(dialog.get())](int id) { return controls.value(id); };
             break;
         }
         }
@@ -132,8 +154,33 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"UpdateLink", Dialog::About, IDC_LINK_UPDATE, "latest version.", QAccessible::Link},
         NameCase{"InfoLink", Dialog::About, IDC_LINK_INFO, "https://corvane.example.org", QAccessible::Link},
         NameCase{"MailLink", Dialog::About, IDC_LINK_MAIL, "E-Mail: team@corvane.example", QAccessible::Link},
-        NameCase{"WebLink", Dialog::About, IDC_LINK_WEB, "corvane.example", QAccessible::Link}),
+        NameCase{"WebLink", Dialog::About, IDC_LINK_WEB, "corvane.example", QAccessible::Link},
+        NameCase{"Previous", Dialog::SourceTable, IDC_PREVIOUS, "Previous", QAccessible::Button},
+        NameCase{"Select", Dialog::SourceTable, IDC_SELECT, "Select", QAccessible::Button},
+        NameCase{"Details", Dialog::SourceTable, IDC_DETAILS, "Stream details", QAccessible::EditableText},
+        NameCase{"NetworkList", Dialog::MainWindow, IDC_NETWORK, "Select Network:", QAccessible::ComboBox},
+        NameCase{"StreamList", Dialog::MainWindow, IDC_STREAM,
+                 "Select Stream or Update:", QAccessible::ComboBox},
+        NameCase{"Broadcaster", Dialog::MainWindow, IDC_BROADCASTER, "Broadcaster", QAccessible::Button}),
     test::CaseName());
+
+// What Tab does not reach has a name too: the progress bar, and the counter, which the text
+// before it labels, so that a screen reader reads "Bytes:" with the number.
+TEST(MainWindowAccessTest, ProgressBarAndCounterAreNamed)
+{
+    ShownDialog shown(Dialog::MainWindow);
+    QAccessibleInterface* progress = QAccessible::queryAccessibleInterface(shown.item(IDC_PROGRESS));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->text(QAccessible::Name), "Progress");
+    EXPECT_EQ(progress->role(), QAccessible::ProgressBar);
+
+    QAccessibleInterface* counter = QAccessible::queryAccessibleInterface(shown.item(IDC_BYTES));
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->text(QAccessible::Name), "0");
+    const auto labels = counter->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.front().first->text(QAccessible::Name), "Bytes:");
+}
 
 TEST(LinkAccessTest, ScreenReadersPressOpensTheLink)
 {
@@ -194,7 +241,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {IDOK, IDCANCEL, IDC_PORT, IDC_BAUDRATE, IDC_DATABITS, IDC_PARITY, IDC_STOPBITS},
                 IDOK},
         // No link has the focus at first: a habitual space bar must not end the program.
-        TabCase{"About", Dialog::About, {IDC_LINK_UPDATE, IDC_LINK_INFO, IDC_LINK_MAIL, IDC_LINK_WEB}, 0}),
+        TabCase{"About", Dialog::About, {IDC_LINK_UPDATE, IDC_LINK_INFO, IDC_LINK_MAIL, IDC_LINK_WEB}, 0},
+        // The details text is read by the keyboard too, and Tab leaves it again.
+        TabCase{"SourceTable",
+                Dialog::SourceTable,
+                {IDC_PREVIOUS, IDC_NEXT, IDC_SELECT, IDCANCEL, IDC_DETAILS},
+                IDC_SELECT}),
     test::CaseName());
 
 TEST(KeyboardTest, SettingsByKeysAlone)
