@@ -33,13 +33,13 @@ constexpr ControlSpec kControls[] = {
     {-1,              K::Icon,     nullptr,                                                                4,   2,  21, 20},
     {-1,              K::LeftText, "Corvane Version " CORVANE_VERSION,                                    28,   7, 128,  8},
     {-1,              K::LeftText, "Copyright (C) the Corvane project",                                    4,  22, 152,  8},
-    {-1,              K::LeftText, "and its contributors, 2024-2025.",                                     4,  30, 152,  8},
+    {-1,              K::LeftText, "and its contributors, 2026.",                                     4,  30, 152,  8},
     {-1,              K::LeftText, "Developed for Networked Transport of RTCM    via Internet Protocol "
                                    "(NTRIP) to receive GNSS streaming data over the Internet. Visit:",     4,  41, 152, 25},
     {-1,              K::LeftText, "Written by the Corvane developers:",                                   4,  76, 152,  8},
     {IDC_LINK_UPDATE, K::Link,     "latest version.",                                                     50, 102,  48,  8},
     {IDC_LINK_INFO,   K::Link,     "https://corvane.example.org",                                          4,  65, 110,  8},
-    {-1,              K::LeftText, "Published at corvane.example.org, 2025.",                              4, 141, 152,  8},
+    {-1,              K::LeftText, "Published at corvane.example.org, 2026.",                              4, 141, 152,  8},
     {IDC_LINK_MAIL,   K::Link,     "E-Mail: team@corvane.example",                                         4, 149, 102,  8},
     {IDC_LINK_WEB,    K::Link,     "corvane.example",                                                      4,  83,  58,  8},
     {-1,              K::LeftText, "The authors accept no liability for any damage or loss that "

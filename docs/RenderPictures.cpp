@@ -1,0 +1,92 @@
+// Renders the main window and each dialog on the offscreen platform into PNG files of the
+// directory given, as a user sees them with the sample table: `cmake --build --preset default
+// --target pictures` writes them beside this file.
+
+#include "SampleSourceTable.h"
+#include "TempProgramDir.h"
+#include "app/CClientDlg.h"
+#include "sourcetable/SourceTableReader.h"
+#include "ui/CAboutDlg.h"
+#include "ui/CBroadcasterDlg.h"
+#include "ui/CComPortDlg.h"
+#include "ui/CSettingsDlg.h"
+#include "ui/CSourceTableDlg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+bool Save(QWidget& window, const QDir& directory, const QString& name)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::fprintf(stderr, "%s was not shown\n", qPrintable(name));
+        return false;
+    }
+    QCoreApplication::processEvents();
+    const QString path = directory.filePath(name + QStringLiteral(".png"));
+    if (!window.grab().save(path)) {
+        std::fprintf(stderr, "%s cannot be written\n", qPrintable(path));
+        return false;
+    }
+    window.hide();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: render_pictures DIRECTORY\n", stderr);
+        return 2;
+    }
+    const QDir directory(QString::fromLocal8Bit(argv[1]));
+
+    // The program's own files: settings that name the sample caster and its position stream.
+    const test::TempProgramDir program;
+    program.LinkAllComPortsToNothing();
+    program.WriteFile(QStringLiteral("sourcetable.dat"), test::kSampleTable);
+    program.WriteFile(QStringLiteral("Corvane.ini"),
+                      "[NtripCaster]\nIP Port=caster.example:2101/TestCaster\nPassword=\nAttemps=3\nTime=5\n"
+                      "[Settings]\nOutput=0\n[COM-Port]\nCOM-Port=COM1\nBaudrate=19200\n"
+                      "Databits=8 data bits\nParity=no parity\nStop Bits=1 stop bit\n"
+                      "[GNSS]\nMount Point=MPA2\nNetwork=NETA\n");
+
+    bool saved = true;
+    CClientDlg window;
+    window.OnInitDialog();
+    window.ReadCachedTable();
+    saved &= Save(window, directory, QStringLiteral("main-window"));
+
+    CBroadcasterDlg& broadcaster = window.m_dlgBroadcaster;
+    broadcaster.m_strUserPassword = QStringLiteral("rover:password");
+    broadcaster.OnInitDialog();
+    saved &= Save(broadcaster, directory, QStringLiteral("broadcaster"));
+
+    CSettingsDlg& settings = window.m_dlgSettings;
+    settings.OnInitDialog();
+    saved &= Save(settings, directory, QStringLiteral("settings"));
+
+    CComPortDlg& comPort = settings.m_dlgComPort;
+    comPort.OnInitDialog();
+    saved &= Save(comPort, directory, QStringLiteral("com-port-settings"));
+
+    CAboutDlg about;
+    about.OnInitDialog();
+    saved &= Save(about, directory, QStringLiteral("about"));
+
+    CSourceTableDlg& view = window.m_dlgSourceTable;
+    view.m_strHostPort = broadcaster.m_strHostPort;
+    view.m_strMountPoint = window.m_strMountPoint;
+    view.OnInitDialog();
+    saved &= Save(view, directory, QStringLiteral("source-table"));
+
+    return saved ? 0 : 1;
+}
