@@ -9,25 +9,12 @@
 
 namespace {
 
-constexpr std::string_view kEndMarker = "ENDSOURCETABLE";
 constexpr std::string_view kCasterTag = "CAS";
 // Host, port, identifier, operator, NMEA and country each end at a ';'; the rest of the line follows.
 constexpr std::size_t kCasterFields = 6;
 // A download stores no more than this; a file that goes on past it (a link to a device, say) is
 // no table, and its reading ends there instead of going on for ever.
-constexpr qint64 kReadLimit = SourceTableDownload::kSizeLimit + kCasterChunkSize;
-
-// Ends `text` right behind the first end marker in it. Returns the text's new length.
-std::size_t CutAfterEndMarker(char* text, std::size_t length)
-{
-    const std::size_t marker = std::string_view(text, length).find(kEndMarker);
-    if (marker == std::string_view::npos) {
-        return length;
-    }
-    const std::size_t cut = marker + kEndMarker.size();
-    text[cut] = '\0';
-    return cut;
-}
+constexpr qint64 kReadLimit = SourceTableDownload::kSizeLimit + kChunkSize;
 
 QString Text(std::string_view bytes)
 {
@@ -39,7 +26,7 @@ QString Text(std::string_view bytes)
 class CasterScan
 {
 public:
-    CasterScan(SourceTableReader& reader, const CasterListBuffers& buffers)
+    CasterScan(SourceTableReader& reader, const SourceTableBuffers& buffers)
         : m_reader(reader), m_buffers(buffers)
     {
         ReadChunk();
@@ -87,7 +74,7 @@ private:
     void ReadChunk()
     {
         char* read = m_buffers.read.data();
-        m_chunkCount = m_total < kReadLimit ? m_reader.Read(read, kCasterChunkSize) : 0;
+        m_chunkCount = m_total < kReadLimit ? m_reader.Read(read, kChunkSize) : 0;
         if (m_chunkCount < 0) {
             m_chunkCount = 0;
         }
@@ -95,7 +82,7 @@ private:
         const auto count = static_cast<std::size_t>(m_chunkCount);
         read[count] = '\0';
         m_chunkLength = strnlen(read, count);
-        if (m_chunkCount < kCasterChunkSize) {
+        if (m_chunkCount < kChunkSize) {
             m_chunkLength = CutAfterEndMarker(read, m_chunkLength);
         }
     }
@@ -107,7 +94,7 @@ private:
     {
         const auto rest = static_cast<std::size_t>(m_end - m_cursor);
         char* join = m_buffers.join.data();
-        const bool fits = rest + kCasterChunkSize < m_buffers.join.size();
+        const bool fits = rest + kChunkSize < m_buffers.join.size();
         if (fits) {
             // Before the next chunk overwrites it, when the cursor is still in the read buffer.
             std::memmove(join, m_cursor, rest);
@@ -120,7 +107,7 @@ private:
         std::memcpy(join + rest, m_buffers.read.data(), m_chunkLength);
         std::size_t length = rest + m_chunkLength;
         join[length] = '\0';
-        if (m_chunkCount < kCasterChunkSize) {
+        if (m_chunkCount < kChunkSize) {
             length = CutAfterEndMarker(join, length);
         }
         m_cursor = join;
@@ -142,22 +129,13 @@ private:
     }
 
     SourceTableReader& m_reader;
-    const CasterListBuffers m_buffers;
+    const SourceTableBuffers m_buffers;
     const char* m_cursor = nullptr;
     const char* m_end = nullptr;
     qint64 m_chunkCount = 0;
     qint64 m_total = 0;
     std::size_t m_chunkLength = 0;
 };
-
-// The end marker's own line ends the table, also in a chunk that was not cut behind it.
-bool IsEndMarkerLine(std::string_view line)
-{
-    if (line.ends_with('\r')) {
-        line.remove_suffix(1);
-    }
-    return line == kEndMarker;
-}
 
 // "host:port" of a caster text "host:port/identifier": everything from its last '/' on goes.
 QString WithoutIdentifier(const QString& hostPort)
@@ -183,7 +161,7 @@ bool ReadFields(const CasterScan& scan, const char*& next,
 } // namespace
 
 PickListEntries CasterEntries(SourceTableReader& reader, const QString& hostPort,
-                              const CasterListBuffers& buffers)
+                              const SourceTableBuffers& buffers)
 {
     PickListEntries list;
     const QString wanted = WithoutIdentifier(hostPort);
@@ -191,7 +169,8 @@ PickListEntries CasterEntries(SourceTableReader& reader, const QString& hostPort
     std::string_view line;
     while (scan.NextLine(line)) {
         const char* const lineEnd = line.data() + line.size();
-        if (IsEndMarkerLine(line)) {
+        // The line is whole: its line feed follows it in the window.
+        if (IsEndMarkerLine(std::string_view(line.data(), line.size() + 1))) {
             break;
         }
         const std::size_t typeEnd = line.find(';');
@@ -225,8 +204,8 @@ PickListEntries CasterEntries(SourceTableReader& reader, const QString& hostPort
 
 PickListEntries CasterEntries(SourceTableReader& reader, const QString& hostPort)
 {
-    std::array<char, kCasterReadBufferSize> read;
-    std::array<char, kCasterJoinBufferSize> join;
+    std::array<char, kReadBufferSize> read;
+    std::array<char, kJoinBufferSize> join;
     return CasterEntries(reader, hostPort, {read, join});
 }
 

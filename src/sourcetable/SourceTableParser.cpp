@@ -9,10 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -20,22 +16,11 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
-
-constexpr std::string_view kEndMarker = "ENDSOURCETABLE";
-
-// Ends `text` right behind the first end marker in it, so that whatever a caster sent after its
-// table, the marker's own line end included, is not read. Returns the text's new length.
-std::size_t CutAfterEndMarker(char* text, std::size_t length)
-{
-    const std::size_t marker = std::string_view(text, length).find(kEndMarker);
-    if (marker == std::string_view::npos) {
-        return length;
-    }
-    const std::size_t cut = marker + kEndMarker.size();
-    text[cut] = '\0';
-    return cut;
-}
 
 // The bytes of one pass over the table, a chunk at a time, and the cursor at the line being read.
 // Text means bytes up to the first NUL: a NUL in the file ends what is read of its chunk, as it
@@ -135,6 +120,10 @@ public:
     }
 
     const char* End() const { return m_end; }
+    std::string_view TextFrom(const char* at) const
+    {
+        return std::string_view(at, static_cast<std::size_t>(m_end - at));
+    }
 
     char* m_cursor = nullptr;
 
@@ -172,16 +161,6 @@ private:
     qint64 m_chunkCount = 0;
     std::size_t m_chunkLength = 0;
 };
-
-// Whether the NUL-terminated text at `line` is the end marker followed by its line end.
-bool IsEndMarkerLine(const char* line)
-{
-    if (line[0] != kEndMarker[0] || std::strncmp(line, kEndMarker.data(), kEndMarker.size()) != 0) {
-        return false;
-    }
-    const char after = line[kEndMarker.size()];
-    return after == '\n' || (after == '\r' && line[kEndMarker.size() + 1] == '\n');
-}
 
 // Whether `head` holds `tag`; most heads are a tag of three letters and nothing else.
 inline bool HoldsTag(std::string_view head, std::string_view tag)
@@ -267,7 +246,7 @@ template <std::size_t Count, class Take>
         // The end marker's own line ends the table. The last chunk is cut behind the marker, but a
         // file whose length is a whole number of chunks has no short chunk to cut: its marker
         // would keep its line end and be read as a head in search of a ';' that is not there.
-        if (IsEndMarkerLine(cursor)) {
+        if (cursor[0] == kEndMarker[0] && IsEndMarkerLine(window.TextFrom(cursor))) {
             return true;
         }
         char* const separator = window.FindNear(cursor, ';');

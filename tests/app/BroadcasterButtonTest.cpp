@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "ComboEntries.h"
 #include "ModalDialog.h"
 #include "QtPrinters.h"
 #include "RunFixture.h"
@@ -16,18 +17,11 @@
 
 namespace {
 
+using test::Entries;
+
 const QByteArray kNewTable =
     "STR;NEW1;Nova;RTCM 3.2;1004(1);2;GPS;NETN;DEU;52.00;9.00;0;0;Gen N;none;N;N;4800;new\r\n"
     "ENDSOURCETABLE\r\n";
-
-QStringList Entries(const QComboBox* combo)
-{
-    QStringList entries;
-    for (int i = 0; i < combo->count(); ++i) {
-        entries << combo->itemText(i);
-    }
-    return entries;
-}
 
 // The main window with the sample table cached and listed, and its Broadcaster button pressed by
 // the user, who then acts in the dialog.

@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "ComboEntries.h"
 #include "ControllerFixture.h"
 #include "QtPrinters.h"
 #include "SampleSourceTable.h"
@@ -11,17 +12,9 @@
 #include <gtest/gtest.h>
 
 using namespace ui;
+using test::Entries;
 
 namespace {
-
-QStringList Entries(const QComboBox* combo)
-{
-    QStringList entries;
-    for (int i = 0; i < combo->count(); ++i) {
-        entries << combo->itemText(i);
-    }
-    return entries;
-}
 
 const QString kUpdate = QStringLiteral("Update source table");
 

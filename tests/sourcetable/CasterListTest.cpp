@@ -1,6 +1,7 @@
 #include "sourcetable/CasterList.h"
 
 #include "CaseName.h"
+#include "GuardedBuffers.h"
 #include "QtPrinters.h"
 #include "SourceTableLines.h"
 #include "sourcetable/SourceTableReader.h"
@@ -20,43 +21,10 @@ using test::Padding;
 
 namespace {
 
-// The caster list's two buffers, each between guard bytes that the reading must leave alone.
-class GuardedCasterBuffers
-{
-public:
-    static constexpr std::size_t kGuard = 64;
-    static constexpr char kGuardByte = '\x5A';
-
-    GuardedCasterBuffers()
-    {
-        m_read.fill(kGuardByte);
-        m_join.fill(kGuardByte);
-    }
-
-    CasterListBuffers Buffers()
-    {
-        return {std::span<char, kCasterReadBufferSize>(m_read.data() + kGuard, kCasterReadBufferSize),
-                std::span<char, kCasterJoinBufferSize>(m_join.data() + kGuard, kCasterJoinBufferSize)};
-    }
-
-    bool GuardsAreIntact() const { return Intact(m_read) && Intact(m_join); }
-
-private:
-    template <std::size_t N> static bool Intact(const std::array<char, N>& buffer)
-    {
-        auto isGuard = [](char byte) { return byte == kGuardByte; };
-        return std::all_of(buffer.begin(), buffer.begin() + kGuard, isGuard) &&
-               std::all_of(buffer.end() - kGuard, buffer.end(), isGuard);
-    }
-
-    std::array<char, kGuard + kCasterReadBufferSize + kGuard> m_read;
-    std::array<char, kGuard + kCasterJoinBufferSize + kGuard> m_join;
-};
-
 // Lists the casters of `bytes` in guarded buffers, and checks the guards.
 PickListEntries List(const QByteArray& bytes, const QString& hostPort)
 {
-    GuardedCasterBuffers buffers;
+    test::GuardedBuffers buffers;
     SourceTableBytesReader reader(bytes);
     PickListEntries list = CasterEntries(reader, hostPort, buffers.Buffers());
     EXPECT_TRUE(buffers.GuardsAreIntact());
@@ -198,16 +166,16 @@ TEST_P(CasterListBoundaryTest, CasterLineAcrossTheBoundaryIsReadWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, CasterListBoundaryTest,
-                         ::testing::Values(BoundaryCase{"EndOfTheFirstChunk", kCasterChunkSize},
-                                           BoundaryCase{"EndOfTheSecondChunk", 2 * kCasterChunkSize},
-                                           BoundaryCase{"EndOfTheThirdChunk", 3 * kCasterChunkSize}),
+                         ::testing::Values(BoundaryCase{"EndOfTheFirstChunk", kChunkSize},
+                                           BoundaryCase{"EndOfTheSecondChunk", 2 * kChunkSize},
+                                           BoundaryCase{"EndOfTheThirdChunk", 3 * kChunkSize}),
                          test::CaseName());
 
 // The end marker's own line ends the list also in a full chunk, which is never cut behind it.
 TEST(CasterListEnd, EndMarkerLineInAFullChunkEndsTheList)
 {
     const QByteArray head = kAlpha + "ENDSOURCETABLE\r\n";
-    const QByteArray file = head + Padding(kCasterChunkSize - head.size()) + kBeta + kEndLine;
+    const QByteArray file = head + Padding(kChunkSize - head.size()) + kBeta + kEndLine;
     EXPECT_EQ(List(file, "").entries, (QStringList{"alpha.example.org:2101/ALPHA", ""}));
 }
 
@@ -233,7 +201,7 @@ TEST_P(CasterListHostileTest, IsReadWithinTheBuffersToItsEnd)
 QByteArray Noise()
 {
     std::mt19937 random(7);
-    QByteArray bytes(5 * kCasterChunkSize, '\0');
+    QByteArray bytes(5 * kChunkSize, '\0');
     // Line feeds and separators often enough that lines are cut and joined at every size.
     constexpr char kBytes[] = {'\n', ';', 'C', 'A', 'S', '\r', '\0', 'x'};
     for (char& byte : bytes) {
@@ -243,7 +211,7 @@ QByteArray Noise()
     return bytes;
 }
 
-// A caster line of `length` bytes, its line feed not counted; one of kCasterChunkSize + 1 bytes
+// A caster line of `length` bytes, its line feed not counted; one of kChunkSize + 1 bytes
 // always fits beside the next chunk.
 QByteArray CasterLineOfLength(qsizetype length)
 {
@@ -253,30 +221,29 @@ QByteArray CasterLineOfLength(qsizetype length)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CasterListHostileTest,
-    ::testing::Values(
-        HostileCase{"NoLineFeedAtAll", QByteArray(20 * kCasterChunkSize, 'x'), {"x:1"}},
-        HostileCase{"NoLineFeedButSeparators", QByteArray(4 * kCasterChunkSize, ';'), {"x:1"}},
-        HostileCase{"LongestLineThatAlwaysFits",
-                    Padding(kCasterChunkSize - 1) + CasterLineOfLength(kCasterChunkSize + 1) + kBeta,
-                    {"long.example.org:2101/EXAMPLE", "beta.example.org:80/BETA", "x:1"}},
-        // Begun two bytes before a chunk's end, it leaves one byte more than fits beside a chunk:
-        // it is skipped, and the caster after it is listed.
-        HostileCase{"OneByteLongerIsSkipped",
-                    Padding(kCasterChunkSize - 2) + CasterLineOfLength(kCasterChunkSize + 2) + kBeta,
-                    {"beta.example.org:80/BETA", "x:1"}},
-        HostileCase{"LongerThanBothBuffersIsSkipped",
-                    kAlpha + CasterLineOfLength(5 * kCasterChunkSize) + kBeta + kEndLine,
-                    {"alpha.example.org:2101/ALPHA", "beta.example.org:80/BETA", "x:1"}},
-        HostileCase{"LongLineAtTheEndOfTheFile",
-                    kAlpha + QByteArray(3 * kCasterChunkSize, 'm'),
-                    {"alpha.example.org:2101/ALPHA", "x:1"}}),
+    ::testing::Values(HostileCase{"NoLineFeedAtAll", QByteArray(20 * kChunkSize, 'x'), {"x:1"}},
+                      HostileCase{"NoLineFeedButSeparators", QByteArray(4 * kChunkSize, ';'), {"x:1"}},
+                      HostileCase{"LongestLineThatAlwaysFits",
+                                  Padding(kChunkSize - 1) + CasterLineOfLength(kChunkSize + 1) + kBeta,
+                                  {"long.example.org:2101/EXAMPLE", "beta.example.org:80/BETA", "x:1"}},
+                      // Begun two bytes before a chunk's end, it leaves one byte more than fits beside a
+                      // chunk: it is skipped, and the caster after it is listed.
+                      HostileCase{"OneByteLongerIsSkipped",
+                                  Padding(kChunkSize - 2) + CasterLineOfLength(kChunkSize + 2) + kBeta,
+                                  {"beta.example.org:80/BETA", "x:1"}},
+                      HostileCase{"LongerThanBothBuffersIsSkipped",
+                                  kAlpha + CasterLineOfLength(5 * kChunkSize) + kBeta + kEndLine,
+                                  {"alpha.example.org:2101/ALPHA", "beta.example.org:80/BETA", "x:1"}},
+                      HostileCase{"LongLineAtTheEndOfTheFile",
+                                  kAlpha + QByteArray(3 * kChunkSize, 'm'),
+                                  {"alpha.example.org:2101/ALPHA", "x:1"}}),
     test::CaseName());
 
 TEST(CasterListNoise, BinaryNoiseIsReadWithinTheBuffersToItsEnd)
 {
     const QByteArray noise = Noise();
     // Cut at every chunk size of the first chunks, so that each way of joining is taken.
-    for (qsizetype start = 0; start < 2 * kCasterChunkSize; start += 97) {
+    for (qsizetype start = 0; start < 2 * kChunkSize; start += 97) {
         SCOPED_TRACE(testing::Message() << "noise from byte " << start);
         ASSERT_FALSE(List(noise.mid(start), "x:1").entries.isEmpty());
     }
@@ -297,7 +264,7 @@ public:
 TEST(CasterListNoise, EndlessFileEndsAfterTheLargestTableADownloadStores)
 {
     EndlessReader reader;
-    GuardedCasterBuffers buffers;
+    test::GuardedBuffers buffers;
     EXPECT_EQ(CasterEntries(reader, "x:1", buffers.Buffers()).entries, QStringList{"x:1"});
     EXPECT_TRUE(buffers.GuardsAreIntact());
 }
@@ -321,7 +288,7 @@ private:
 
 TEST(CasterListNoise, FailedReadEndsTheList)
 {
-    FailingReader reader(kAlpha + Padding(2 * kCasterChunkSize) + kBeta);
+    FailingReader reader(kAlpha + Padding(2 * kChunkSize) + kBeta);
     EXPECT_EQ(CasterEntries(reader, "").entries, (QStringList{"alpha.example.org:2101/ALPHA", ""}));
 }
 

@@ -19,26 +19,21 @@ class SourceTableLookup
 protected:
     SourceTableLookup()
     {
-        auto rtk = [](QByteArray identifier, QByteArray mountpoint, QByteArray nmea, QByteArray network) {
-            return StrLine{.mountpoint = mountpoint,
-                           .identifier = identifier,
-                           .format = "RTCM 3.2",
-                           .carrier = "2",
-                           .navSystem = "GPS",
-                           .network = network,
-                           .nmea = nmea}
-                .Bytes();
+        auto stream = [](QByteArray format, QByteArray carrier) {
+            return [format, carrier](QByteArray identifier, QByteArray mountpoint, QByteArray nmea,
+                                     QByteArray network) {
+                return StrLine{.mountpoint = mountpoint,
+                               .identifier = identifier,
+                               .format = format,
+                               .carrier = carrier,
+                               .navSystem = "GPS",
+                               .network = network,
+                               .nmea = nmea}
+                    .Bytes();
+            };
         };
-        auto dgps = [](QByteArray identifier, QByteArray mountpoint, QByteArray nmea, QByteArray network) {
-            return StrLine{.mountpoint = mountpoint,
-                           .identifier = identifier,
-                           .format = "RTCM 2.3",
-                           .carrier = "0",
-                           .navSystem = "GPS",
-                           .network = network,
-                           .nmea = nmea}
-                .Bytes();
-        };
+        const auto rtk = stream("RTCM 3.2", "2");
+        const auto dgps = stream("RTCM 2.3", "0");
         const QByteArray bytes = NetLine{.identifier = "NETA", .operatorName = "First"}.Bytes() +
                                  NetLine{.identifier = "NETB", .operatorName = "Beta Survey"}.Bytes() +
                                  NetLine{.identifier = "NETA", .operatorName = "Second"}.Bytes() +

@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "ComboEntries.h"
 #include "ModalDialog.h"
 #include "QtPrinters.h"
 #include "ui/BroadcasterTemplate.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace ui;
+using test::Entries;
 
 namespace {
 
@@ -86,15 +88,6 @@ protected:
     QTemporaryDir m_directory;
     CBroadcasterDlg m_dlg;
 };
-
-QStringList Entries(const QComboBox* combo)
-{
-    QStringList entries;
-    for (int i = 0; i < combo->count(); ++i) {
-        entries << combo->itemText(i);
-    }
-    return entries;
-}
 
 TEST_F(BroadcasterDialogTest, OpensWithTheMembersAndTheCachedCasters)
 {

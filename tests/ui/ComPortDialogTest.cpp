@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "ComboEntries.h"
 #include "ModalDialog.h"
 #include "QtPrinters.h"
 #include "ui/CComPortDlg.h"
@@ -13,17 +14,9 @@
 #include <gtest/gtest.h>
 
 using namespace ui;
+using test::Entries;
 
 namespace {
-
-QStringList Items(const QComboBox* combo)
-{
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i) {
-        items << combo->itemText(i);
-    }
-    return items;
-}
 
 // The dialog shown without a modal loop, holding the settings that a missing settings file gives.
 class ComPortDialogTest : public ::testing::Test
@@ -162,7 +155,7 @@ TEST_F(ComPortDialogTest, OffersTheItemsInOrderOnEveryShowing)
     for (int showing = 1; showing <= 2; ++showing) {
         Open();
         for (const auto& [id, items] : lists) {
-            EXPECT_EQ(Items(Combo(id)), items) << "list " << id << ", showing " << showing;
+            EXPECT_EQ(Entries(Combo(id)), items) << "list " << id << ", showing " << showing;
             EXPECT_TRUE(Combo(id)->isEditable());
         }
         Click(IDCANCEL);

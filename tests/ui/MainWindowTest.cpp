@@ -1,3 +1,4 @@
+#include "ComboEntries.h"
 #include "ControllerFixture.h"
 #include "WaitFor.h"
 #include "app/Messages.h"
@@ -13,20 +14,12 @@
 #include <gtest/gtest.h>
 
 using namespace ui;
+using test::Entries;
 
 namespace {
 
 constexpr int kRunControls[] = {IDC_NETWORK, IDC_STREAM,      IDC_SOURCETABLE,
                                 IDC_START,   IDC_BROADCASTER, IDC_SETTINGS};
-
-QStringList Entries(const QComboBox* combo)
-{
-    QStringList entries;
-    for (int i = 0; i < combo->count(); ++i) {
-        entries << combo->itemText(i);
-    }
-    return entries;
-}
 
 class MainWindowTest : public test::ControllerFixture
 {
