@@ -20,7 +20,7 @@ using test::CasterReply;
 
 namespace {
 
-const QByteArray kIcy = "ICY 200 OK\r\n";
+const QByteArray kIcy = test::kStreamReply;
 const QString kWaiting = QStringLiteral("Waiting for NMEA data on COM3...");
 const QString kReading = QStringLiteral("Reading NMEA data...");
 const QString kFailedRead = QStringLiteral("ERROR: Failed read data from COM3");
@@ -34,7 +34,7 @@ void ForgetRememberedFix()
 
 // Starts on stream MPA2 of the sample table, whose record asks for the rover's position, with
 // output to COM3, a pseudo-terminal whose other side is the receiver.
-class PositionUploadTest : public test::RunFixture
+class PositionUploadTest : public test::ReceiverRunFixture
 {
 protected:
     void BeforeStartUp(CClientDlg&) override
@@ -46,36 +46,12 @@ protected:
                   "Parity=no parity\nStop Bits=1 stop bit\n[GNSS]\nMount Point=MPA2\nNetwork=NETA\n");
     }
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_receiver.IsOpen());
-        RunFixture::SetUp();
-        ASSERT_TRUE(m_directory.LinkComPort(3, m_receiver.SlavePath()));
-        m_dlg->m_dlgSettings.m_nOutput = 0;
-    }
-
     bool WaitForStatus(const QString& status, std::chrono::milliseconds limit = 20s)
     {
         return WaitUntil([&] { return StatusesSeen().contains(status); }, limit);
     }
 
-    // Reads `count` bytes on a thread of its own while the window goes on.
-    QByteArray ReceiveWhileRunning(qsizetype count, std::chrono::seconds limit)
-    {
-        std::atomic<bool> done{false};
-        QByteArray received;
-        std::thread reader([&] {
-            received = m_receiver.Receive(count, limit);
-            done = true;
-        });
-        WaitUntil([&] { return done.load(); }, limit + 5s);
-        reader.join();
-        return received;
-    }
-
     QString Statuses() const { return StatusesSeen().join(QStringLiteral(" | ")); }
-
-    test::PtyPair m_receiver;
 };
 
 TEST_F(PositionUploadTest, FixGoesToTheCasterAfterEachStreamReplyAndTheStreamToTheReceiver)

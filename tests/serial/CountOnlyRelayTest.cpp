@@ -12,8 +12,7 @@ using test::CasterReply;
 
 namespace {
 
-// A caster's stream reply: its one line, then the stream.
-const QByteArray kIcy = "ICY 200 OK\r\n";
+const QByteArray kIcy = test::kStreamReply;
 // Inside a reconnect cycle a source-table reply counts as one more failed attempt.
 const CasterReply kRefusingStream = CasterReply::SourceTable("ENDSOURCETABLE\r\n");
 

@@ -15,20 +15,16 @@ using test::CasterReply;
 
 namespace {
 
-// A caster's stream reply: its one line, then the stream.
-const QByteArray kIcy = "ICY 200 OK\r\n";
+const QByteArray kIcy = test::kStreamReply;
 
 // The whole chain with output to the serial port: Start opens COM3, a pseudo-terminal, and the
 // receiver on its other side reads what the caster sent.
-class RelayToPortTest : public test::RunFixture
+class RelayToPortTest : public test::ReceiverRunFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_receiver.IsOpen());
-        RunFixture::SetUp();
-        ASSERT_TRUE(m_directory.LinkComPort(3, m_receiver.SlavePath()));
-        m_dlg->m_dlgSettings.m_nOutput = 0;
+        ReceiverRunFixture::SetUp();
         ComSettings& com = m_dlg->m_dlgSettings.m_dlgComPort.m_settings;
         com.portText = "COM3";
         com.baudText = "38400";
@@ -37,22 +33,6 @@ protected:
         com.stopBitsText = "1 stop bit";
         com.ParseTexts();
     }
-
-    // Reads `count` bytes on a thread of its own while the window goes on.
-    QByteArray ReceiveWhileRunning(qsizetype count, std::chrono::seconds limit)
-    {
-        std::atomic<bool> done{false};
-        QByteArray received;
-        std::thread reader([&] {
-            received = m_receiver.Receive(count, limit);
-            done = true;
-        });
-        WaitUntil([&] { return done.load(); }, limit + 5s);
-        reader.join();
-        return received;
-    }
-
-    test::PtyPair m_receiver;
 };
 
 TEST_F(RelayToPortTest, StreamArrivesByteForByteAcrossAReconnection)

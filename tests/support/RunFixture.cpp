@@ -5,6 +5,11 @@
 #include "platform/PostedMessage.h"
 #include "ui/MainWindowTemplate.h"
 
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
 namespace test {
 
 void RunFixture::SetUp()
@@ -85,6 +90,27 @@ void RunFixture::Note(const QString& status, const QString& counter)
     if (m_counters.isEmpty() || m_counters.last() != counter) {
         m_counters << counter;
     }
+}
+
+void ReceiverRunFixture::SetUp()
+{
+    ASSERT_TRUE(m_receiver.IsOpen());
+    RunFixture::SetUp();
+    ASSERT_TRUE(m_directory.LinkComPort(3, m_receiver.SlavePath()));
+    m_dlg->m_dlgSettings.m_nOutput = 0;
+}
+
+QByteArray ReceiverRunFixture::ReceiveWhileRunning(qsizetype count, std::chrono::seconds limit)
+{
+    std::atomic<bool> done{false};
+    QByteArray received;
+    std::thread reader([&] {
+        received = m_receiver.Receive(count, limit);
+        done = true;
+    });
+    WaitUntil([&] { return done.load(); }, limit + std::chrono::seconds(5));
+    reader.join();
+    return received;
 }
 
 } // namespace test

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ControllerFixture.h"
+#include "PtyPair.h"
 #include "TestCaster.h"
 #include "app/RunControl.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +51,21 @@ private:
 
     QStringList m_statuses;
     QStringList m_counters;
+};
+
+// A caster's stream reply: its one line, then the stream.
+inline const QByteArray kStreamReply = "ICY 200 OK\r\n";
+
+// A run fixture whose output goes to COM3, a pseudo-terminal whose other side is the receiver.
+class ReceiverRunFixture : public RunFixture
+{
+protected:
+    void SetUp() override;
+
+    // Reads `count` bytes on the receiver's side, on a thread of its own while the window goes on.
+    QByteArray ReceiveWhileRunning(qsizetype count, std::chrono::seconds limit);
+
+    PtyPair m_receiver;
 };
 
 } // namespace test
