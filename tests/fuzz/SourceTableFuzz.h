@@ -8,5 +8,7 @@
 // the bytes, the parser must neither crash nor read or write out of bounds (the sanitizer builds
 // check that), must leave the guards as they were, and must give the same result and records both
 // times, although its buffers start filled with other bytes the second time: it reads nothing of
-// them that it did not write. Returns what went wrong, or an empty text.
+// them that it did not write; and every stream must be found by its own label. The Broadcaster
+// dialog's caster list reads the same bytes under the same rules. Returns what went wrong, or an
+// empty text.
 [[nodiscard]] QString FuzzSourceTable(QByteArrayView bytes);
