@@ -1,7 +1,9 @@
 // The source-table parser over the cache file of a large caster (10000 streams, about 1.8 MB), against
-// three plain reads of the same file in the parser's chunk size: the parse reads the file three
-// times, so the ratio of the two times is what the parsing itself costs. Also the memory that the
-// parse needs at its peak and what the parsed table keeps.
+// three plain reads of the same file in the parser's chunk size, and three in the blocks that the
+// parser's file reader asks for: the parse reads the file three times, so the ratios tell what the
+// parsing itself costs. Also the memory that the parse needs at its peak and what the parsed table
+// keeps. Run with --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true on a
+// machine whose speed comes and goes.
 
 #include "GeneratedTable.h"
 #include "sourcetable/CSourceTable.h"
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,6 +112,30 @@ void BM_ThreePlainReadsOfTheCacheFile(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * QFile(cacheFile).size());
 }
 
+// The same three reads in blocks of 64 KiB, as the parser's file reader asks the system for them:
+// what the reading itself costs of the parse.
+void BM_ThreeBlockReadsOfTheCacheFile(benchmark::State& state)
+{
+    std::vector<char> block(64 * 1024);
+    for (auto _ : state) {
+        QFile file(cacheFile);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            state.SkipWithError("the cache file cannot be opened");
+            return;
+        }
+        for (int pass = 0; pass < 3; ++pass) {
+            while (file.read(block.data(), static_cast<qint64>(block.size())) > 0) {
+                benchmark::DoNotOptimize(block.data());
+            }
+            if (!file.seek(0)) {
+                state.SkipWithError("the cache file cannot be rewound");
+                return;
+            }
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(cacheFile).size());
+}
+
 // One parse into a fresh table: the growth of the peak over the memory in use before it, and
 // what the table still holds afterwards.
 void BM_ParseMemory(benchmark::State& state)
@@ -135,6 +162,7 @@ BENCHMARK(BM_ParseMemory)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMilli
 BENCHMARK(BM_ParseCacheFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseCacheFileAgain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThreePlainReadsOfTheCacheFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreeBlockReadsOfTheCacheFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

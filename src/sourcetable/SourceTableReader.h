@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
@@ -19,7 +20,9 @@ public:
     [[nodiscard]] virtual bool Rewind() = 0;
 };
 
-// Reads a file, which Open opens.
+// Reads a file, which Open opens. It asks the system for large blocks and hands them out in the
+// sizes asked for: a read of a few kilobytes costs about as much in the system as one of
+// sixty-four, and the parser reads a large table three times in chunks of four.
 class SourceTableFileReader : public SourceTableReader
 {
 public:
@@ -28,11 +31,16 @@ public:
     // False when the file is missing or cannot be read.
     [[nodiscard]] bool Open();
 
+    // Gives `size` bytes, or fewer only at the end of the file.
     [[nodiscard]] qint64 Read(char* buffer, qint64 size) override;
     [[nodiscard]] bool Rewind() override;
 
 private:
+    static constexpr qsizetype kBlockSize = 64 * 1024;
+
     QFile m_file;
+    QByteArray m_block;    // what the last read of the file brought
+    qsizetype m_taken = 0; // how much of it has been handed out
 };
 
 // Reads bytes in memory, which must outlive the reader.

@@ -21,11 +21,12 @@ class SourceTableFile : public test::ProgramDirectoryFixture
 {
 };
 
-// More than two chunks, so that the file is read in several pieces and rewound between the passes.
+// Many chunks and more than two of the blocks that the reader asks the system for, so that the
+// file is read in pieces of both sizes and rewound between the passes.
 TEST_F(SourceTableFile, ParseReadsTheCacheFileBesideTheProgram)
 {
     QByteArray bytes = kReplyHeader + NetLine{}.Bytes();
-    for (int i = 0; bytes.size() < 3 * kChunkSize; ++i) {
+    for (int i = 0; bytes.size() < 170 * 1024; ++i) {
         bytes += StrLine{.mountpoint = "MP" + QByteArray::number(i)}.Bytes();
     }
     bytes += CasLine{}.Bytes() + kEndLine;
@@ -41,7 +42,7 @@ TEST_F(SourceTableFile, ParseReadsTheCacheFileBesideTheProgram)
     EXPECT_EQ(table.m_networks, fromMemory.m_networks);
     EXPECT_EQ(table.m_streams, fromMemory.m_streams);
     EXPECT_EQ(table.m_casters, fromMemory.m_casters);
-    EXPECT_GT(table.m_streams.size(), 20);
+    EXPECT_GT(table.m_streams.size(), 800);
 }
 
 TEST_F(SourceTableFile, MissingFileFailsAndLeavesTheListsEmpty)
