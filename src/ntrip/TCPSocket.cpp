@@ -18,8 +18,9 @@ namespace {
 constexpr std::chrono::seconds kConnectWait{10};
 constexpr std::chrono::seconds kReceiveWait{20};
 
-constexpr const char* kCreateSocketError = "ERROR: CreateSocket TCPSocket.";
-constexpr const char* kReceiveError = "Error with recvMsg TCPSocket.";
+// Diagnostics on standard error, each on a line of its own.
+constexpr const char* kCreateSocketError = "ERROR: CreateSocket TCPSocket.\n";
+constexpr const char* kReceiveError = "Error with recvMsg TCPSocket.\n";
 
 int PendingError(int fd)
 {

@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedReceiveTest,
                          ::testing::Values(FailedReceiveCase{"SilentCaster", CasterReply::Silence(),
                                                              "previous", "", true},
                                            FailedReceiveCase{"CasterCloses", CasterReply::Text({}), "",
-                                                             "Error with recvMsg TCPSocket.", false}),
+                                                             "Error with recvMsg TCPSocket.\n", false}),
                          test::CaseName());
 
 // Guard bytes on both sides of the socket object, to see that a receive writes nowhere else.
