@@ -83,18 +83,18 @@ int main(int argc, char** argv)
                        "stream, with a pseudo-terminal for the receiver, and prints the bytes the receiver "
                        "received when the window is closed."));
     parser.addHelpOption();
-    const QCommandLineOption seconds(QStringLiteral("seconds"),
-                                     QStringLiteral("Press Start at once and close the window after <n> seconds."),
-                                     QStringLiteral("n"));
+    const QCommandLineOption seconds(
+        QStringLiteral("seconds"),
+        QStringLiteral("Press Start at once and close the window after <n> seconds."), QStringLiteral("n"));
     const QCommandLineOption rate(QStringLiteral("rate"),
                                   QStringLiteral("Bytes per second the caster sends (0: as fast as read)."),
                                   QStringLiteral("bytes"), QStringLiteral("2000"));
-    const QCommandLineOption recording(QStringLiteral("recording"), QStringLiteral("The RTCM 3 stream to serve."),
-                                       QStringLiteral("file"),
+    const QCommandLineOption recording(QStringLiteral("recording"),
+                                       QStringLiteral("The RTCM 3 stream to serve."), QStringLiteral("file"),
                                        QStringLiteral(CORVANE_DEMO_DIR "/corrections.rtcm3"));
-    const QCommandLineOption table(QStringLiteral("table"),
-                                   QStringLiteral("The caster's source table, its records and end marker."),
-                                   QStringLiteral("file"), QStringLiteral(CORVANE_DEMO_DIR "/sourcetable.txt"));
+    const QCommandLineOption table(
+        QStringLiteral("table"), QStringLiteral("The caster's source table, its records and end marker."),
+        QStringLiteral("file"), QStringLiteral(CORVANE_DEMO_DIR "/sourcetable.txt"));
     parser.addOptions({seconds, rate, recording, table});
     parser.process(application);
 
@@ -153,8 +153,9 @@ int main(int argc, char** argv)
         }
     });
 
-    std::printf("Demo caster on 127.0.0.1:%u serving %lld bytes of RTCM 3 per connection; the receiver is %s.\n",
-                unsigned(caster.Port()), static_cast<long long>(stream->size()), qPrintable(receiver.SlavePath()));
+    std::printf(
+        "Demo caster on 127.0.0.1:%u serving %lld bytes of RTCM 3 per connection; the receiver is %s.\n",
+        unsigned(caster.Port()), static_cast<long long>(stream->size()), qPrintable(receiver.SlavePath()));
     if (runSeconds == 0) {
         std::printf("Press Start in Corvane's window; close the window to end the demo.\n");
     }
@@ -178,7 +179,7 @@ int main(int argc, char** argv)
     stopReceiving = true;
     receiving.join();
 
-    std::printf("The receiver received %lld bytes; the caster served %lld.\n", static_cast<long long>(received.load()),
-                static_cast<long long>(caster.StreamBytesSent()));
+    std::printf("The receiver received %lld bytes; the caster served %lld.\n",
+                static_cast<long long>(received.load()), static_cast<long long>(caster.StreamBytesSent()));
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,17 +69,20 @@ TEST_P(UnsavedSettingsTest, StartUpSaysWhetherTheSettingsCanBeSaved)
     EXPECT_EQ(Combo(ui::IDC_NETWORK)->count() > 1, GetParam().cachedTable);
 }
 
-const char* const kNotKept = "ERROR: Settings cannot be saved beside the program. Run Corvane from a folder of "
-                             "your own.";
+const char* const kNotKept =
+    "ERROR: Settings cannot be saved beside the program. Run Corvane from a folder of "
+    "your own.";
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, UnsavedSettingsTest,
-    ::testing::Values(
-        UnsavedCase{"Writable", Folder::Writable, true, "Adjust Settings or press START."},
-        UnsavedCase{"WritableWithoutTable", Folder::Writable, false, "ERROR: Corrupt or no source table."},
-        UnsavedCase{"SettingsPathIsADirectory", Folder::SettingsPathIsADirectory, true, kNotKept},
-        UnsavedCase{"SettingsPathIsADirectoryWithoutTable", Folder::SettingsPathIsADirectory, false, kNotKept},
-        UnsavedCase{"ReadOnly", Folder::ReadOnly, true, kNotKept}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Folders, UnsavedSettingsTest,
+                         ::testing::Values(UnsavedCase{"Writable", Folder::Writable, true,
+                                                       "Adjust Settings or press START."},
+                                           UnsavedCase{"WritableWithoutTable", Folder::Writable, false,
+                                                       "ERROR: Corrupt or no source table."},
+                                           UnsavedCase{"SettingsPathIsADirectory",
+                                                       Folder::SettingsPathIsADirectory, true, kNotKept},
+                                           UnsavedCase{"SettingsPathIsADirectoryWithoutTable",
+                                                       Folder::SettingsPathIsADirectory, false, kNotKept},
+                                           UnsavedCase{"ReadOnly", Folder::ReadOnly, true, kNotKept}),
+                         test::CaseName());
 
 } // namespace

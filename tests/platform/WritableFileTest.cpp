@@ -1,11 +1,13 @@
-#include "CaseName.h"
 #include "platform/WritableFile.h"
+
+#include "CaseName.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,18 +97,20 @@ TEST_P(WritableFileTest, AnswersAsTheWriteThenDoes)
 
     EXPECT_EQ(platform::CanWriteFile(path), expected);
     QFile file(path);
-    EXPECT_EQ(file.open(QIODevice::WriteOnly | QIODevice::Append), expected) << qPrintable(file.errorString());
+    EXPECT_EQ(file.open(QIODevice::WriteOnly | QIODevice::Append), expected)
+        << qPrintable(file.errorString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, WritableFileTest,
-    ::testing::Values(WritableCase{"NewFileInWritableDirectory", NewFileInWritableDirectory, true, true},
-                      WritableCase{"ExistingFile", ExistingFile, true, true},
-                      WritableCase{"DirectoryInItsPlace", DirectoryInItsPlace, false, false},
-                      WritableCase{"FileInAMissingDirectory", FileInAMissingDirectory, false, false},
-                      WritableCase{"NewFileInReadOnlyDirectory", NewFileInReadOnlyDirectory, false, true},
-                      WritableCase{"WritableFileInReadOnlyDirectory", WritableFileInReadOnlyDirectory, true, true},
-                      WritableCase{"ReadOnlyFileInReadOnlyDirectory", ReadOnlyFileInReadOnlyDirectory, false, true}),
+    ::testing::Values(
+        WritableCase{"NewFileInWritableDirectory", NewFileInWritableDirectory, true, true},
+        WritableCase{"ExistingFile", ExistingFile, true, true},
+        WritableCase{"DirectoryInItsPlace", DirectoryInItsPlace, false, false},
+        WritableCase{"FileInAMissingDirectory", FileInAMissingDirectory, false, false},
+        WritableCase{"NewFileInReadOnlyDirectory", NewFileInReadOnlyDirectory, false, true},
+        WritableCase{"WritableFileInReadOnlyDirectory", WritableFileInReadOnlyDirectory, true, true},
+        WritableCase{"ReadOnlyFileInReadOnlyDirectory", ReadOnlyFileInReadOnlyDirectory, false, true}),
     test::CaseName());
 
 } // namespace

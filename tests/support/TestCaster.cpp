@@ -169,7 +169,8 @@ private:
         piece.reserve(count);
         while (piece.size() < count) {
             const qsizetype at = qsizetype(first + piece.size()) % recording.size();
-            piece.append(QByteArrayView(recording).sliced(at, std::min<qsizetype>(recording.size() - at, count - piece.size())));
+            piece.append(QByteArrayView(recording).sliced(
+                at, std::min<qsizetype>(recording.size() - at, count - piece.size())));
         }
         return piece;
     }

@@ -40,7 +40,8 @@ struct CasterReply
     static CasterReply Silence();
 };
 
-// Byte number `index` of every stream the caster sends without a recording, so a test can check what was relayed.
+// Byte number `index` of every stream the caster sends without a recording, so a test can check what was
+// relayed.
 char StreamByte(qint64 index);
 QByteArray StreamBytes(qint64 first, qint64 count);
 
