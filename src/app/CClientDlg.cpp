@@ -7,6 +7,7 @@
 #include "platform/Pause.h"
 #include "platform/PostedMessage.h"
 #include "platform/ProgramPaths.h"
+#include "platform/WritableFile.h"
 #include "sourcetable/StreamLabels.h"
 #include "ui/MainWindowTemplate.h"
 #include "ui/ProgramIcon.h"
@@ -110,6 +111,12 @@ void CClientDlg::ReadCachedTable()
     } else {
         SetStatus(QStringLiteral("ERROR: Corrupt or no source table."));
         OnStopAll();
+    }
+    // Said now, while the user can still act on it: OK writes the settings as the window goes. It
+    // stands over the table's error, which a folder that takes no files would only bring back.
+    if (!platform::CanWriteFile(m_strSettingsPath)) {
+        SetStatus(kSettingsNotKept);
+        UpdateData(false);
     }
 }
 

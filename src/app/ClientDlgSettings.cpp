@@ -31,6 +31,14 @@ template <class Dlg, class Values, class Copy> void ForEachSetting(Dlg& dlg, Val
     copy(dlg.m_strNetwork, values.network);
 }
 
+// The window is closing when the settings are written: the terminal is the one place left to say
+// that they were not.
+void ReportUnsavedSettings(const QSaveFile& file)
+{
+    std::fprintf(stderr, "Corvane: The settings could not be saved to %s: %s\n", qPrintable(file.fileName()),
+                 qPrintable(file.errorString()));
+}
+
 template <class To, class From> void Assign(To& to, const From& from)
 {
     to = static_cast<To>(from);
@@ -74,8 +82,8 @@ void CClientDlg::ReadSettings()
 }
 
 // The file is replaced only once it is written whole: a file that cannot be created, or a write
-// that fails, leaves the previous file as it was, and nothing but a credential that could not be
-// protected is reported.
+// that fails, leaves the previous file as it was; both are told on the terminal, as is a credential
+// that could not be protected.
 void CClientDlg::WriteSettings()
 {
     QSaveFile file(m_strSettingsPath);
@@ -84,6 +92,7 @@ void CClientDlg::WriteSettings()
     // a write that fails leaves a shorter file, which the reader reads as far as its lines go.
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
+        ReportUnsavedSettings(file);
         return;
     }
     // Without a selected entry (the lists could not be filled) the network read at start-up stays.
@@ -97,8 +106,11 @@ void CClientDlg::WriteSettings()
     // commit() renames even after a short write that a full disk or a size limit caused, so the
     // bytes must have reached the file before.
     if (file.write(formatted.text) != formatted.text.size() || !file.flush()) {
+        ReportUnsavedSettings(file);
         file.cancelWriting();
         return;
     }
-    file.commit();
+    if (!file.commit()) {
+        ReportUnsavedSettings(file);
+    }
 }

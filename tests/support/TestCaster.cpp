@@ -88,11 +88,12 @@ public:
     {
     }
 
-    void Serve(const CasterReply& reply)
+    void Serve()
     {
         if (!ReadRequest()) {
             return;
         }
+        const CasterReply& reply = m_caster.ReplyFor(m_index, m_caster.Connection(int(m_index)).request);
         if (reply.closeAt >= 0) {
             SendPieces(reply.bytes.left(reply.closeAt), reply.cuts, reply.pause);
             Close();
@@ -146,7 +147,7 @@ private:
         const qint64 chunkSize = std::max(reply.chunkSize, 1);
         for (qint64 sent = 0; sent < reply.streamBytes;) {
             const qint64 count = std::min(chunkSize, reply.streamBytes - sent);
-            const qsizetype done = Send(StreamBytes(sent, count));
+            const qsizetype done = Send(StreamPiece(reply.recording, sent, count));
             sent += done;
             m_caster.Record(m_index, [&](CasterConnection& c) { c.streamBytesSent += done; });
             if (done < count) {
@@ -157,6 +158,21 @@ private:
             }
         }
         return true;
+    }
+
+    static QByteArray StreamPiece(const QByteArray& recording, qint64 first, qint64 count)
+    {
+        if (recording.isEmpty()) {
+            return StreamBytes(first, count);
+        }
+        QByteArray piece;
+        piece.reserve(count);
+        while (piece.size() < count) {
+            const qsizetype at = qsizetype(first + piece.size()) % recording.size();
+            piece.append(QByteArrayView(recording).sliced(
+                at, std::min<qsizetype>(recording.size() - at, count - piece.size())));
+        }
+        return piece;
     }
 
     // Ends the reply; the descriptor itself closes with the session.
@@ -262,6 +278,12 @@ TestCaster::TestCaster(std::vector<CasterReply> replies)
 {
 }
 
+TestCaster::TestCaster(std::vector<CasterReply> replies, CasterReply tableReply)
+    : m_replies(std::move(replies)), m_tableReply(std::move(tableReply)),
+      m_listener(BindLoopback(m_port, true, 16)), m_thread([this] { Run(); })
+{
+}
+
 TestCaster::~TestCaster()
 {
     m_stop = true;
@@ -321,12 +343,15 @@ void TestCaster::Run()
             index = m_connections.size();
             m_connections.emplace_back();
         }
-        Session(*this, index, std::move(client)).Serve(ReplyFor(index));
+        Session(*this, index, std::move(client)).Serve();
     }
 }
 
-const CasterReply& TestCaster::ReplyFor(size_t connection) const
+const CasterReply& TestCaster::ReplyFor(size_t connection, const QByteArray& request) const
 {
+    if (m_tableReply && request.startsWith("GET / ")) {
+        return *m_tableReply;
+    }
     static const CasterReply silence = CasterReply::Silence();
     if (m_replies.empty()) {
         return silence;

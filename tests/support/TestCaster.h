@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct CasterReply
     std::vector<qsizetype> cuts; // offsets into `bytes` where a new send begins
     qsizetype closeAt = -1;      // >= 0: close after this many bytes of `bytes`, no stream
     qint64 streamBytes = 0;      // after a `pause`, so it never shares a receive with `bytes`
+    QByteArray recording;        // when set, the stream's bytes, repeated as often as it takes
     int chunkSize = 1000;
     int bytesPerSecond = 0;
     bool holdOpen = false;
@@ -38,7 +40,8 @@ struct CasterReply
     static CasterReply Silence();
 };
 
-// Byte number `index` of every stream the caster sends, so a test can check what was relayed.
+// Byte number `index` of every stream the caster sends without a recording, so a test can check what was
+// relayed.
 char StreamByte(qint64 index);
 QByteArray StreamBytes(qint64 first, qint64 count);
 
@@ -58,6 +61,8 @@ class TestCaster
 {
 public:
     explicit TestCaster(std::vector<CasterReply> replies);
+    // As above, but a request for the caster's table ("GET / ") gets `tableReply` instead.
+    TestCaster(std::vector<CasterReply> replies, CasterReply tableReply);
     ~TestCaster();
 
     TestCaster(const TestCaster&) = delete;
@@ -74,10 +79,11 @@ private:
     class Session;
 
     void Run();
-    const CasterReply& ReplyFor(size_t connection) const;
+    const CasterReply& ReplyFor(size_t connection, const QByteArray& request) const;
     template <class Change> void Record(size_t connection, Change change);
 
     const std::vector<CasterReply> m_replies;
+    const std::optional<CasterReply> m_tableReply;
     quint16 m_port = 0;
     SocketFd m_listener;
     mutable std::mutex m_recordLock;
