@@ -95,7 +95,7 @@ public:
         }
         if (reply.closeAt >= 0) {
             SendPieces(reply.bytes.left(reply.closeAt), reply.cuts, reply.pause);
-            Close();
+            Close(reply);
             return;
         }
         if (!SendPieces(reply.bytes, reply.cuts, reply.pause)) {
@@ -110,7 +110,7 @@ public:
         if (reply.holdOpen) {
             Pause(kForever);
         } else {
-            Close();
+            Close(reply);
         }
     }
 
@@ -160,8 +160,14 @@ private:
     }
 
     // Ends the reply; the descriptor itself closes with the session.
-    void Close()
+    void Close(const CasterReply& reply)
     {
+        if (reply.reset) {
+            const linger abort{1, 0};
+            ::setsockopt(m_socket.Get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            m_socket = SocketFd();
+            return;
+        }
         ::shutdown(m_socket.Get(), SHUT_WR);
         Pause(kLinger);
     }
