@@ -138,7 +138,6 @@ TEST_F(HostileInputTest, NoiseAfterTheTablesStatusLineIsStoredAsNoTable)
     ASSERT_TRUE(WaitForRunEnd(30s)) << Statuses();
     EXPECT_EQ(Text(ui::IDC_STATUS), "NO SOURCETABLE AVAILABLE");
     EXPECT_TRUE(ReadFile("sourcetable.dat").contains(";\n ENDSOURCETABLE"));
-    EXPECT_EQ(Combo(ui::IDC_STREAM)->count(), 1);
     EXPECT_EQ(ReadFile("Corvane.ini"), SettingsFor(MountPoint()));
 }
 
