@@ -31,7 +31,6 @@ namespace {
 
 const QString kIdleStatus = QStringLiteral("Adjust Settings or press START.");
 constexpr auto kReconnectTick = 1000ms;
-constexpr auto kStopPause = 600ms;
 constexpr int kProgressRange = 5000;
 // In the order in which a run disables them and a stop enables them again.
 constexpr int kDisableOrder[] = {ui::IDC_NETWORK, ui::IDC_STREAM,      ui::IDC_SOURCETABLE,
@@ -345,7 +344,7 @@ void CClientDlg::EndRun()
 void CClientDlg::OnStop()
 {
     EndRun();
-    platform::Pause(kStopPause);
+    platform::Pause(m_stopPause);
     SetStatus(kIdleStatus);
     UpdateData(false);
     EnableControls();

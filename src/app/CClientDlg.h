@@ -106,6 +106,9 @@ public:
     // A source-table reply still arriving after this long is no table (a real one takes seconds),
     // and the window answers nothing while it arrives. Tests shorten it.
     std::chrono::milliseconds m_downloadTimeLimit{std::chrono::minutes(5)};
+    // Stop waits this long for the workers to see the closed socket and port before the window
+    // answers again. Tests that press Stop many times shorten it.
+    std::chrono::milliseconds m_stopPause{600};
     // Turns a host name into dotted text; tests replace it so that no name server is asked.
     platform::HostLookup m_lookupHost = platform::LookupIPv4;
 

@@ -170,6 +170,17 @@ QString TakeValue(const Field& field, QByteArrayView line, SettingsValues& value
                          : revealed.failure + QStringLiteral("; the stored password was not read.");
 }
 
+// A text value as its line holds it. A carriage return or a line feed inside a value would end
+// its line early, and the rest would stand in the place of the next value or header (a value
+// typed or pasted, or a caster or network name taken from a downloaded table); a zero byte would
+// end the reader's text there and lose every line after it. These are dropped, nothing else.
+QByteArray LineValue(const QString& value)
+{
+    QByteArray bytes = value.toUtf8();
+    bytes.removeIf([](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+    return bytes;
+}
+
 } // namespace
 
 void ApplySettingsDefaults(SettingsValues& values)
@@ -224,7 +235,7 @@ FormattedSettings FormatSettings(const SettingsValues& values, const platform::C
             } else if (const auto* number = std::get_if<int32_t SettingsValues::*>(&field.member)) {
                 text += QByteArray::number(values.**number);
             } else {
-                text += (values.*std::get<QString SettingsValues::*>(field.member)).toUtf8();
+                text += LineValue(values.*std::get<QString SettingsValues::*>(field.member));
             }
             text += '\n';
         }

@@ -43,7 +43,8 @@ void ApplySettingsDefaults(SettingsValues& values);
 
 // The 16 lines of the file, each ended by a line feed, with the credential protected. When it cannot
 // be protected its line stays empty, since the pair must not be written in the clear, and `problem`
-// says why; every other value is written all the same.
+// says why; every other value is written all the same, without the carriage returns, line feeds
+// and zero bytes that would break its line.
 struct FormattedSettings
 {
     QByteArray text;

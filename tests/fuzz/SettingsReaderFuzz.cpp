@@ -8,6 +8,14 @@ SettingsRoundTrip FuzzSettingsReader(QByteArrayView bytes, const platform::Crede
     // A sealed value that no key here opens is the input's fault, not the reader's.
     static_cast<void>(
         ParseSettings(bytes.first(std::min(bytes.size(), kSettingsReadLimit)), trip.read, credentials));
+    // A carriage return is the only line end that a value read can hold (a CRLF file gives one to
+    // every value); the writer drops it from the texts it writes in the clear.
+    trip.kept = trip.read;
+    for (QString* text :
+         {&trip.kept.hostPort, &trip.kept.portText, &trip.kept.baudText, &trip.kept.dataBitsText,
+          &trip.kept.parityText, &trip.kept.stopBitsText, &trip.kept.mountPoint, &trip.kept.network}) {
+        text->remove(QLatin1Char('\r'));
+    }
     const FormattedSettings written = FormatSettings(trip.read, credentials);
     const QString reread = ParseSettings(written.text, trip.readBack, credentials);
     for (const QString& problem : {written.problem, reread}) {

@@ -11,13 +11,14 @@
 struct SettingsRoundTrip
 {
     SettingsValues read;
+    SettingsValues kept; // what the writer keeps of `read`: the texts without carriage returns
     SettingsValues readBack;
     QStringList problems; // what the writer and the second read said; the first read may say anything
 };
 
 // The one entry point of the settings reader for the replay test and the coverage-guided fuzzer.
 // Whatever the bytes, the reader must neither crash nor read or write out of bounds (the sanitizer
-// builds check that), the writer must keep what the reader took, and the values read back must be the
-// same, the credential included. The key lives in the directory of `credentials`.
+// builds check that), the writer must keep what the reader took, and the values read back must be what it
+// kept, the credential included. The key lives in the directory of `credentials`.
 [[nodiscard]] SettingsRoundTrip FuzzSettingsReader(QByteArrayView bytes,
                                                    const platform::CredentialStore& credentials);

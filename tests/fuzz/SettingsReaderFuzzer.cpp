@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const SettingsRoundTrip trip =
         FuzzSettingsReader(QByteArrayView(data, static_cast<qsizetype>(size)), credentials);
-    if (trip.readBack != trip.read || !trip.problems.isEmpty()) {
+    if (trip.readBack != trip.kept || !trip.problems.isEmpty()) {
         std::fprintf(stderr, "the values did not read back as they were read; said: %s\n",
                      qPrintable(trip.problems.join(u'|')));
         std::abort();

@@ -18,11 +18,11 @@ QList<test::Seed> Seeds()
                                             const platform::CredentialStore& credentials)
 {
     const SettingsRoundTrip trip = FuzzSettingsReader(bytes, credentials);
-    if (trip.readBack == trip.read && trip.problems.isEmpty()) {
+    if (trip.readBack == trip.kept && trip.problems.isEmpty()) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure()
-           << "read " << ::testing::PrintToString(trip.read) << "\nread back "
+           << "kept " << ::testing::PrintToString(trip.kept) << "\nread back "
            << ::testing::PrintToString(trip.readBack) << "\nsaid " << trip.problems.join(u'|').toStdString();
 }
 

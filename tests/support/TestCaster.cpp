@@ -96,7 +96,7 @@ public:
         const CasterReply& reply = m_caster.ReplyFor(m_index, m_caster.Connection(int(m_index)).request);
         if (reply.closeAt >= 0) {
             SendPieces(reply.bytes.left(reply.closeAt), reply.cuts, reply.pause);
-            Close();
+            Close(reply);
             return;
         }
         if (!SendPieces(reply.bytes, reply.cuts, reply.pause)) {
@@ -111,7 +111,7 @@ public:
         if (reply.holdOpen) {
             Pause(kForever);
         } else {
-            Close();
+            Close(reply);
         }
     }
 
@@ -176,8 +176,14 @@ private:
     }
 
     // Ends the reply; the descriptor itself closes with the session.
-    void Close()
+    void Close(const CasterReply& reply)
     {
+        if (reply.reset) {
+            const linger abort{1, 0};
+            ::setsockopt(m_socket.Get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            m_socket = SocketFd();
+            return;
+        }
         ::shutdown(m_socket.Get(), SHUT_WR);
         Pause(kLinger);
     }

@@ -28,6 +28,7 @@ struct CasterReply
     int chunkSize = 1000;
     int bytesPerSecond = 0;
     bool holdOpen = false;
+    bool reset = false; // the close is a reset (SO_LINGER 0): unread bytes are dropped on both sides
     std::chrono::milliseconds pause{100};
 
     // `bytes` as they stand, then the close.
