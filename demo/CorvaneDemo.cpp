@@ -44,17 +44,14 @@ std::optional<QByteArray> ReadWhole(const QString& path)
 bool PrepareProgramDirectory(const test::TempProgramDir& directory, quint16 port, const QByteArray& cache,
                              const QString& receiver)
 {
+    // The program's defaults (COM1, 8 data bits, no parity, 1 stop bit), with output to the port.
     SettingsValues values;
+    ApplySettingsDefaults(values);
     values.hostPort = QStringLiteral("127.0.0.1:%1").arg(port);
     values.userPassword = QStringLiteral("demo:demo");
     values.attempts = 3;
-    values.seconds = 10;
     values.output = 0;
-    values.portText = QStringLiteral("COM1");
     values.baudText = QStringLiteral("38400");
-    values.dataBitsText = QStringLiteral("8 data bits");
-    values.parityText = QStringLiteral("no parity");
-    values.stopBitsText = QStringLiteral("1 stop bit");
     values.mountPoint = QStringLiteral("DEMO1");
     values.network = QStringLiteral("DEMO");
     const FormattedSettings settings = FormatSettings(values, platform::CredentialStore());
