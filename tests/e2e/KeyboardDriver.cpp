@@ -1,0 +1,105 @@
+#include "KeyboardDriver.h"
+
+#include <QProcessEnvironment>
+
+namespace test {
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+} // namespace
+
+KeyboardDriver::KeyboardDriver()
+{
+    // -displayfd 1: the server takes a free display and writes its number to standard output.
+    m_server.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp")});
+    if (!m_server.waitForStarted(kWaitMs)) {
+        return;
+    }
+    while (!m_server.canReadLine() && m_server.waitForReadyRead(kWaitMs)) {
+    }
+    const QString number = QString::fromUtf8(m_server.readLine()).trimmed();
+    if (!number.isEmpty()) {
+        m_display = QLatin1Char(':') + number;
+    }
+}
+
+KeyboardDriver::~KeyboardDriver()
+{
+    for (QProcess* process : {&m_program, &m_server}) {
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(kWaitMs)) {
+                process->kill();
+                process->waitForFinished(kWaitMs);
+            }
+        }
+    }
+}
+
+bool KeyboardDriver::Start(const QString& program, const QString& directory, const QString& configHome)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    m_program.setProcessEnvironment(environment);
+    m_program.setWorkingDirectory(directory);
+    m_program.start(program, {});
+    return m_program.waitForStarted(kWaitMs);
+}
+
+bool KeyboardDriver::Focus(const QString& title, std::chrono::seconds limit)
+{
+    const QStringList search = {QStringLiteral("search"), QStringLiteral("--sync"),
+                                QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                QLatin1Char('^') + title + QLatin1Char('$')};
+    QProcess finder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    finder.setProcessEnvironment(environment);
+    finder.start(QStringLiteral("xdotool"), search);
+    if (!finder.waitForFinished(static_cast<int>(std::chrono::milliseconds(limit).count()))) {
+        finder.kill();
+        finder.waitForFinished();
+        return false;
+    }
+    const QString windows = QString::fromUtf8(finder.readAllStandardOutput()).trimmed();
+    if (windows.isEmpty()) {
+        return false;
+    }
+    m_window = windows.split(QLatin1Char('\n')).last();
+    return Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
+}
+
+bool KeyboardDriver::Keys(const QStringList& keys)
+{
+    return Xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} +
+                   keys);
+}
+
+bool KeyboardDriver::Type(const QString& text)
+{
+    return Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+}
+
+bool KeyboardDriver::StillRunning(std::chrono::milliseconds wait)
+{
+    return !m_program.waitForFinished(static_cast<int>(wait.count()));
+}
+
+bool KeyboardDriver::Xdotool(const QStringList& arguments)
+{
+    QProcess xdotool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    return xdotool.waitForFinished(kWaitMs) && xdotool.exitCode() == 0;
+}
+
+} // namespace test
