@@ -8,6 +8,14 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
+// This machine's environment, on the server's display.
+QProcessEnvironment OnDisplay(const QString& display)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    return environment;
+}
+
 } // namespace
 
 KeyboardDriver::KeyboardDriver()
@@ -43,8 +51,7 @@ KeyboardDriver::~KeyboardDriver()
 
 bool KeyboardDriver::Start(const QString& program, const QString& directory, const QString& configHome)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    QProcessEnvironment environment = OnDisplay(m_display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     m_program.setProcessEnvironment(environment);
@@ -59,9 +66,7 @@ bool KeyboardDriver::Focus(const QString& title, std::chrono::seconds limit)
                                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                 QLatin1Char('^') + title + QLatin1Char('$')};
     QProcess finder;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), m_display);
-    finder.setProcessEnvironment(environment);
+    finder.setProcessEnvironment(OnDisplay(m_display));
     finder.start(QStringLiteral("xdotool"), search);
     if (!finder.waitForFinished(static_cast<int>(std::chrono::milliseconds(limit).count()))) {
         finder.kill();
@@ -95,9 +100,7 @@ bool KeyboardDriver::StillRunning(std::chrono::milliseconds wait)
 bool KeyboardDriver::Xdotool(const QStringList& arguments)
 {
     QProcess xdotool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), m_display);
-    xdotool.setProcessEnvironment(environment);
+    xdotool.setProcessEnvironment(OnDisplay(m_display));
     xdotool.start(QStringLiteral("xdotool"), arguments);
     return xdotool.waitForFinished(kWaitMs) && xdotool.exitCode() == 0;
 }
