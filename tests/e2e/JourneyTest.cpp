@@ -53,6 +53,17 @@ protected:
         ASSERT_TRUE(m_driver.Focus(QStringLiteral("Corvane")));
     }
 
+    // Opens the Broadcaster dialog and cancels it, the user's way of letting the window settle:
+    // the window reads the cached table once it is on the screen, and keys typed at once could
+    // come before that; a modal dialog's loop reads it before the dialog shows.
+    void WaitForTheLists()
+    {
+        ASSERT_TRUE(m_driver.Keys({"space"}));
+        ASSERT_TRUE(m_driver.Focus(QStringLiteral("Broadcaster")));
+        ASSERT_TRUE(m_driver.Keys({"Escape"}));
+        ASSERT_TRUE(m_driver.Focus(QStringLiteral("Corvane")));
+    }
+
     test::TempProgramDir m_directory;
     test::PtyPair m_receiver;
     std::unique_ptr<test::TestCaster> m_caster;
@@ -102,6 +113,7 @@ TEST_F(JourneyTest, PickedStreamReachesTheReceiver)
     Serve({test::CasterReply::Stream("ICY 200 OK\r\n", kStreamLength)});
     const QByteArray settings = EarlierSession("");
     StartProgram();
+    WaitForTheLists();
 
     // Five Tabs from Broadcaster reach the stream list, which stands on "Beta/RTK/GPS+GLO" (MPA2);
     // Up picks "Alpha/DGPS" (MPA1). Three Shift+Tabs go back to Start.
@@ -116,6 +128,30 @@ TEST_F(JourneyTest, PickedStreamReachesTheReceiver)
     EXPECT_EQ(m_directory.ReadFile(QStringLiteral("Corvane.ini")), settings);
 }
 
+// The caster goes away in the middle of the stream and is back for the next attempt: after the
+// countdown the program asks for the same stream again, and the receiver gets both streams whole,
+// one behind the other.
+TEST_F(JourneyTest, LostStreamComesBackAfterTheCountdown)
+{
+    constexpr qint64 kFirst = 8000;
+    constexpr qint64 kSecond = 12000;
+    Serve({test::CasterReply::Stream("ICY 200 OK\r\n", kFirst),
+           test::CasterReply::Stream("ICY 200 OK\r\n", kSecond)});
+    EarlierSession("");
+    StartProgram();
+    WaitForTheLists();
+
+    ASSERT_TRUE(m_driver.Keys(
+        {"Tab", "Tab", "Tab", "Tab", "Tab", "Up", "shift+Tab", "shift+Tab", "shift+Tab", "space"}));
+    EXPECT_EQ(m_receiver.Receive(kFirst + kSecond, std::chrono::seconds(40)),
+              test::StreamBytes(0, kFirst) + test::StreamBytes(0, kSecond));
+    // The second stream's end starts a countdown of its own: a third attempt may follow.
+    const QList<QByteArray> requests = m_caster->Requests();
+    ASSERT_GE(requests.size(), 2);
+    EXPECT_EQ(requests[0], requests[1]);
+    EXPECT_TRUE(requests[1].startsWith("GET /MPA1 HTTP/1.0\r\n")) << requests[1].toStdString();
+}
+
 // A caster that refuses the login is asked once: the run stops for the user to mend the login,
 // instead of trying again on its countdown, and the receiver gets nothing.
 TEST_F(JourneyTest, WrongPasswordIsAskedOnceAndNothingReachesTheReceiver)
@@ -123,6 +159,7 @@ TEST_F(JourneyTest, WrongPasswordIsAskedOnceAndNothingReachesTheReceiver)
     Serve({test::CasterReply::Text("HTTP/1.0 401 Unauthorized\r\n\r\n")});
     EarlierSession("");
     StartProgram();
+    WaitForTheLists();
 
     // The stored stream MPA2 would ask the receiver for the position first: the user picks MPA1
     // as above, then presses Start.
