@@ -9,6 +9,7 @@
 //
 // The defaults are one hour with a reconnection every ten minutes.
 
+#include "ProcessResources.h"
 #include "PtyPair.h"
 #include "SampleSourceTable.h"
 #include "TempProgramDir.h"
@@ -21,9 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -58,40 +57,9 @@ struct ProcessFigures
     long long peakResidentKiB = 0;
 };
 
-long long CountEntries(const QString& directory)
-{
-    // The listing opens a descriptor of its own while it reads /proc/self/fd, and it is listed.
-    const long long count =
-        QDir(directory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
-    return directory.endsWith(QLatin1String("/fd")) ? count - 1 : count;
-}
-
-long long StatusKiB(const QByteArray& status, const QByteArray& key)
-{
-    const qsizetype at = status.indexOf("\n" + key + ":");
-    if (at < 0) {
-        return -1;
-    }
-    const qsizetype end = status.indexOf('\n', at + 1);
-    return status.mid(at + key.size() + 2, end - at - key.size() - 2)
-        .trimmed()
-        .split(' ')
-        .value(0)
-        .toLongLong();
-}
-
 ProcessFigures ReadProcessFigures()
 {
-    ProcessFigures figures;
-    figures.descriptors = CountEntries(QStringLiteral("/proc/self/fd"));
-    figures.threads = CountEntries(QStringLiteral("/proc/self/task"));
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray status = "\n" + file.readAll();
-        figures.residentKiB = StatusKiB(status, "VmRSS");
-        figures.peakResidentKiB = StatusKiB(status, "VmHWM");
-    }
-    return figures;
+    return {test::OpenDescriptors(), test::Threads(), test::StatusKiB("VmRSS"), test::StatusKiB("VmHWM")};
 }
 
 // The stream bytes of each connection, in order: a full interval's worth each, the last one what

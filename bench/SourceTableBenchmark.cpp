@@ -6,6 +6,7 @@
 // machine whose speed comes and goes.
 
 #include "GeneratedTable.h"
+#include "ProcessResources.h"
 #include "sourcetable/CSourceTable.h"
 #include "sourcetable/SourceTableParser.h"
 
@@ -19,28 +20,11 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
 
 QString cacheFile;
-
-// The resident memory of the process and its peak, in KiB, from the kernel's status of it.
-long long StatusKiB(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    long long value = -1;
-    while (status >> name) {
-        if (name == field + ":") {
-            status >> value;
-            return value;
-        }
-        status.ignore(1 << 20, '\n');
-    }
-    return -1;
-}
 
 // Lowers the recorded peak to the memory in use now, so that the next peak is the parse's own.
 bool ResetPeak()
@@ -143,7 +127,7 @@ void BM_ParseMemory(benchmark::State& state)
     for (auto _ : state) {
         CSourceTable table;
         table.m_strPath = cacheFile;
-        const long long before = StatusKiB("VmRSS");
+        const long long before = test::StatusKiB("VmRSS");
         if (!ResetPeak()) {
             state.SkipWithError("the peak memory cannot be reset");
             return;
@@ -152,8 +136,8 @@ void BM_ParseMemory(benchmark::State& state)
             state.SkipWithError("the generated table did not parse");
             return;
         }
-        state.counters["peak_growth_KiB"] = static_cast<double>(StatusKiB("VmHWM") - before);
-        state.counters["kept_KiB"] = static_cast<double>(StatusKiB("VmRSS") - before);
+        state.counters["peak_growth_KiB"] = static_cast<double>(test::StatusKiB("VmHWM") - before);
+        state.counters["kept_KiB"] = static_cast<double>(test::StatusKiB("VmRSS") - before);
     }
 }
 
@@ -182,6 +166,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("process peak: %lld KiB\n", StatusKiB("VmHWM"));
+    std::printf("process peak: %lld KiB\n", test::StatusKiB("VmHWM"));
     return 0;
 }

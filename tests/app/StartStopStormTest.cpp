@@ -1,5 +1,6 @@
 #include "CaseName.h"
 #include "LoopbackPorts.h"
+#include "ProcessResources.h"
 #include "QtPrinters.h"
 #include "ReceiverDrain.h"
 #include "RunFixture.h"
@@ -7,7 +8,6 @@
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
-#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -20,16 +20,11 @@ using test::CasterReply;
 
 namespace {
 
-int EntriesOf(const char* directory)
-{
-    return static_cast<int>(QDir(directory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
-}
-
 // The descriptors and threads of this process.
 struct Resources
 {
-    int descriptors = EntriesOf("/proc/self/fd");
-    int threads = EntriesOf("/proc/self/task");
+    int descriptors = test::OpenDescriptors();
+    int threads = test::Threads();
 
     bool operator==(const Resources&) const = default;
     friend void PrintTo(const Resources& r, std::ostream* os)
