@@ -1,11 +1,11 @@
 #include "CComPortDlg.h"
 
+#include "ui/DataExchange.h"
 #include "ui/DialogTemplate.h"
+#include "ui/TextLimit.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -70,12 +70,10 @@ void ShowText(QComboBox* combo, const QString& text, int limit)
 {
     const int index = combo->findText(text, Qt::MatchStartsWith);
     combo->setCurrentIndex(index);
-    QLineEdit* edit = combo->lineEdit();
-    edit->setMaxLength(std::max(limit, static_cast<int>(text.size())));
     if (index < 0) {
         combo->setEditText(text);
     }
-    edit->setMaxLength(std::max(limit, static_cast<int>(edit->text().size())));
+    LimitText(combo->lineEdit(), limit);
 }
 
 } // namespace
@@ -91,11 +89,6 @@ CComPortDlg::CComPortDlg(QWidget* parent) : QDialog(parent)
         label->setBuddy(combo);
         label->hide();
         combo->setAccessibleName(field.accessibleName);
-        connect(combo, &QComboBox::editTextChanged, this, [combo, limit = field.limit] {
-            if (combo->lineEdit()->text().size() <= limit) {
-                combo->lineEdit()->setMaxLength(limit);
-            }
-        });
     }
     connect(static_cast<QPushButton*>(m_controls.value(IDOK)), &QPushButton::clicked, this,
             &CComPortDlg::OnOK);
@@ -141,18 +134,15 @@ bool CComPortDlg::UpdateData(bool saveAndValidate)
         return true;
     }
     // All texts are checked before any is taken over, so that a refused OK changes nothing.
+    ComSettings texts = m_settings;
+    DataExchange exchange(this, true);
     for (const Field& field : Fields()) {
-        QComboBox* combo = Combo(field.id);
-        if (combo->currentText().size() > field.limit) {
-            QMessageBox::warning(this, QStringLiteral("Corvane"),
-                                 QStringLiteral("Please enter no more than %1 characters.").arg(field.limit));
-            combo->setFocus();
-            return false;
-        }
+        exchange.ComboText(Combo(field.id), texts.*field.text, field.limit);
     }
-    for (const Field& field : Fields()) {
-        m_settings.*field.text = Combo(field.id)->currentText();
+    if (exchange.Failed()) {
+        return false;
     }
+    m_settings = texts;
     return true;
 }
 
