@@ -137,13 +137,6 @@ private:
     std::size_t m_chunkLength = 0;
 };
 
-// "host:port" of a caster text "host:port/identifier": everything from its last '/' on goes.
-QString WithoutIdentifier(const QString& hostPort)
-{
-    const qsizetype slash = hostPort.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? hostPort : hostPort.left(slash);
-}
-
 // Reads the caster fields from `next` on, and the rest of the line behind them; `next` ends behind
 // that line's line feed.
 bool ReadFields(const CasterScan& scan, const char*& next,
@@ -164,7 +157,7 @@ PickListEntries CasterEntries(SourceTableReader& reader, const QString& hostPort
                               const SourceTableBuffers& buffers)
 {
     PickListEntries list;
-    const QString wanted = WithoutIdentifier(hostPort);
+    const QString wanted = CasterHostPort(hostPort);
     CasterScan scan(reader, buffers);
     std::string_view line;
     while (scan.NextLine(line)) {
@@ -216,4 +209,10 @@ PickListEntries CasterEntriesOfFile(const QString& path, const QString& hostPort
         return {{hostPort}, 0, false};
     }
     return CasterEntries(reader, hostPort);
+}
+
+QString CasterHostPort(const QString& casterText)
+{
+    const qsizetype slash = casterText.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? casterText : casterText.left(slash);
 }

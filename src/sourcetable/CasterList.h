@@ -21,3 +21,7 @@ PickListEntries CasterEntries(SourceTableReader& reader, const QString& hostPort
 
 // The same for the cache file at `path`; a file that cannot be opened lists `hostPort` alone.
 PickListEntries CasterEntriesOfFile(const QString& path, const QString& hostPort);
+
+// "host:port" of a caster text "host:port/identifier": everything from its last '/' on goes; a
+// text without '/' is "host:port" already.
+QString CasterHostPort(const QString& casterText);

@@ -1,11 +1,11 @@
 #include "StreamDetails.h"
 
 #include "sourcetable/CSourceTable.h"
+#include "sourcetable/CasterList.h"
 
 BroadcasterLines CasterLinesOf(const CSourceTable& table, const QString& hostPort)
 {
-    const qsizetype slash = hostPort.lastIndexOf(u'/');
-    const QString wanted = slash < 0 ? hostPort : hostPort.left(slash);
+    const QString wanted = CasterHostPort(hostPort);
     BroadcasterLines lines;
     lines.caster = QString::number(table.m_casters.size());
     for (const CasterRecord& caster : table.m_casters) {
