@@ -108,7 +108,7 @@ void CClientDlg::ReadCachedTable()
         FillNetworkList(m_strNetwork);
         FillStreamList(m_strNetwork, m_strMountPoint);
     } else {
-        SetStatus(QStringLiteral("ERROR: Corrupt or no source table."));
+        SetStatus(kCorruptTable);
         OnStopAll();
     }
     // Said now, while the user can still act on it: OK writes the settings as the window goes. It

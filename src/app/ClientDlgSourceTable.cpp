@@ -1,5 +1,6 @@
 #include "app/CClientDlg.h"
 #include "app/Messages.h"
+#include "app/StatusTexts.h"
 #include "platform/PostedMessage.h"
 #include "sourcetable/SourceTableDownload.h"
 #include "sourcetable/StreamLabels.h"
@@ -72,7 +73,7 @@ void CClientDlg::OnLoadSourceTable()
         ApplyStreamKey();
         SetStatus(download.NoTable() ? kNoTable : QStringLiteral("Updated source table."));
     } else {
-        SetStatus(QStringLiteral("ERROR: Corrupt or no source table."));
+        SetStatus(kCorruptTable);
         OnStopAll();
         // The stop has ended the run, so the stop-all below is dropped: show the text here.
         if (download.NoTable()) {

@@ -6,5 +6,6 @@
 inline const QString kConnectionFailed = QStringLiteral("ERROR: Connection to Server failed.");
 inline const QString kUnsendableMountPoint =
     QStringLiteral("ERROR: The mount point holds a blank or a control character; it is not sent.");
+inline const QString kCorruptTable = QStringLiteral("ERROR: Corrupt or no source table.");
 inline const QString kSettingsNotKept = QStringLiteral(
     "ERROR: Settings cannot be saved beside the program. Run Corvane from a folder of your own.");
