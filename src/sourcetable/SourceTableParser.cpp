@@ -22,6 +22,22 @@
 
 namespace {
 
+// A bit for each byte of the block of up to 16 bytes at `block` that is `byte`.
+uint32_t FindInBlock(const char* block, qsizetype size, char byte)
+{
+#if defined(__SSE2__)
+    if (size >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte))));
+    }
+#endif
+    uint32_t found = 0;
+    for (qsizetype i = 0; i < std::min<qsizetype>(size, 16); ++i) {
+        found |= uint32_t{block[i] == byte} << i;
+    }
+    return found;
+}
+
 // The bytes of one pass over the table, a chunk at a time, and the cursor at the line being read.
 // Text means bytes up to the first NUL: a NUL in the file ends what is read of its chunk, as it
 // ends a C string. So no NUL lies between the cursor and m_end, which is the text's end.
@@ -90,30 +106,13 @@ public:
         return true;
     }
 
-    // The same, eight bytes at a time, which is cheaper than a library search over the few
-    // bytes of a field.
+    // The same, 16 bytes at a time, which is cheaper than a library search over the few bytes of
+    // a field.
     char* FindNear(char* from, char byte) const
     {
-        char* at = from;
-        if constexpr (std::endian::native == std::endian::little) {
-            constexpr uint64_t kOnes = 0x0101010101010101u;
-            constexpr uint64_t kHighs = 0x8080808080808080u;
-            const uint64_t pattern = kOnes * static_cast<unsigned char>(byte);
-            for (; m_end - at >= 8; at += 8) {
-                uint64_t word;
-                std::memcpy(&word, at, sizeof word);
-                // The lowest byte whose high bit this sets is the first one equal to `byte`; a
-                // borrow can mark bytes above it, never below.
-                const uint64_t equal = word ^ pattern;
-                const uint64_t found = (equal - kOnes) & ~equal & kHighs;
-                if (found != 0) {
-                    return at + std::countr_zero(found) / 8;
-                }
-            }
-        }
-        for (; at < m_end; ++at) {
-            if (*at == byte) {
-                return at;
+        for (char* block = from; block < m_end; block += 16) {
+            if (const uint32_t found = FindInBlock(block, m_end - block, byte)) {
+                return block + std::countr_zero(found);
             }
         }
         return nullptr;
@@ -172,22 +171,6 @@ inline bool HoldsTag(std::string_view head, std::string_view tag)
 }
 
 template <std::size_t Count> using FieldEnds = std::array<uint16_t, Count>;
-
-// A bit for each byte of the block of up to 16 bytes at `block` that is `byte`.
-uint32_t FindInBlock(const char* block, qsizetype size, char byte)
-{
-#if defined(__SSE2__)
-    if (size >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte))));
-    }
-#endif
-    uint32_t found = 0;
-    for (qsizetype i = 0; i < std::min<qsizetype>(size, 16); ++i) {
-        found |= uint32_t{block[i] == byte} << i;
-    }
-    return found;
-}
 
 // Finds the ends of the `Count` fields that begin at `first`, counted from there: each but the last
 // ends at the next ';', the last at the next line feed, all before `end`. Returns the last field's
@@ -357,7 +340,7 @@ public:
         }
         m_slots.resize(size);
         for (const NetworkRecord& network : networks) {
-            Slot& slot = Find(network.identifierBytes());
+            Slot& slot = m_slots[SlotOf(network.identifierBytes())];
             if (slot.network == nullptr) {
                 slot = {network.identifierBytes(), &network};
             }
@@ -365,10 +348,7 @@ public:
     }
 
     // Null when no network has this identifier.
-    const NetworkRecord* Of(QByteArrayView identifier) const
-    {
-        return const_cast<FirstNetworks*>(this)->Find(identifier).network;
-    }
+    const NetworkRecord* Of(QByteArrayView identifier) const { return m_slots[SlotOf(identifier)].network; }
 
 private:
     struct Slot
@@ -378,7 +358,7 @@ private:
     };
 
     // The slot of `identifier`, or the empty one where it would go.
-    Slot& Find(QByteArrayView identifier)
+    std::size_t SlotOf(QByteArrayView identifier) const
     {
         uint32_t hash = 2166136261u;
         for (const char byte : identifier) {
@@ -386,11 +366,11 @@ private:
         }
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = m_slots[i];
+            const Slot& slot = m_slots[i];
             if (slot.network == nullptr || (slot.identifier.size() == identifier.size() &&
                                             std::memcmp(slot.identifier.data(), identifier.data(),
                                                         static_cast<std::size_t>(identifier.size())) == 0)) {
-                return slot;
+                return i;
             }
         }
     }
@@ -411,9 +391,9 @@ private:
     // touched.
     table.m_streams.reserve(static_cast<qsizetype>(window.BytesRead() / 128));
     return ReadPass<kFields>(window, "STR", [&](const char* first, const FieldEnds<kFields>& ends) {
-        const uint16_t networkBegin = ends[5] + 1;
-        const QByteArrayView network(first + networkBegin, ends[6] - networkBegin);
-        table.m_streams.emplaceBack(Keep(pieces, first, ends), firstNetworks.Of(network));
+        StreamRecord::Fields fields = Keep(pieces, first, ends);
+        const NetworkRecord* const network = firstNetworks.Of(fields.Bytes(6));
+        table.m_streams.emplaceBack(std::move(fields), network);
     });
 }
 

@@ -16,9 +16,9 @@ bool Same(QByteArrayView bytes, QStringView text)
 
 } // namespace
 
-CasterRecord::CasterRecord(Fields fields)
-    : m_fields(std::move(fields)), m_portNumber(platform::LeadingInteger(m_fields.Bytes(1)))
+int32_t CasterRecord::portNumber() const
 {
+    return platform::LeadingInteger(m_fields.Bytes(1));
 }
 
 int32_t StreamRecord::carrierNumber() const
@@ -41,9 +41,14 @@ int32_t StreamRecord::bitrateNumber() const
     return platform::LeadingInteger(m_fields.Bytes(16));
 }
 
+QByteArrayView StreamRecord::TypeBytes() const
+{
+    return StreamType(m_fields.Bytes(2), carrierNumber(), m_fields.Bytes(5));
+}
+
 QString StreamRecord::type() const
 {
-    return QString::fromUtf8(StreamType(m_fields.Bytes(2), carrierNumber(), m_fields.Bytes(5)));
+    return QString::fromUtf8(TypeBytes());
 }
 
 const NetworkRecord& StreamRecord::Network() const
@@ -74,7 +79,7 @@ bool operator==(const StreamRecord& a, const StreamRecord& b)
 
 std::array<QByteArrayView, 4> StreamRecord::LabelParts(std::size_t& count) const
 {
-    const QByteArrayView type = StreamType(m_fields.Bytes(2), carrierNumber(), m_fields.Bytes(5));
+    const QByteArrayView type = TypeBytes();
     if (type == "DGPS") {
         count = 3;
         return {m_fields.Bytes(1), type, m_fields.Bytes(6), {}};

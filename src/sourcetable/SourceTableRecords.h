@@ -87,7 +87,8 @@ private:
     Fields m_fields;
 };
 
-// One "CAS" line of the source table: a caster that this caster knows of.
+// One "CAS" line of the source table: a caster that this caster knows of. Its port number is read
+// from its field when asked for.
 class CasterRecord
 {
 public:
@@ -95,18 +96,16 @@ public:
     using Fields = RecordFields<kFieldCount>;
 
     CasterRecord() = default;
-    explicit CasterRecord(Fields fields);
+    explicit CasterRecord(Fields fields) : m_fields(std::move(fields)) {}
 
     QString host() const { return m_fields.Text(0); }
     QString port() const { return m_fields.Text(1); }
-    int32_t portNumber() const { return m_portNumber; }
+    int32_t portNumber() const;
     QString identifier() const { return m_fields.Text(2); }
     // The NTRIP field is called "operator", which C++ keeps for itself.
     QString operatorName() const { return m_fields.Text(3); }
-    QString nmea() const
-    {
-        return m_fields.Text(4);
-    } // "0": the caster takes no GGA sentence from its clients
+    // "0": the caster takes no GGA sentence from its clients.
+    QString nmea() const { return m_fields.Text(4); }
     QString country() const { return m_fields.Text(5); }
     QString latitude() const { return m_fields.Text(6); }
     QString longitude() const { return m_fields.Text(7); }
@@ -117,7 +116,6 @@ public:
 
 private:
     Fields m_fields;
-    int32_t m_portNumber = 0;
 };
 
 // One "STR" line of the source table, with what the parser derives from it and from its network.
@@ -181,6 +179,7 @@ public:
 
 private:
     const NetworkRecord& Network() const;
+    QByteArrayView TypeBytes() const;
     // The label's parts, the identifier first; three of them for a DGPS stream, else four.
     std::array<QByteArrayView, 4> LabelParts(std::size_t& count) const;
     QByteArray LabelBytes() const;
