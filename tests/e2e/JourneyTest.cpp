@@ -1,27 +1,75 @@
 #include "KeyboardDriver.h"
 #include "PtyPair.h"
+#include "QtPrinters.h"
 #include "SampleSourceTable.h"
+#include "ScreenReader.h"
 #include "TempProgramDir.h"
 #include "TestCaster.h"
 #include "WaitFor.h"
 
+#include <QStringList>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
-// Under ThreadSanitizer the program starts and answers keys so slowly that a key may still be lost
-// on the way to a list, about one run in four: the journeys that pick from the lists run in the
-// other builds only.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kKeysMayBeLost = true;
-#else
-constexpr bool kKeysMayBeLost = false;
-#endif
+using ::testing::Contains;
+using ::testing::ElementsAre;
 
-// The real program copied into a program directory of its own, started on a virtual X server and
-// driven by the keyboard, against a test caster and, on COM3, a pseudo-terminal receiver.
+constexpr auto kScreenLimit = std::chrono::seconds(30);
+
+// The main window as a screen reader finds it.
+struct MainWindowView
+{
+    QStringList labels;   // every label's text, the status line among them
+    QStringList networks; // the network list's entries
+    QStringList streams;  // the stream list's entries
+    QString network;      // what each list shows
+    QString stream;
+};
+
+void Collect(const test::AccessibleObject& object, MainWindowView& view)
+{
+    if (object.role == QLatin1String("label")) {
+        view.labels.append(object.name);
+    }
+    if (object.role != QLatin1String("combo box")) {
+        for (const test::AccessibleObject& child : object.children) {
+            Collect(child, view);
+        }
+        return;
+    }
+    QStringList entries;
+    QString shown;
+    for (const test::AccessibleObject& child : object.children) {
+        if (child.role == QLatin1String("list")) {
+            for (const test::AccessibleObject& entry : child.children) {
+                entries.append(entry.name);
+            }
+        } else if (child.role == QLatin1String("text")) {
+            shown = child.text;
+        }
+    }
+    // The stream list starts with "Update source table", the network list with "All".
+    if (!entries.isEmpty() && entries.front() == QLatin1String("Update source table")) {
+        view.streams = entries;
+        view.stream = shown;
+    } else {
+        view.networks = entries;
+        view.network = shown;
+    }
+}
+
+// A fix as a receiver sends it, and how it goes to the caster: through its checksum, then CR LF.
+const QByteArray kFix = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+
+// The real program copied into a program directory of its own, started on a virtual X server,
+// driven by the keyboard and read by a screen reader, against a test caster and, on COM3, a
+// pseudo-terminal receiver.
 class JourneyTest : public ::testing::Test
 {
 protected:
@@ -31,6 +79,7 @@ protected:
         ASSERT_TRUE(m_directory.LinkAllComPortsToNothing());
         ASSERT_TRUE(m_directory.LinkComPort(3, m_receiver.SlavePath()));
         ASSERT_TRUE(m_driver.IsReady()) << "Xvfb did not start";
+        ASSERT_TRUE(m_reader.IsReady()) << "the accessibility bus did not start";
     }
 
     void Serve(std::vector<test::CasterReply> replies)
@@ -38,9 +87,9 @@ protected:
         m_caster = std::make_unique<test::TestCaster>(std::move(replies));
     }
 
-    // What an earlier session left: its settings, the caster's table, stream MPA2 of NETA chosen,
-    // output to COM3.
-    QByteArray EarlierSession(const QByteArray& password)
+    // What an earlier session left: its settings with stream MPA2 of NETA chosen and output to
+    // COM3, and, when `withTable`, the caster's table.
+    QByteArray EarlierSession(const QByteArray& password, bool withTable = true)
     {
         const QByteArray settings =
             "[NtripCaster]\nIP Port=127.0.0.1:" + QByteArray::number(m_caster->Port()) +
@@ -49,7 +98,9 @@ protected:
             "Baudrate=38400\nDatabits=8 data bits\nParity=no parity\nStop Bits=1 stop bit\n"
             "[GNSS]\nMount Point=MPA2\nNetwork=NETA\n";
         EXPECT_TRUE(m_directory.WriteFile(QStringLiteral("Corvane.ini"), settings));
-        EXPECT_TRUE(m_directory.WriteFile(QStringLiteral("sourcetable.dat"), test::kSampleTable));
+        if (withTable) {
+            EXPECT_TRUE(m_directory.WriteFile(QStringLiteral("sourcetable.dat"), test::kSampleTable));
+        }
         return settings;
     }
 
@@ -58,35 +109,115 @@ protected:
     {
         const QString program = m_directory.CopyProgram();
         ASSERT_FALSE(program.isEmpty());
-        ASSERT_TRUE(m_driver.Start(program, m_directory.Path(), m_directory.Path(QStringLiteral("config"))));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_directory.Path(QStringLiteral("config")));
+        m_reader.AddTo(environment);
+        ASSERT_TRUE(m_driver.Start(program, m_directory.Path(), environment));
         ASSERT_TRUE(m_driver.Focus(QStringLiteral("Corvane")));
     }
 
-    // Opens the Broadcaster dialog and cancels it, the user's way of letting the window settle:
-    // the window reads the cached table once it is on the screen, and keys typed at once could
-    // come before that; a modal dialog's loop reads it before the dialog shows.
-    void WaitForTheLists()
+    // The main window as the screen reader finds it once `holds` is true of it, or as it last
+    // found it when that does not come within `limit`.
+    template <class Condition>
+    MainWindowView WaitForWindow(Condition holds, std::chrono::milliseconds limit = kScreenLimit)
     {
-        ASSERT_TRUE(m_driver.Keys({"space"}));
-        ASSERT_TRUE(m_driver.Focus(QStringLiteral("Broadcaster")));
-        ASSERT_TRUE(m_driver.Keys({"Escape"}));
-        ASSERT_TRUE(m_driver.Focus(QStringLiteral("Corvane")));
+        MainWindowView view;
+        test::WaitFor(
+            [&] {
+                view = {};
+                if (const std::optional<test::AccessibleObject> window =
+                        m_reader.Window(QStringLiteral("Corvane"))) {
+                    Collect(*window, view);
+                }
+                return holds(view);
+            },
+            limit);
+        return view;
+    }
+
+    MainWindowView WaitForStatus(const QString& status)
+    {
+        return WaitForWindow([&](const MainWindowView& view) { return view.labels.contains(status); });
+    }
+
+    // Waits until the window has read the cached table into its lists: keys typed before that
+    // would go to lists still empty.
+    MainWindowView WaitForTheLists()
+    {
+        return WaitForWindow([](const MainWindowView& view) { return view.streams.size() > 1; });
+    }
+
+    // From the Broadcaster button, picks the stream above the shown one and goes back to Start.
+    void PickTheStreamAbove(const QString& expected)
+    {
+        // Five Tabs from Broadcaster reach the stream list; three Shift+Tabs go back to Start.
+        ASSERT_TRUE(m_driver.Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Up"}));
+        ASSERT_EQ(WaitForWindow([&](const MainWindowView& view) { return view.stream == expected; }).stream,
+                  expected);
+        ASSERT_TRUE(m_driver.Keys({"shift+Tab", "shift+Tab", "shift+Tab"}));
     }
 
     test::TempProgramDir m_directory;
     test::PtyPair m_receiver;
     std::unique_ptr<test::TestCaster> m_caster;
+    test::ScreenReader m_reader;
+    // Ends the program before the reader's buses go.
     test::KeyboardDriver m_driver;
 };
 
-// A first start with nothing beside the program: the user opens the Broadcaster dialog by
-// keyboard, names the caster and the login, and presses Enter; the changed caster sends its
-// table, which lands in the cache file as the caster sent it.
-TEST_F(JourneyTest, FirstStartNamesTheCasterAndDownloadsItsTable)
+// The first start of a program whose settings name the caster and that has no table yet: the
+// window says so and offers only the download; Start on "Update source table" asks the caster for
+// its table, stores it as the caster sent it and fills the lists; the network list showed no
+// choice, so all networks are listed, and the first stream is chosen.
+TEST_F(JourneyTest, FirstStartWithoutTableDownloadsItOnUpdateAndStart)
+{
+    const test::CasterReply reply = test::CasterReply::SourceTable(test::kSampleTable);
+    Serve({reply});
+    const QByteArray settings = EarlierSession("rover:secret", false);
+    StartProgram();
+
+    const MainWindowView before = WaitForStatus(QStringLiteral("ERROR: Corrupt or no source table."));
+    ASSERT_THAT(before.labels, Contains(QStringLiteral("ERROR: Corrupt or no source table.")));
+    EXPECT_THAT(before.streams, ElementsAre(QStringLiteral("Update source table")));
+    EXPECT_THAT(before.networks, ElementsAre(QStringLiteral("All")));
+    EXPECT_EQ(before.stream, QString());
+
+    // Down in the stream list picks its one entry; three Shift+Tabs go back to Start.
+    ASSERT_TRUE(m_driver.Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Down"}));
+    ASSERT_EQ(WaitForWindow([](const MainWindowView& view) {
+                  return view.stream == QLatin1String("Update source table");
+              }).stream,
+              QStringLiteral("Update source table"));
+    ASSERT_TRUE(m_driver.Keys({"shift+Tab", "shift+Tab", "shift+Tab", "space"}));
+
+    const MainWindowView after = WaitForStatus(QStringLiteral("Updated source table."));
+    EXPECT_THAT(after.labels, Contains(QStringLiteral("Updated source table.")));
+    EXPECT_THAT(after.networks, Contains(QStringLiteral("NETA")));
+    EXPECT_THAT(after.streams, Contains(QStringLiteral("Delta/RAW/GPS/NETC")));
+    EXPECT_EQ(after.network, QStringLiteral("All"));
+    EXPECT_EQ(after.stream, QStringLiteral("Alpha/DGPS/NETA"));
+    const QByteArray stored = reply.bytes.mid(reply.bytes.indexOf('\n') + 1);
+    EXPECT_EQ(m_directory.ReadFile(QStringLiteral("sourcetable.dat")), stored);
+    const QList<QByteArray> requests = m_caster->Requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_TRUE(requests.front().startsWith("GET / HTTP/1.0\r\n")) << requests.front().toStdString();
+    // "rover:secret" in Base64.
+    EXPECT_TRUE(requests.front().contains("Authorization: Basic cm92ZXI6c2VjcmV0\r\n"))
+        << requests.front().toStdString();
+    // Nothing reaches the receiver, and the settings are written only when the window is closed.
+    EXPECT_TRUE(m_receiver.ReceiveAvailable(std::chrono::milliseconds(200)).isEmpty());
+    EXPECT_EQ(m_directory.ReadFile(QStringLiteral("Corvane.ini")), settings);
+}
+
+// With nothing beside the program, the user opens the Broadcaster dialog by keyboard, names the
+// caster and the login, and presses Enter: the changed caster is asked for its table at once,
+// which lands in the cache file as the caster sent it and fills both lists.
+TEST_F(JourneyTest, ChangedCasterInTheBroadcasterDialogSendsItsTable)
 {
     const test::CasterReply reply = test::CasterReply::SourceTable(test::kSampleTable);
     Serve({reply});
     StartProgram();
+    WaitForStatus(QStringLiteral("ERROR: Corrupt or no source table."));
 
     // The Broadcaster dialog opens on OK, then Cancel, then the caster's list.
     ASSERT_TRUE(m_driver.Keys({"space"}));
@@ -97,18 +228,18 @@ TEST_F(JourneyTest, FirstStartNamesTheCasterAndDownloadsItsTable)
     ASSERT_TRUE(m_driver.Type(QStringLiteral("rover:secret")));
     ASSERT_TRUE(m_driver.Keys({"Return"}));
 
-    // Stored as the caster sent it after its first line, and read into the lists: the program
-    // writes nothing else until it is closed with OK.
+    const MainWindowView after = WaitForStatus(QStringLiteral("Updated source table."));
+    EXPECT_THAT(after.labels, Contains(QStringLiteral("Updated source table.")));
+    EXPECT_THAT(after.networks, Contains(QStringLiteral("NETA")));
+    EXPECT_THAT(after.streams, Contains(QStringLiteral("Alpha/DGPS/NETA")));
     const QByteArray stored = reply.bytes.mid(reply.bytes.indexOf('\n') + 1);
-    ASSERT_TRUE(
-        test::WaitFor([&] { return m_directory.ReadFile(QStringLiteral("sourcetable.dat")) == stored; },
-                      std::chrono::seconds(20)));
+    EXPECT_EQ(m_directory.ReadFile(QStringLiteral("sourcetable.dat")), stored);
     const QList<QByteArray> requests = m_caster->Requests();
     ASSERT_FALSE(requests.isEmpty());
     EXPECT_TRUE(requests.front().startsWith("GET / HTTP/1.0\r\n")) << requests.front().toStdString();
-    // "rover:secret" in Base64.
     EXPECT_TRUE(requests.front().contains("Authorization: Basic cm92ZXI6c2VjcmV0\r\n"))
         << requests.front().toStdString();
+    // The program writes its settings only when it is closed with OK.
     EXPECT_TRUE(m_driver.StillRunning(std::chrono::milliseconds(500)));
     EXPECT_TRUE(m_directory.ReadFile(QStringLiteral("Corvane.ini")).isEmpty());
 }
@@ -120,17 +251,14 @@ TEST_F(JourneyTest, PickedStreamReachesTheReceiver)
 {
     constexpr qint64 kStreamLength = 20000;
     Serve({test::CasterReply::Stream("ICY 200 OK\r\n", kStreamLength)});
-    if (kKeysMayBeLost) {
-        GTEST_SKIP() << "keys can be lost on the way to a list in a ThreadSanitizer build";
-    }
     const QByteArray settings = EarlierSession("");
     StartProgram();
-    WaitForTheLists();
+    const MainWindowView before = WaitForTheLists();
+    EXPECT_EQ(before.network, QStringLiteral("NETA"));
+    EXPECT_EQ(before.stream, QStringLiteral("Beta/RTK/GPS+GLO"));
 
-    // Five Tabs from Broadcaster reach the stream list, which stands on "Beta/RTK/GPS+GLO" (MPA2);
-    // Up picks "Alpha/DGPS" (MPA1). Three Shift+Tabs go back to Start.
-    ASSERT_TRUE(m_driver.Keys(
-        {"Tab", "Tab", "Tab", "Tab", "Tab", "Up", "shift+Tab", "shift+Tab", "shift+Tab", "space"}));
+    PickTheStreamAbove(QStringLiteral("Alpha/DGPS"));
+    ASSERT_TRUE(m_driver.Keys({"space"}));
     EXPECT_EQ(m_receiver.Receive(kStreamLength, std::chrono::seconds(30)),
               test::StreamBytes(0, kStreamLength));
     const QList<QByteArray> requests = m_caster->Requests();
@@ -138,6 +266,53 @@ TEST_F(JourneyTest, PickedStreamReachesTheReceiver)
     EXPECT_TRUE(requests.front().startsWith("GET /MPA1 HTTP/1.0\r\n")) << requests.front().toStdString();
     // Nothing is written before the window is closed with OK.
     EXPECT_EQ(m_directory.ReadFile(QStringLiteral("Corvane.ini")), settings);
+}
+
+// The stored stream wants the rover's position: Start waits for the receiver's fix, which goes to
+// the caster right after its request, and then the stream reaches the receiver.
+TEST_F(JourneyTest, StreamThatWantsThePositionGetsTheReceiversFix)
+{
+    constexpr qint64 kStreamLength = 20000;
+    Serve({test::CasterReply::Stream("ICY 200 OK\r\n", kStreamLength)});
+    EarlierSession("");
+    StartProgram();
+    WaitForTheLists();
+
+    // Two Tabs from Broadcaster reach Start.
+    ASSERT_TRUE(m_driver.Keys({"Tab", "Tab", "space"}));
+    const MainWindowView waiting = WaitForStatus(QStringLiteral("Waiting for NMEA data on COM3..."));
+    ASSERT_THAT(waiting.labels, Contains(QStringLiteral("Waiting for NMEA data on COM3...")));
+    EXPECT_EQ(m_caster->ConnectionCount(), 0);
+
+    // A satellite sentence ahead of the fix, so that more than fifty bytes wait.
+    ASSERT_TRUE(m_receiver.Send("$GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01*7C\r\n" + kFix + "\r\n"));
+    EXPECT_EQ(m_receiver.Receive(kStreamLength, std::chrono::seconds(30)),
+              test::StreamBytes(0, kStreamLength));
+    ASSERT_GE(m_caster->ConnectionCount(), 1);
+    EXPECT_TRUE(m_caster->Connection(0).request.startsWith("GET /MPA2 HTTP/1.0\r\n"))
+        << m_caster->Connection(0).request.toStdString();
+    EXPECT_EQ(m_caster->Connection(0).afterRequest, kFix + "\r\n");
+}
+
+// A caster that refuses the login is asked once: the window asks the user to mend the login,
+// instead of trying again on its countdown, and the receiver gets nothing.
+TEST_F(JourneyTest, WrongPasswordIsAskedOnceAndNothingReachesTheReceiver)
+{
+    Serve({test::CasterReply::Text("HTTP/1.0 401 Unauthorized\r\n\r\n")});
+    EarlierSession("rover:wrong");
+    StartProgram();
+    WaitForTheLists();
+
+    // The stored stream MPA2 would ask the receiver for the position first: the user picks MPA1,
+    // then presses Start.
+    PickTheStreamAbove(QStringLiteral("Alpha/DGPS"));
+    ASSERT_TRUE(m_driver.Keys({"space"}));
+    const MainWindowView refused = WaitForStatus(QStringLiteral("Adjust User-ID and Password"));
+    EXPECT_THAT(refused.labels, Contains(QStringLiteral("Adjust User-ID and Password")));
+    // Well past the countdown of one second between attempts.
+    EXPECT_TRUE(m_driver.StillRunning(std::chrono::seconds(3)));
+    EXPECT_EQ(m_caster->Requests().size(), 1);
+    EXPECT_TRUE(m_receiver.ReceiveAvailable(std::chrono::milliseconds(200)).isEmpty());
 }
 
 // The caster goes away in the middle of the stream and is back for the next attempt: after the
@@ -149,15 +324,12 @@ TEST_F(JourneyTest, LostStreamComesBackAfterTheCountdown)
     constexpr qint64 kSecond = 12000;
     Serve({test::CasterReply::Stream("ICY 200 OK\r\n", kFirst),
            test::CasterReply::Stream("ICY 200 OK\r\n", kSecond)});
-    if (kKeysMayBeLost) {
-        GTEST_SKIP() << "keys can be lost on the way to a list in a ThreadSanitizer build";
-    }
     EarlierSession("");
     StartProgram();
     WaitForTheLists();
 
-    ASSERT_TRUE(m_driver.Keys(
-        {"Tab", "Tab", "Tab", "Tab", "Tab", "Up", "shift+Tab", "shift+Tab", "shift+Tab", "space"}));
+    PickTheStreamAbove(QStringLiteral("Alpha/DGPS"));
+    ASSERT_TRUE(m_driver.Keys({"space"}));
     EXPECT_EQ(m_receiver.Receive(kFirst + kSecond, std::chrono::seconds(40)),
               test::StreamBytes(0, kFirst) + test::StreamBytes(0, kSecond));
     // The second stream's end starts a countdown of its own: a third attempt may follow.
@@ -167,27 +339,49 @@ TEST_F(JourneyTest, LostStreamComesBackAfterTheCountdown)
     EXPECT_TRUE(requests[1].startsWith("GET /MPA1 HTTP/1.0\r\n")) << requests[1].toStdString();
 }
 
-// A caster that refuses the login is asked once: the run stops for the user to mend the login,
-// instead of trying again on its countdown, and the receiver gets nothing.
-TEST_F(JourneyTest, WrongPasswordIsAskedOnceAndNothingReachesTheReceiver)
+// The user picks another stream and closes the window with OK (Ctrl+Q): the settings file keeps
+// every setting, the login out of the clear. Started again, the window shows the same choice, and
+// Start asks the same caster with the same login for that stream, relayed to the same port.
+TEST_F(JourneyTest, ClosedWithOkStartsAgainWithEverySettingKept)
 {
-    Serve({test::CasterReply::Text("HTTP/1.0 401 Unauthorized\r\n\r\n")});
-    if (kKeysMayBeLost) {
-        GTEST_SKIP() << "keys can be lost on the way to a list in a ThreadSanitizer build";
-    }
-    EarlierSession("");
+    constexpr qint64 kStreamLength = 20000;
+    Serve({test::CasterReply::Stream("ICY 200 OK\r\n", kStreamLength)});
+    const QByteArray earlier = EarlierSession("rover:secret");
     StartProgram();
     WaitForTheLists();
+    PickTheStreamAbove(QStringLiteral("Alpha/DGPS"));
+    ASSERT_TRUE(m_driver.Keys({"ctrl+q"}));
+    ASSERT_FALSE(m_driver.StillRunning(std::chrono::seconds(20)));
+    EXPECT_EQ(m_driver.ExitCode(), 0);
 
-    // The stored stream MPA2 would ask the receiver for the position first: the user picks MPA1
-    // as above, then presses Start.
-    ASSERT_TRUE(m_driver.Keys(
-        {"Tab", "Tab", "Tab", "Tab", "Tab", "Up", "shift+Tab", "shift+Tab", "shift+Tab", "space"}));
-    ASSERT_TRUE(test::WaitFor([&] { return !m_caster->Requests().isEmpty(); }, std::chrono::seconds(20)));
-    // Well past the countdown of one second between attempts.
-    EXPECT_TRUE(m_driver.StillRunning(std::chrono::seconds(3)));
-    EXPECT_EQ(m_caster->Requests().size(), 1);
-    EXPECT_TRUE(m_receiver.ReceiveAvailable(std::chrono::milliseconds(200)).isEmpty());
+    // Line for line as before, but for the chosen stream and the sealed login.
+    const QList<QByteArray> before = earlier.split('\n');
+    const QList<QByteArray> after = m_directory.ReadFile(QStringLiteral("Corvane.ini")).split('\n');
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype line = 0; line < before.size(); ++line) {
+        if (before[line].startsWith("Password=")) {
+            EXPECT_TRUE(after[line].startsWith("Password=")) << after[line].toStdString();
+            EXPECT_FALSE(after[line].contains("rover")) << after[line].toStdString();
+            EXPECT_FALSE(after[line].contains("cm92ZXI6c2VjcmV0")) << after[line].toStdString();
+        } else if (before[line].startsWith("Mount Point=")) {
+            EXPECT_EQ(after[line], "Mount Point=MPA1");
+        } else {
+            EXPECT_EQ(after[line], before[line]);
+        }
+    }
+
+    StartProgram();
+    const MainWindowView again = WaitForTheLists();
+    EXPECT_EQ(again.network, QStringLiteral("NETA"));
+    EXPECT_EQ(again.stream, QStringLiteral("Alpha/DGPS"));
+    ASSERT_TRUE(m_driver.Keys({"Tab", "Tab", "space"}));
+    EXPECT_EQ(m_receiver.Receive(kStreamLength, std::chrono::seconds(30)),
+              test::StreamBytes(0, kStreamLength));
+    const QList<QByteArray> requests = m_caster->Requests();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_TRUE(requests.front().startsWith("GET /MPA1 HTTP/1.0\r\n")) << requests.front().toStdString();
+    EXPECT_TRUE(requests.front().contains("Authorization: Basic cm92ZXI6c2VjcmV0\r\n"))
+        << requests.front().toStdString();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "KeyboardDriver.h"
 
+#include "ChildProcess.h"
+
 #include <QProcessEnvironment>
 
 namespace test {
@@ -20,6 +22,10 @@ QProcessEnvironment OnDisplay(const QString& display)
 
 KeyboardDriver::KeyboardDriver()
 {
+    EndWithTheTest(m_server);
+    EndWithTheTest(m_program);
+    // What the program says on its way (a sanitizer's report above all) goes into the test's log.
+    m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // -displayfd 1: the server takes a free display and writes its number to standard output.
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
@@ -49,11 +55,10 @@ KeyboardDriver::~KeyboardDriver()
     }
 }
 
-bool KeyboardDriver::Start(const QString& program, const QString& directory, const QString& configHome)
+bool KeyboardDriver::Start(const QString& program, const QString& directory, QProcessEnvironment environment)
 {
-    QProcessEnvironment environment = OnDisplay(m_display);
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     m_program.setProcessEnvironment(environment);
     m_program.setWorkingDirectory(directory);
     m_program.start(program, {});
@@ -95,6 +100,11 @@ bool KeyboardDriver::Type(const QString& text)
 bool KeyboardDriver::StillRunning(std::chrono::milliseconds wait)
 {
     return !m_program.waitForFinished(static_cast<int>(wait.count()));
+}
+
+int KeyboardDriver::ExitCode() const
+{
+    return m_program.exitStatus() == QProcess::NormalExit ? m_program.exitCode() : -1;
 }
 
 bool KeyboardDriver::Xdotool(const QStringList& arguments)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -22,8 +23,8 @@ public:
     // False when Xvfb cannot be started.
     bool IsReady() const { return !m_display.isEmpty(); }
 
-    // Starts `program` in `directory` on the server, its configuration under `configHome`.
-    bool Start(const QString& program, const QString& directory, const QString& configHome);
+    // Starts `program` in `directory` on the server, with `environment` besides the display.
+    bool Start(const QString& program, const QString& directory, QProcessEnvironment environment);
     // Waits until a window of this title is shown and gives it the focus.
     bool Focus(const QString& title, std::chrono::seconds limit = std::chrono::seconds(20));
     // Presses keys in xdotool's names ("Tab", "space", "Return", "ctrl+a").
@@ -32,6 +33,8 @@ public:
     bool Type(const QString& text);
     // Whether the program still runs after `wait`.
     bool StillRunning(std::chrono::milliseconds wait);
+    // The ended program's exit code; -1 when it crashed or was killed.
+    int ExitCode() const;
 
 private:
     bool Xdotool(const QStringList& arguments);

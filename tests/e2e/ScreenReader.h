@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <vector>
+
+namespace test {
+
+// One object of a window as a screen reader finds it.
+struct AccessibleObject
+{
+    QString role; // the accessibility bus's role name: "push button", "label", "combo box", ...
+    QString name;
+    QString text; // what an object with a text holds, such as a pick list's edit field
+    std::vector<AccessibleObject> children;
+};
+
+// Reads the program's windows as a screen reader does, through an accessibility bus of its own:
+// a private session bus with the accessibility bus launcher on it. A program reads what the user
+// sees and hears, not what a test hook says.
+class ScreenReader
+{
+public:
+    ScreenReader();
+    ~ScreenReader();
+
+    ScreenReader(const ScreenReader&) = delete;
+    ScreenReader& operator=(const ScreenReader&) = delete;
+
+    // False when the buses cannot be started.
+    bool IsReady() const { return m_bus.has_value(); }
+
+    // What a program needs in its environment to show itself to this reader.
+    void AddTo(QProcessEnvironment& environment) const;
+
+    // The program's shown window of this title as it stands now; none while there is none.
+    std::optional<AccessibleObject> Window(const QString& title) const;
+
+private:
+    QTemporaryDir m_runtime;
+    QProcess m_sessionBus;
+    QProcess m_launcher;
+    QString m_sessionAddress;
+    std::optional<QDBusConnection> m_bus;
+};
+
+} // namespace test
