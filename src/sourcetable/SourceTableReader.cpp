@@ -1,5 +1,7 @@
 #include "SourceTableReader.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,6 +9,11 @@ SourceTableFileReader::SourceTableFileReader(const QString& path) : m_file(path)
 
 bool SourceTableFileReader::Open()
 {
+    // Only a plain file can hold a table: the open of a pipe in its place would wait for a writer,
+    // with the window, and a device would never end.
+    if (!QFileInfo(m_file.fileName()).isFile()) {
+        return false;
+    }
     // This reader is the buffer: the file's own would copy every byte once more.
     return m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }

@@ -28,7 +28,7 @@ class SourceTableFileReader : public SourceTableReader
 public:
     explicit SourceTableFileReader(const QString& path);
 
-    // False when the file is missing or cannot be read.
+    // False when the file is missing, is no plain file or cannot be read.
     [[nodiscard]] bool Open();
 
     // Gives `size` bytes, or fewer only at the end of the file.

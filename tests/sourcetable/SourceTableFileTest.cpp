@@ -2,10 +2,14 @@
 #include "QtPrinters.h"
 #include "SourceTableLines.h"
 #include "sourcetable/CSourceTable.h"
+#include "sourcetable/CasterList.h"
 #include "sourcetable/SourceTableParser.h"
 #include "sourcetable/SourceTableReader.h"
 
 #include <QFile>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +60,24 @@ TEST_F(SourceTableFile, MissingFileFailsAndLeavesTheListsEmpty)
     EXPECT_TRUE(table.m_networks.isEmpty());
     EXPECT_TRUE(table.m_streams.isEmpty());
     EXPECT_TRUE(table.m_casters.isEmpty());
+}
+
+// A pipe or a folder by the cache file's name holds no table: the parse fails at once instead of
+// waiting for a writer, and the caster list keeps only the caster text.
+TEST_F(SourceTableFile, PipeOrFolderInItsPlaceFailsAtOnce)
+{
+    CSourceTable table;
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "pipe" : "folder");
+        const QByteArray path = QFile::encodeName(table.m_strPath);
+        ASSERT_EQ(pipe ? ::mkfifo(path.constData(), 0600) : ::mkdir(path.constData(), 0700), 0);
+
+        EXPECT_FALSE(table.Parse());
+        EXPECT_TRUE(table.m_streams.isEmpty());
+        const PickListEntries casters = CasterEntriesOfFile(table.m_strPath, QStringLiteral("127.0.0.1:2101"));
+        EXPECT_EQ(casters.entries, QStringList{QStringLiteral("127.0.0.1:2101")});
+        ASSERT_EQ(::remove(path.constData()), 0);
+    }
 }
 
 } // namespace
