@@ -1,17 +1,21 @@
 #pragma once
 
 #include <QProcess>
-
-#include <csignal>
-#include <sys/prctl.h>
+#include <QString>
+#include <QStringList>
 
 namespace test {
 
-// A server or program started by a test that dies would be left running: it gets SIGTERM as soon
-// as the test's process ends.
-inline void EndWithTheTest(QProcess& process)
+// Starts a server or the program for a test. Were the test to die, it would be left running:
+// setpriv has it sent SIGTERM as soon as the test's process ends, then runs it in its own place
+// (same process, so its exit code and signals stay the test's to see). A modifier of the child
+// process would do the same from Qt, but makes ThreadSanitizer end the test.
+inline void StartEndingWithTheTest(QProcess& process, const QString& program, const QStringList& arguments)
 {
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    process.start(
+        QStringLiteral("setpriv"),
+        QStringList{QStringLiteral("--pdeathsig"), QStringLiteral("TERM"), QStringLiteral("--"), program} +
+            arguments);
 }
 
 } // namespace test

@@ -244,26 +244,51 @@ TEST_F(JourneyTest, ChangedCasterInTheBroadcasterDialogSendsItsTable)
     EXPECT_TRUE(m_directory.ReadFile(QStringLiteral("Corvane.ini")).isEmpty());
 }
 
-// On the stored stream of network NETA, the user picks the other stream of that network with the
-// arrow key, goes back to Start and presses it; the caster is asked for that stream, which
+// On the stored stream of network NETA, the user goes to the network list and picks "All" with
+// the arrow key, which lists every stream under its whole label; back in the stream list, picks
+// the last one, goes back to Start and presses it. The caster is asked for that stream, which
 // reaches the receiver whole.
-TEST_F(JourneyTest, PickedStreamReachesTheReceiver)
+TEST_F(JourneyTest, PickedNetworkAndStreamReachTheReceiver)
 {
     constexpr qint64 kStreamLength = 20000;
     Serve({test::CasterReply::Stream("ICY 200 OK\r\n", kStreamLength)});
     const QByteArray settings = EarlierSession("");
     StartProgram();
     const MainWindowView before = WaitForTheLists();
+    EXPECT_THAT(before.networks, ElementsAre(QStringLiteral("All"), QStringLiteral("All Unprotected"),
+                                             QStringLiteral("NETA"), QStringLiteral("NET/B")));
     EXPECT_EQ(before.network, QStringLiteral("NETA"));
+    EXPECT_THAT(before.streams,
+                ElementsAre(QStringLiteral("Update source table"), QStringLiteral("Alpha/DGPS"),
+                            QStringLiteral("Beta/RTK/GPS+GLO")));
     EXPECT_EQ(before.stream, QStringLiteral("Beta/RTK/GPS+GLO"));
 
-    PickTheStreamAbove(QStringLiteral("Alpha/DGPS"));
-    ASSERT_TRUE(m_driver.Keys({"space"}));
+    // Six Tabs from Broadcaster reach the network list; two entries up is "All".
+    ASSERT_TRUE(m_driver.Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Up", "Up"}));
+    const MainWindowView all = WaitForWindow([](const MainWindowView& view) {
+        return view.network == QLatin1String("All") && view.streams.size() == 5;
+    });
+    EXPECT_THAT(all.streams,
+                ElementsAre(QStringLiteral("Update source table"), QStringLiteral("Alpha/DGPS/NETA"),
+                            QStringLiteral("Beta/RTK/GPS+GLO/NETA"), QStringLiteral("Gamma/RTK/GPS/NET/B"),
+                            QStringLiteral("Delta/RAW/GPS/NETC")));
+    EXPECT_EQ(all.stream, QStringLiteral("Alpha/DGPS/NETA"));
+
+    // One Shift+Tab back to the stream list. Each step of the arrow keys there would be a choice of
+    // its own, which moves the network list to the stream's network: the user opens the list,
+    // goes three entries down and takes that one. Three Shift+Tabs go back to Start.
+    ASSERT_TRUE(m_driver.Keys({"shift+Tab", "alt+Down", "Down", "Down", "Down", "Return"}));
+    const MainWindowView picked = WaitForWindow(
+        [](const MainWindowView& view) { return view.stream == QLatin1String("Delta/RAW/GPS/NETC"); });
+    ASSERT_EQ(picked.stream, QStringLiteral("Delta/RAW/GPS/NETC"));
+    // Its network has no record of its own: the lists stay on all networks.
+    EXPECT_EQ(picked.network, QStringLiteral("All"));
+    ASSERT_TRUE(m_driver.Keys({"shift+Tab", "shift+Tab", "shift+Tab", "space"}));
     EXPECT_EQ(m_receiver.Receive(kStreamLength, std::chrono::seconds(30)),
               test::StreamBytes(0, kStreamLength));
     const QList<QByteArray> requests = m_caster->Requests();
     ASSERT_FALSE(requests.isEmpty());
-    EXPECT_TRUE(requests.front().startsWith("GET /MPA1 HTTP/1.0\r\n")) << requests.front().toStdString();
+    EXPECT_TRUE(requests.front().startsWith("GET /MPC1 HTTP/1.0\r\n")) << requests.front().toStdString();
     // Nothing is written before the window is closed with OK.
     EXPECT_EQ(m_directory.ReadFile(QStringLiteral("Corvane.ini")), settings);
 }

@@ -22,15 +22,13 @@ QProcessEnvironment OnDisplay(const QString& display)
 
 KeyboardDriver::KeyboardDriver()
 {
-    EndWithTheTest(m_server);
-    EndWithTheTest(m_program);
     // What the program says on its way (a sanitizer's report above all) goes into the test's log.
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // -displayfd 1: the server takes a free display and writes its number to standard output.
-    m_server.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
+    StartEndingWithTheTest(m_server, QStringLiteral("Xvfb"),
+                           {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp")});
     if (!m_server.waitForStarted(kWaitMs)) {
         return;
     }
@@ -61,7 +59,7 @@ bool KeyboardDriver::Start(const QString& program, const QString& directory, QPr
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_program.setProcessEnvironment(environment);
     m_program.setWorkingDirectory(directory);
-    m_program.start(program, {});
+    StartEndingWithTheTest(m_program, program, {});
     return m_program.waitForStarted(kWaitMs);
 }
 

@@ -2,12 +2,11 @@
 
 #include "ChildProcess.h"
 
-#include <QDBusArgument>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 
 namespace test {
@@ -15,12 +14,6 @@ namespace test {
 namespace {
 
 constexpr int kWaitMs = 20000;
-// A program slowed down by a sanitizer may take a while to answer.
-constexpr int kCallMs = 10000;
-
-const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
-const QString kRoot = QStringLiteral("/org/a11y/atspi/accessible/root");
-const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
 
 // Where Debian keeps the launcher of the accessibility bus.
 QString LauncherPath()
@@ -34,71 +27,29 @@ QString LauncherPath()
     return {};
 }
 
-QDBusMessage Call(const QDBusConnection& bus, const QString& service, const QString& path,
-                  const QString& interface, const QString& method, const QVariantList& arguments = {})
+// Runs the reading script with `arguments` after the session bus's address; its output, or none
+// when it failed.
+std::optional<QByteArray> RunScript(const QString& sessionAddress, const QStringList& arguments)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
-    message.setArguments(arguments);
-    return bus.call(message, QDBus::Block, kCallMs);
+    QProcess script;
+    script.start(QStringLiteral(CORVANE_READ_WINDOW_SCRIPT), QStringList{sessionAddress} + arguments);
+    if (!script.waitForFinished(kWaitMs)) {
+        script.kill();
+        script.waitForFinished();
+        return std::nullopt;
+    }
+    if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return script.readAllStandardOutput();
 }
 
-// The first value of a reply, or an empty one when the call failed.
-QVariant FirstValue(const QDBusMessage& reply)
+AccessibleObject FromJson(const QJsonObject& json)
 {
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        return {};
-    }
-    return reply.arguments().constFirst();
-}
-
-// An object on the bus: the connection of the program that shows it and its path there.
-struct ObjectAddress
-{
-    QString service;
-    QString path;
-};
-
-std::vector<ObjectAddress> ChildrenOf(const QDBusConnection& bus, const ObjectAddress& object)
-{
-    std::vector<ObjectAddress> children;
-    const QVariant value =
-        FirstValue(Call(bus, object.service, object.path, kAccessible, QStringLiteral("GetChildren")));
-    if (!value.canConvert<QDBusArgument>()) {
-        return children;
-    }
-    const QDBusArgument list = value.value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-        ObjectAddress child;
-        QDBusObjectPath path;
-        list.beginStructure();
-        list >> child.service >> path;
-        list.endStructure();
-        child.path = path.path();
-        children.push_back(child);
-    }
-    list.endArray();
-    return children;
-}
-
-AccessibleObject Read(const QDBusConnection& bus, const ObjectAddress& address)
-{
-    AccessibleObject object;
-    object.role =
-        FirstValue(Call(bus, address.service, address.path, kAccessible, QStringLiteral("GetRoleName")))
-            .toString();
-    const QVariant name =
-        FirstValue(Call(bus, address.service, address.path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                        QStringLiteral("Get"), {kAccessible, QStringLiteral("Name")}));
-    object.name = name.value<QDBusVariant>().variant().toString();
-    if (object.role == QLatin1String("text")) {
-        object.text =
-            FirstValue(Call(bus, address.service, address.path, QStringLiteral("org.a11y.atspi.Text"),
-                            QStringLiteral("GetText"), {0, -1}))
-                .toString();
-    }
-    for (const ObjectAddress& child : ChildrenOf(bus, address)) {
-        object.children.push_back(Read(bus, child));
+    AccessibleObject object{
+        json.value(u"role").toString(), json.value(u"name").toString(), json.value(u"text").toString(), {}};
+    for (const QJsonValue child : json.value(u"children").toArray()) {
+        object.children.push_back(FromJson(child.toObject()));
     }
     return object;
 }
@@ -111,11 +62,9 @@ ScreenReader::ScreenReader()
     if (!m_runtime.isValid() || launcher.isEmpty()) {
         return;
     }
-    EndWithTheTest(m_sessionBus);
-    EndWithTheTest(m_launcher);
     // --print-address=1: the bus writes its address to standard output once it listens.
-    m_sessionBus.start(
-        QStringLiteral("dbus-daemon"),
+    StartEndingWithTheTest(
+        m_sessionBus, QStringLiteral("dbus-daemon"),
         {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!m_sessionBus.waitForStarted(kWaitMs)) {
         return;
@@ -135,38 +84,23 @@ ScreenReader::ScreenReader()
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_sessionAddress);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     m_launcher.setProcessEnvironment(environment);
-    m_launcher.start(launcher, {QStringLiteral("--launch-immediately")});
+    StartEndingWithTheTest(m_launcher, launcher, {QStringLiteral("--launch-immediately")});
     if (!m_launcher.waitForStarted(kWaitMs)) {
         return;
     }
 
-    const QDBusConnection session =
-        QDBusConnection::connectToBus(m_sessionAddress, QStringLiteral("reader-session"));
-    QString address;
+    // The launcher names the accessibility bus on the session bus once that bus listens.
     QDeadlineTimer deadline(kWaitMs);
-    while (address.isEmpty() && !deadline.hasExpired()) {
-        address = FirstValue(Call(session, QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                  QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")))
-                      .toString();
-        if (address.isEmpty()) {
+    while (!m_ready && !deadline.hasExpired()) {
+        m_ready = RunScript(m_sessionAddress, {}).has_value();
+        if (!m_ready) {
             QThread::msleep(50);
         }
-    }
-    QDBusConnection::disconnectFromBus(QStringLiteral("reader-session"));
-    if (address.isEmpty()) {
-        return;
-    }
-    QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("reader-accessibility"));
-    if (bus.isConnected()) {
-        m_bus = bus;
     }
 }
 
 ScreenReader::~ScreenReader()
 {
-    if (m_bus) {
-        QDBusConnection::disconnectFromBus(m_bus->name());
-    }
     // The launcher ends the accessibility bus it started, and with it the registry.
     for (QProcess* process : {&m_launcher, &m_sessionBus}) {
         if (process->state() != QProcess::NotRunning) {
@@ -190,18 +124,18 @@ void ScreenReader::AddTo(QProcessEnvironment& environment) const
 
 std::optional<AccessibleObject> ScreenReader::Window(const QString& title) const
 {
-    if (!m_bus) {
+    if (!m_ready) {
         return std::nullopt;
     }
-    for (const ObjectAddress& application : ChildrenOf(*m_bus, {kRegistry, kRoot})) {
-        for (const ObjectAddress& window : ChildrenOf(*m_bus, application)) {
-            AccessibleObject object = Read(*m_bus, window);
-            if (object.name == title) {
-                return object;
-            }
-        }
+    const std::optional<QByteArray> output = RunScript(m_sessionAddress, {title});
+    if (!output) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const QJsonDocument json = QJsonDocument::fromJson(*output);
+    if (!json.isObject()) {
+        return std::nullopt;
+    }
+    return FromJson(json.object());
 }
 
 } // namespace test

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDBusConnection>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -21,8 +20,9 @@ struct AccessibleObject
 };
 
 // Reads the program's windows as a screen reader does, through an accessibility bus of its own:
-// a private session bus with the accessibility bus launcher on it. A program reads what the user
-// sees and hears, not what a test hook says.
+// a private session bus with the accessibility bus launcher on it. A test reads what the user
+// sees and hears, not what a test hook says. The bus is read by a script in a process of its own
+// (read_window.py), so that no D-Bus library runs in the test's process.
 class ScreenReader
 {
 public:
@@ -33,7 +33,7 @@ public:
     ScreenReader& operator=(const ScreenReader&) = delete;
 
     // False when the buses cannot be started.
-    bool IsReady() const { return m_bus.has_value(); }
+    bool IsReady() const { return m_ready; }
 
     // What a program needs in its environment to show itself to this reader.
     void AddTo(QProcessEnvironment& environment) const;
@@ -46,7 +46,7 @@ private:
     QProcess m_sessionBus;
     QProcess m_launcher;
     QString m_sessionAddress;
-    std::optional<QDBusConnection> m_bus;
+    bool m_ready = false;
 };
 
 } // namespace test
