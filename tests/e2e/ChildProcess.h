@@ -18,4 +18,17 @@ inline void StartEndingWithTheTest(QProcess& process, const QString& program, co
             arguments);
 }
 
+// Asks a started process to end, and ends it when it does not within `waitMs`.
+inline void EndProcess(QProcess& process, int waitMs = 20000)
+{
+    if (process.state() == QProcess::NotRunning) {
+        return;
+    }
+    process.terminate();
+    if (!process.waitForFinished(waitMs)) {
+        process.kill();
+        process.waitForFinished(waitMs);
+    }
+}
+
 } // namespace test

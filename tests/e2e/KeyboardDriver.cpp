@@ -42,15 +42,8 @@ KeyboardDriver::KeyboardDriver()
 
 KeyboardDriver::~KeyboardDriver()
 {
-    for (QProcess* process : {&m_program, &m_server}) {
-        if (process->state() != QProcess::NotRunning) {
-            process->terminate();
-            if (!process->waitForFinished(kWaitMs)) {
-                process->kill();
-                process->waitForFinished(kWaitMs);
-            }
-        }
-    }
+    EndProcess(m_program);
+    EndProcess(m_server);
 }
 
 bool KeyboardDriver::Start(const QString& program, const QString& directory, QProcessEnvironment environment)

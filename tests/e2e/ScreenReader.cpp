@@ -102,15 +102,8 @@ ScreenReader::ScreenReader()
 ScreenReader::~ScreenReader()
 {
     // The launcher ends the accessibility bus it started, and with it the registry.
-    for (QProcess* process : {&m_launcher, &m_sessionBus}) {
-        if (process->state() != QProcess::NotRunning) {
-            process->terminate();
-            if (!process->waitForFinished(kWaitMs)) {
-                process->kill();
-                process->waitForFinished(kWaitMs);
-            }
-        }
-    }
+    EndProcess(m_launcher);
+    EndProcess(m_sessionBus);
 }
 
 void ScreenReader::AddTo(QProcessEnvironment& environment) const
