@@ -8,10 +8,10 @@
 
 #include <QFile>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <sys/stat.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -74,7 +74,8 @@ TEST_F(SourceTableFile, PipeOrFolderInItsPlaceFailsAtOnce)
 
         EXPECT_FALSE(table.Parse());
         EXPECT_TRUE(table.m_streams.isEmpty());
-        const PickListEntries casters = CasterEntriesOfFile(table.m_strPath, QStringLiteral("127.0.0.1:2101"));
+        const PickListEntries casters =
+            CasterEntriesOfFile(table.m_strPath, QStringLiteral("127.0.0.1:2101"));
         EXPECT_EQ(casters.entries, QStringList{QStringLiteral("127.0.0.1:2101")});
         ASSERT_EQ(::remove(path.constData()), 0);
     }
