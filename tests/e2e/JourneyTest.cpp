@@ -82,6 +82,8 @@ protected:
         ASSERT_TRUE(m_reader.IsReady()) << "the accessibility bus did not start";
     }
 
+    // Starts the caster's thread. A ThreadSanitizer build ends a test process that starts a thread
+    // after it has started a process while it had threads: serve before starting the program.
     void Serve(std::vector<test::CasterReply> replies)
     {
         m_caster = std::make_unique<test::TestCaster>(std::move(replies));
