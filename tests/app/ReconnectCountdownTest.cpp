@@ -5,7 +5,8 @@
 #include "platform/PostedMessage.h"
 #include "ui/MainWindowTemplate.h"
 
-#include <QElapsedTimer>
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -89,11 +90,19 @@ using ReconnectTimerTest = ReconnectCountdownFixture;
 TEST_F(ReconnectTimerTest, TicksOnceASecondUntilTheAttemptIsPosted)
 {
     UseSeconds(2);
-    QElapsedTimer clock;
-    clock.start();
     platform::Post(m_dlg.get(), WM_START_RECONNECT_TIMER, m_run);
-    ASSERT_TRUE(test::WaitFor([&] { return !ShownAtConnect().isEmpty(); }, 10s));
-    EXPECT_GE(clock.elapsed(), 1900);
+    // The message alone, so that the timer is seen before its first tick however slow the machine.
+    QCoreApplication::sendPostedEvents(m_dlg.get(), WM_START_RECONNECT_TIMER);
+    ASSERT_TRUE(m_dlg->IsCountingDown());
+    // The period as the event loop holds it. A stopwatch would measure the machine's load, and
+    // a coarse timer may fire each tick up to 5% early.
+    const QList<QAbstractEventDispatcher::TimerInfo> timers =
+        QAbstractEventDispatcher::instance()->registeredTimers(m_dlg.get());
+    ASSERT_EQ(timers.size(), 1);
+    EXPECT_EQ(timers.front().interval, 1000);
+
+    // The attempt comes with the second tick, however late the ticks come.
+    ASSERT_TRUE(test::WaitFor([&] { return !ShownAtConnect().isEmpty(); }, 60s));
     EXPECT_EQ(ShownAtConnect(), QStringList{"Reconnect in 1 seconds"});
     EXPECT_FALSE(m_dlg->IsCountingDown());
     test::HandleEventsFor(1200ms);

@@ -5,6 +5,8 @@
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -69,8 +71,14 @@ TEST_F(StoppedRunTest, StopEndsACountdownAndItsQueuedAttempt)
     m_dlg->ResetReconnectCounters();
     const RunId run = m_dlg->BeginRun();
     platform::Post(m_dlg.get(), WM_START_RECONNECT_TIMER, run);
-    ASSERT_TRUE(test::WaitFor([&] { return m_dlg->IsCountingDown(); }));
+    // The message alone: a run of the event loop here would also take the window's first paint,
+    // which a loaded machine can stretch past the first tick, and with no seconds to count that
+    // tick posts the attempt and ends the countdown before Stop comes.
+    QCoreApplication::sendPostedEvents(m_dlg.get(), WM_START_RECONNECT_TIMER);
+    ASSERT_TRUE(m_dlg->IsCountingDown());
     m_dlg->OnStopAll();
+    // Gone from the event loop as well, so no tick can come however late the loop runs.
+    EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(m_dlg.get()).isEmpty());
     test::HandleEventsFor(1500ms);
     EXPECT_FALSE(m_dlg->IsCountingDown());
     EXPECT_TRUE(Handled().empty());

@@ -148,7 +148,9 @@ TEST_F(OutThreadPortTest, StopWhileThePortOpensLeavesItClosed)
     });
     m_dlg->SetStatus(QStringLiteral("before"));
     PostToOutThread(WM_OPEN_PORT, BeginRun());
-    ASSERT_TRUE(test::WaitFor([&] { return m_recorder.Saw(test::Handler::OutThread, WM_OPEN_PORT); }));
+    // The open request is on record before the action ends the run; a run begun in between
+    // would be the one ended. So this waits for the end itself.
+    ASSERT_TRUE(test::WaitFor([&] { return m_dlg->m_runControl.Current() == 0; }));
 
     ASSERT_TRUE(WaitUntilOutThreadIsIdle(m_dlg->BeginRun()));
     EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
