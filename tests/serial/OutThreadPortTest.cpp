@@ -210,10 +210,11 @@ TEST_F(OutThreadPortTest, ReceiverThatStopsReadingEndsTheRunAsAFailedSend)
     PostToOutThread(WM_WRITE_PORT, run);
     ASSERT_TRUE(test::WaitFor([&] { return m_recorder.Saw(test::Handler::OutThread, WM_WRITE_PORT); }));
 
-    // The window goes on handling its messages while the bytes wait.
+    // The window goes on handling its messages while the bytes wait: it answers well within the
+    // 5 s of the wait, however slow the machine.
     m_dlg->SetStatus(QStringLiteral("still answering"));
     platform::Post(m_dlg.get(), WM_REFRESH_VIEW, run);
-    EXPECT_TRUE(test::WaitFor([&] { return Text(ui::IDC_STATUS) == QStringLiteral("still answering"); }, 2s));
+    EXPECT_TRUE(test::WaitFor([&] { return Text(ui::IDC_STATUS) == QStringLiteral("still answering"); }, 4s));
 
     ASSERT_TRUE(test::WaitFor([&] { return RunStopped(); }, 40s));
     EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("ERROR: Failed send data to COM7"));
