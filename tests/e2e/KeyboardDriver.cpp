@@ -8,8 +8,6 @@ namespace test {
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-
 // This machine's environment, on the server's display.
 QProcessEnvironment OnDisplay(const QString& display)
 {
@@ -25,16 +23,10 @@ KeyboardDriver::KeyboardDriver()
     // What the program says on its way (a sanitizer's report above all) goes into the test's log.
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // -displayfd 1: the server takes a free display and writes its number to standard output.
-    StartEndingWithTheTest(m_server, QStringLiteral("Xvfb"),
-                           {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp")});
-    if (!m_server.waitForStarted(kWaitMs)) {
-        return;
-    }
-    while (!m_server.canReadLine() && m_server.waitForReadyRead(kWaitMs)) {
-    }
-    const QString number = QString::fromUtf8(m_server.readLine()).trimmed();
+    const QString number = StartServer(
+        m_server, QStringLiteral("Xvfb"),
+        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+         QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!number.isEmpty()) {
         m_display = QLatin1Char(':') + number;
     }
@@ -53,7 +45,7 @@ bool KeyboardDriver::Start(const QString& program, const QString& directory, QPr
     m_program.setProcessEnvironment(environment);
     m_program.setWorkingDirectory(directory);
     StartEndingWithTheTest(m_program, program, {});
-    return m_program.waitForStarted(kWaitMs);
+    return m_program.waitForStarted(kProcessWaitMs);
 }
 
 bool KeyboardDriver::Focus(const QString& title, std::chrono::seconds limit)
@@ -103,7 +95,7 @@ bool KeyboardDriver::Xdotool(const QStringList& arguments)
     QProcess xdotool;
     xdotool.setProcessEnvironment(OnDisplay(m_display));
     xdotool.start(QStringLiteral("xdotool"), arguments);
-    return xdotool.waitForFinished(kWaitMs) && xdotool.exitCode() == 0;
+    return xdotool.waitForFinished(kProcessWaitMs) && xdotool.exitCode() == 0;
 }
 
 } // namespace test

@@ -13,8 +13,6 @@ namespace test {
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-
 // Where Debian keeps the launcher of the accessibility bus.
 QString LauncherPath()
 {
@@ -33,7 +31,7 @@ std::optional<QByteArray> RunScript(const QString& sessionAddress, const QString
 {
     QProcess script;
     script.start(QStringLiteral(CORVANE_READ_WINDOW_SCRIPT), QStringList{sessionAddress} + arguments);
-    if (!script.waitForFinished(kWaitMs)) {
+    if (!script.waitForFinished(kProcessWaitMs)) {
         script.kill();
         script.waitForFinished();
         return std::nullopt;
@@ -63,15 +61,9 @@ ScreenReader::ScreenReader()
         return;
     }
     // --print-address=1: the bus writes its address to standard output once it listens.
-    StartEndingWithTheTest(
+    m_sessionAddress = StartServer(
         m_sessionBus, QStringLiteral("dbus-daemon"),
         {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!m_sessionBus.waitForStarted(kWaitMs)) {
-        return;
-    }
-    while (!m_sessionBus.canReadLine() && m_sessionBus.waitForReadyRead(kWaitMs)) {
-    }
-    m_sessionAddress = QString::fromUtf8(m_sessionBus.readLine()).trimmed();
     if (m_sessionAddress.isEmpty()) {
         return;
     }
@@ -85,12 +77,12 @@ ScreenReader::ScreenReader()
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     m_launcher.setProcessEnvironment(environment);
     StartEndingWithTheTest(m_launcher, launcher, {QStringLiteral("--launch-immediately")});
-    if (!m_launcher.waitForStarted(kWaitMs)) {
+    if (!m_launcher.waitForStarted(kProcessWaitMs)) {
         return;
     }
 
     // The launcher names the accessibility bus on the session bus once that bus listens.
-    QDeadlineTimer deadline(kWaitMs);
+    QDeadlineTimer deadline(kProcessWaitMs);
     while (!m_ready && !deadline.hasExpired()) {
         m_ready = RunScript(m_sessionAddress, {}).has_value();
         if (!m_ready) {
