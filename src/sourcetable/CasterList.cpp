@@ -12,8 +12,8 @@ namespace {
 constexpr std::string_view kCasterTag = "CAS";
 // Host, port, identifier, operator, NMEA and country each end at a ';'; the rest of the line follows.
 constexpr std::size_t kCasterFields = 6;
-// A download stores no more than this; a file that goes on past it (a link to a device, say) is
-// no table, and its reading ends there instead of going on for ever.
+// A download stores no more than this; a file that goes on past it (one that another program keeps
+// writing, say) is no table, and its reading ends there instead of going on for ever.
 constexpr qint64 kReadLimit = SourceTableDownload::kSizeLimit + kChunkSize;
 
 QString Text(std::string_view bytes)

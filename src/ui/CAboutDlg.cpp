@@ -33,7 +33,7 @@ constexpr ControlSpec kControls[] = {
     {-1,              K::Icon,     nullptr,                                                                4,   2,  21, 20},
     {-1,              K::LeftText, "Corvane Version " CORVANE_VERSION,                                    28,   7, 128,  8},
     {-1,              K::LeftText, "Copyright (C) the Corvane project",                                    4,  22, 152,  8},
-    {-1,              K::LeftText, "and its contributors, 2026.",                                     4,  30, 152,  8},
+    {-1,              K::LeftText, "and its contributors, 2026.",                                          4,  30, 152,  8},
     {-1,              K::LeftText, "Developed for Networked Transport of RTCM    via Internet Protocol "
                                    "(NTRIP) to receive GNSS streaming data over the Internet. Visit:",     4,  41, 152, 25},
     {-1,              K::LeftText, "Written by the Corvane developers:",                                   4,  76, 152,  8},
