@@ -21,6 +21,9 @@ using Clock = std::chrono::steady_clock;
 
 // How long the device may take nothing while bytes wait for room before the write is given up.
 constexpr std::chrono::milliseconds kWriteTimeout = 5000ms;
+// How long a write that the driver answered with 0 waits before the next one: such a driver may
+// report room all the same, and asking again at once would spin until the write timeout.
+constexpr std::chrono::milliseconds kNothingTakenPause = 50ms;
 
 // The low byte of a setting is what the line gets.
 int LowByte(int32_t value)
@@ -177,7 +180,7 @@ int32_t CSerialPort::WriteBytes(const char* bytes, int32_t count, Clock::time_po
     // Set while the device takes nothing: the moment the bytes left are given up.
     std::optional<Clock::time_point> roomBy;
     while (taken < count && !m_interrupted && Clock::now() < giveUpAt) {
-        const ssize_t written = ::write(fd, bytes + taken, static_cast<size_t>(count - taken));
+        const ssize_t written = m_deviceWrite(fd, bytes + taken, static_cast<size_t>(count - taken));
         if (written > 0) {
             taken += static_cast<int32_t>(written);
             roomBy.reset();
@@ -189,14 +192,33 @@ int32_t CSerialPort::WriteBytes(const char* bytes, int32_t count, Clock::time_po
         if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
             break;
         }
+        // Nothing taken, whether the driver said it would block or returned 0: wait for room.
         if (!roomBy) {
             roomBy = std::min(Clock::now() + kWriteTimeout, giveUpAt);
+        }
+        if (written == 0 && !PauseUnlessInterrupted(std::min(Clock::now() + kNothingTakenPause, *roomBy))) {
+            break;
         }
         if (!WaitForRoom(fd, *roomBy)) {
             break;
         }
     }
     return taken;
+}
+
+bool CSerialPort::PauseUnlessInterrupted(Clock::time_point until)
+{
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+        if (left <= 0ms) {
+            return !m_interrupted;
+        }
+        pollfd wakeUp{m_wakeUp, POLLIN, 0};
+        const int ready = ::poll(&wakeUp, 1, static_cast<int>(left.count()));
+        if (ready > 0 || (ready < 0 && errno != EINTR)) {
+            return false;
+        }
+    }
 }
 
 // False when `until` came first, Stop interrupted the wait, or the device reports only an error.

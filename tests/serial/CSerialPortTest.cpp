@@ -206,6 +206,65 @@ TEST_F(SerialPortTest, WriteByteTellsWhetherTheByteWasTaken)
     EXPECT_FALSE(m_port.WriteByte('$'));
 }
 
+struct NothingTakenCase
+{
+    const char* name;
+    int nothingTaken; // calls that the driver answers with 0 before it takes bytes; -1 for every call
+    bool wholeChunk;
+};
+
+void PrintTo(const NothingTakenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NothingTakenTest : public SerialPortTest, public ::testing::WithParamInterface<NothingTakenCase>
+{
+};
+
+// A driver that answers a write with 0 instead of "would block" takes nothing, and may report room
+// all the same: the chunk waits for it as for a full queue, without a spin of calls, and ends once
+// the driver has taken nothing for 5 s.
+TEST_P(NothingTakenTest, DriverThatReturnsZeroIsWaitedForWithoutASpin)
+{
+    const NothingTakenCase& row = GetParam();
+    ASSERT_TRUE(m_port.Open());
+    int calls = 0;
+    m_port.m_deviceWrite = [&](int fd, const void* bytes, size_t count) -> ssize_t {
+        ++calls;
+        if (row.nothingTaken < 0 || calls <= row.nothingTaken) {
+            return 0;
+        }
+        return ::write(fd, bytes, count);
+    };
+    const QByteArray chunk = test::StreamBytes(0, 3000);
+    Write(chunk);
+
+    QElapsedTimer timer;
+    timer.start();
+    const int32_t written = m_port.WriteBuffer();
+    const qint64 elapsed = timer.elapsed();
+
+    if (row.wholeChunk) {
+        EXPECT_EQ(written, chunk.size());
+        EXPECT_TRUE(m_pty.Receive(chunk.size()) == chunk);
+        EXPECT_LE(calls, row.nothingTaken + 4);
+        EXPECT_LT(elapsed, 4000) << "the driver took the bytes, but the chunk waited out its time";
+        return;
+    }
+    EXPECT_EQ(written, 0);
+    EXPECT_GE(elapsed, 4500) << "the chunk was given up before the driver had 5 s to take a byte";
+    EXPECT_LT(elapsed, 30000);
+    // A spin would make many thousands of calls in 5 s.
+    EXPECT_LE(calls, 150) << "the write asked the driver again without waiting";
+    EXPECT_TRUE(m_pty.Receive(1, 200ms).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, NothingTakenTest,
+                         ::testing::Values(NothingTakenCase{"TakesNothingAtAll", -1, false},
+                                           NothingTakenCase{"TakesTheChunkAfterThreeZeros", 3, true}),
+                         test::CaseName());
+
 enum class Receiver
 {
     Reads,
