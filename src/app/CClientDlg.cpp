@@ -309,8 +309,10 @@ void CClientDlg::ResetReconnectCounters()
 
 void CClientDlg::CloseSocketAndPort()
 {
-    m_serialPort.Interrupt(); // a write under way holds both locks: it lets go after its current byte
-    m_tcpSocket.Interrupt();  // a connection wait under way holds the socket's lock: it ends at once
+    // A write under way holds both locks: it lets go once its call to the driver returns, at once
+    // if it waits for room. A connection wait under way holds the socket's lock: it ends at once.
+    m_serialPort.Interrupt();
+    m_tcpSocket.Interrupt();
     {
         std::lock_guard lock(m_tcpSocket.m_lock);
         m_tcpSocket.CloseSocket();
