@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -31,6 +32,33 @@ int LowByte(int32_t value)
     return static_cast<uint8_t>(value);
 }
 
+// Why a device could not be opened, in the words of the system, but where they would mislead.
+QString OpenErrorText(int error)
+{
+    switch (error) {
+    case EBUSY:
+        return QStringLiteral("in use by another program");
+    case ENOTTY:
+        return QStringLiteral("not a serial device");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+QString RefusedLineText(const serial::LineSettings& line)
+{
+    static const char* const kParities[] = {"no parity", "odd parity", "even parity"};
+    static const char* const kStopBits[] = {"1 stop bit", "1.5 stop bits", "2 stop bits"};
+    const auto named = [](const char* const (&names)[3], int code, const char* what) {
+        return code >= 0 && code < 3 ? QString::fromLatin1(names[code])
+                                     : QStringLiteral("%1 code %2").arg(QLatin1String(what)).arg(code);
+    };
+    return QStringLiteral("the line cannot take %1 baud, %2 data bits, %3, %4")
+        .arg(line.baudRate)
+        .arg(line.dataBits)
+        .arg(named(kParities, line.parity, "parity"), named(kStopBits, line.stopBits, "stop bits"));
+}
+
 } // namespace
 
 CSerialPort::CSerialPort() : m_wakeUp(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
@@ -52,23 +80,39 @@ bool CSerialPort::Open()
     uint64_t pending = 0;
     [[maybe_unused]] const ssize_t drained = ::read(m_wakeUp, &pending, sizeof pending);
 
-    const int fd = serial::OpenExclusive(QStringLiteral("COM%1:").arg(m_parameters.portNumber));
+    const int fd = serial::OpenExclusive(DeviceName());
     if (fd < 0) {
-        m_lastError = errno;
+        const int error = errno;
+        FailOpen(error, OpenErrorText(error));
         return false;
     }
     // Without a queue size to set on Linux, the line settings are the whole configuration.
     const serial::LineSettings settings{m_parameters.baudRate, LowByte(m_parameters.dataBits),
                                         LowByte(m_parameters.parity), LowByte(m_parameters.stopBits)};
     if (!serial::ConfigureLine(fd, settings)) {
-        m_lastError = errno;
+        const int error = errno;
         serial::CloseExclusive(fd);
+        FailOpen(error, error == EINVAL ? RefusedLineText(settings) : OpenErrorText(error));
         return false;
     }
     m_hPort = fd;
     m_isOpen = true;
     m_lastError = 0;
+    m_openFailure.clear();
     return true;
+}
+
+QString CSerialPort::DeviceName() const
+{
+    return QStringLiteral("COM%1:").arg(m_parameters.portNumber);
+}
+
+void CSerialPort::FailOpen(int error, const QString& reason)
+{
+    m_lastError = error;
+    const QString device = serial::DescribeComDevice(DeviceName());
+    m_openFailure = device.isEmpty() ? QStringLiteral("%1 names no port").arg(m_name)
+                                     : QStringLiteral("%1: %2").arg(device, reason);
 }
 
 bool CSerialPort::Close()
