@@ -49,7 +49,7 @@ QString RefusedLineText(const serial::LineSettings& line)
 {
     static const char* const kParities[] = {"no parity", "odd parity", "even parity"};
     static const char* const kStopBits[] = {"1 stop bit", "1.5 stop bits", "2 stop bits"};
-    const auto named = [](const char* const (&names)[3], int code, const char* what) {
+    const auto named = [](const char* const(&names)[3], int code, const char* what) {
         return code >= 0 && code < 3 ? QString::fromLatin1(names[code])
                                      : QStringLiteral("%1 code %2").arg(QLatin1String(what)).arg(code);
     };

@@ -358,10 +358,10 @@ TEST_F(SerialPortTest, SettingsTheLineCannotTakeFailOpenAndLeaveThePortFree)
 // What stands behind the port's name when Open fails; each case but Receiver is made for COM3.
 enum class Behind
 {
-    NoLink,             // COM4000: the fallback device /dev/ttyS3999, which no machine has
+    NoLink, // COM4000: the fallback device /dev/ttyS3999, which no machine has
     LinkToNothing,
     LinkToPlainFile,
-    PlainFile,          // COM3 itself is a plain file
+    PlainFile, // COM3 itself is a plain file
     LinkToDirectory,
     ReceiverHeld,       // the receiver, held by another port object
     ReceiverRefusesLine // the receiver, asked for a speed termios has no form for
