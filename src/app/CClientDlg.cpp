@@ -11,6 +11,7 @@
 #include "sourcetable/StreamLabels.h"
 #include "ui/MainWindowTemplate.h"
 #include "ui/ProgramIcon.h"
+#include "ui/StatusLine.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -438,14 +439,14 @@ void CClientDlg::EnableControls()
 
 void CClientDlg::UpdateData(bool saveAndValidate)
 {
-    auto* status = static_cast<QLabel*>(GetDlgItem(ui::IDC_STATUS));
+    auto* status = static_cast<ui::StatusLine*>(GetDlgItem(ui::IDC_STATUS));
     auto* bytes = static_cast<QLabel*>(GetDlgItem(ui::IDC_BYTES));
     std::lock_guard lock(m_runControl.Mutex());
     if (saveAndValidate) {
         m_strStatus = status->text();
         m_strBytes = bytes->text().left(15);
     } else {
-        status->setText(m_strStatus);
+        status->SetStatus(m_strStatus, StatusDetailLocked());
         bytes->setText(m_strBytes);
     }
 }
