@@ -115,7 +115,7 @@ void CClientDlg::ReadCachedTable()
     // Said now, while the user can still act on it: OK writes the settings as the window goes. It
     // stands over the table's error, which a folder that takes no files would only bring back.
     if (!platform::CanWriteFile(m_strSettingsPath)) {
-        SetStatus(kSettingsNotKept);
+        SetStatus(kSettingsNotKept, SettingsNotKeptDetail(m_strSettingsPath));
         UpdateData(false);
     }
 }
