@@ -32,7 +32,8 @@ int LowByte(int32_t value)
     return static_cast<uint8_t>(value);
 }
 
-// Why a device could not be opened, in the words of the system, but where they would mislead.
+// Why a device could not be opened: the system's words, but where they would mislead a user (a
+// port that another program holds, a file that is no terminal).
 QString OpenErrorText(int error)
 {
     switch (error) {
@@ -45,6 +46,7 @@ QString OpenErrorText(int error)
     }
 }
 
+// Why a line was refused: the settings that it cannot take.
 QString RefusedLineText(const serial::LineSettings& line)
 {
     static const char* const kParities[] = {"no parity", "odd parity", "even parity"};
