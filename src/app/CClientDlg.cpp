@@ -11,6 +11,7 @@
 #include "sourcetable/StreamLabels.h"
 #include "ui/MainWindowTemplate.h"
 #include "ui/ProgramIcon.h"
+#include "ui/StatusLine.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -114,7 +115,7 @@ void CClientDlg::ReadCachedTable()
     // Said now, while the user can still act on it: OK writes the settings as the window goes. It
     // stands over the table's error, which a folder that takes no files would only bring back.
     if (!platform::CanWriteFile(m_strSettingsPath)) {
-        SetStatus(kSettingsNotKept);
+        SetStatus(kSettingsNotKept, SettingsNotKeptDetail(m_strSettingsPath));
         UpdateData(false);
     }
 }
@@ -309,8 +310,10 @@ void CClientDlg::ResetReconnectCounters()
 
 void CClientDlg::CloseSocketAndPort()
 {
-    m_serialPort.Interrupt(); // a write under way holds both locks: it lets go after its current byte
-    m_tcpSocket.Interrupt();  // a connection wait under way holds the socket's lock: it ends at once
+    // A write under way holds both locks: it lets go once its call to the driver returns, at once
+    // if it waits for room. A connection wait under way holds the socket's lock: it ends at once.
+    m_serialPort.Interrupt();
+    m_tcpSocket.Interrupt();
     {
         std::lock_guard lock(m_tcpSocket.m_lock);
         m_tcpSocket.CloseSocket();
@@ -436,14 +439,14 @@ void CClientDlg::EnableControls()
 
 void CClientDlg::UpdateData(bool saveAndValidate)
 {
-    auto* status = static_cast<QLabel*>(GetDlgItem(ui::IDC_STATUS));
+    auto* status = static_cast<ui::StatusLine*>(GetDlgItem(ui::IDC_STATUS));
     auto* bytes = static_cast<QLabel*>(GetDlgItem(ui::IDC_BYTES));
     std::lock_guard lock(m_runControl.Mutex());
     if (saveAndValidate) {
         m_strStatus = status->text();
         m_strBytes = bytes->text().left(15);
     } else {
-        status->setText(m_strStatus);
+        status->SetStatus(m_strStatus, StatusDetailLocked());
         bytes->setText(m_strBytes);
     }
 }

@@ -9,8 +9,20 @@ CClientState::~CClientState() = default;
 
 void CClientState::SetStatus(const QString& status)
 {
+    SetStatus(status, QString());
+}
+
+void CClientState::SetStatus(const QString& status, const QString& detail)
+{
     std::lock_guard lock(m_runControl.Mutex());
     m_strStatus = status;
+    m_strDetailedStatus = status;
+    m_strStatusDetail = detail;
+}
+
+QString CClientState::StatusDetailLocked() const
+{
+    return m_strStatus == m_strDetailedStatus ? m_strStatusDetail : QString();
 }
 
 QString CClientState::Status() const

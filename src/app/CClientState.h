@@ -23,6 +23,7 @@ class OutThread;
 // |-------------------------------|-------------------------------|------------------------|
 // | the run's RunParameters       | reads its own run's copy      | immutable once posted  |
 // | m_strStatus, m_strBytes       | writes in Report/WhileCurrent | m_runControl's mutex   |
+// | m_strStatusDetail, its status | writes in Report              | m_runControl's mutex   |
 // | m_nTotalBytes, m_nProgressPos | OutThread adds and writes     | atomic                 |
 // | m_nAttemptsLeft               | tests, lowers, restores       | atomic, while current  |
 // | m_nProgressRange              | reads                         | set before workers run |
@@ -47,13 +48,21 @@ public:
 
     // The status and counter texts, read and written under the run lock from any thread.
     void SetStatus(const QString& status);
+    // A status with what the user may want to know beyond it, shown in the status line's tooltip.
+    void SetStatus(const QString& status, const QString& detail);
     QString Status() const;
     QString Bytes() const;
+    // The detail that explains the status shown now; empty when none does. Under the run lock.
+    QString StatusDetailLocked() const;
 
     // Opens and closes runs and holds their parameters; its lock also guards m_strStatus and
     // m_strBytes. First, so that it outlives everything a late worker could still report on.
     RunControl m_runControl;
     QString m_strStatus;
+    // A detail belongs to the status it was written with, m_strDetailedStatus: any other status
+    // written since, by whichever thread, hides it.
+    QString m_strStatusDetail;
+    QString m_strDetailedStatus;
     QString m_strBytes;
     QString m_strGGA;
     std::atomic<int32_t> m_nTotalBytes{0};

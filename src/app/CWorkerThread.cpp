@@ -40,10 +40,13 @@ void CWorkerThread::PostToSelf(int message)
     platform::Post(this, message, m_run);
 }
 
-bool CWorkerThread::Report(const QString& status, std::initializer_list<int> then) const
+bool CWorkerThread::Report(const QString& status, std::initializer_list<int> then,
+                           const QString& detail) const
 {
     return ReportIfCurrent([&] {
         m_pOwner->m_strStatus = status;
+        m_pOwner->m_strDetailedStatus = status;
+        m_pOwner->m_strStatusDetail = detail;
         PostToWindow(WM_REFRESH_VIEW);
         for (const int message : then) {
             PostToWindow(message);

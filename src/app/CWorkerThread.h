@@ -37,10 +37,11 @@ protected:
     void PostToOutThread(int message) const;
     void PostToSelf(int message);
 
-    // The one way a worker reports: while its run is open, shows `status`, then posts
-    // WM_REFRESH_VIEW and each of `then` to the window, all in one step under the run lock.
-    // Returns whether the run was still open.
-    bool Report(const QString& status, std::initializer_list<int> then = {}) const;
+    // The one way a worker reports: while its run is open, shows `status` (with `detail` in the
+    // status line's tooltip), then posts WM_REFRESH_VIEW and each of `then` to the window, all in
+    // one step under the run lock. Returns whether the run was still open.
+    bool Report(const QString& status, std::initializer_list<int> then = {},
+                const QString& detail = QString()) const;
     // Runs `report` (counters, attempts, posts) only while the run is still open, under the run
     // lock; false when it has ended.
     bool ReportIfCurrent(const std::function<void()>& report) const;

@@ -61,12 +61,9 @@ void CClientDlg::OnLoadSourceTable()
     if (cut != Cut::None || !written || !file.commit()) {
         // The previous table stays, in the file and in the lists.
         file.cancelWriting();
-        SetStatus(
-            cut == Cut::TooLarge
-                ? QStringLiteral("ERROR: The source table is too large; the one before is kept.")
-            : cut == Cut::TooSlow
-                ? QStringLiteral("ERROR: The source table took too long to arrive; the one before is kept.")
-                : QStringLiteral("ERROR: The source table could not be stored; the one before is kept."));
+        SetStatus(cut == Cut::TooLarge  ? kTableTooLarge
+                  : cut == Cut::TooSlow ? kTableTooSlow
+                                        : kTableNotStored);
     } else if (m_dlgSourceTable.m_table.Parse()) {
         FillNetworkList(keptNetwork);
         FillStreamList(keptNetwork, QString());

@@ -1,6 +1,7 @@
 #include "app/CClientState.h"
 #include "app/InThread.h"
 #include "app/Messages.h"
+#include "app/StatusTexts.h"
 #include "ntrip/ExtractGGA.h"
 #include "platform/Pause.h"
 
@@ -86,7 +87,7 @@ void InThread::OnSendNmea()
     const QString& sentence = m_pOwner->m_strGGA;
     // A '*' far into a full read makes a "sentence" longer than the buffer; no fix is that long.
     if (sentence.size() > TCPSocket::kBufferSize) {
-        Report(QStringLiteral("ERROR: NMEA sentence too long."), {WM_STOP_ALL});
+        Report(kNmeaSentenceTooLong, {WM_STOP_ALL});
         return;
     }
     {

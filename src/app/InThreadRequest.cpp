@@ -79,7 +79,7 @@ void InThread::OnSendRequest()
     const std::optional<QByteArray> request =
         BuildNtripRequest(Run().mountPoint, Run().userPassword, TCPSocket::kBufferSize);
     if (!request) {
-        Report(QStringLiteral("ERROR: Mount point too long."), {WM_STOP_ALL});
+        Report(kMountPointTooLong, {WM_STOP_ALL});
         return;
     }
     {

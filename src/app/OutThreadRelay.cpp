@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -26,14 +27,19 @@ void OutThread::OnOpenPort()
     CSerialPort& port = m_pOwner->m_serialPort;
 
     std::lock_guard portLock(port.m_lock);
-    const bool opened = port.Open();
-    const bool current =
-        opened ? ReportIfCurrent([&] {
-            PostToInThread(Run().needsNmea && Run().streamSelection != 0 ? WM_READ_NMEA : WM_CONNECT_SERVER);
-        })
-               : Report(QStringLiteral("ERROR#5: Failed to set up %1").arg(port.m_name), {WM_STOP_ALL});
+    if (!port.Open()) {
+        // The device and the system's reason go where the user can find them: the status line's
+        // tooltip, and standard error.
+        if (Report(QStringLiteral("ERROR#5: Failed to set up %1").arg(port.m_name), {WM_STOP_ALL},
+                   port.m_openFailure)) {
+            std::fprintf(stderr, "Corvane: %s\n", qPrintable(port.m_openFailure));
+        }
+        return;
+    }
     // Stop may have closed the port just before this open: nothing of a stopped run stays open.
-    if (!current) {
+    if (!ReportIfCurrent([&] {
+            PostToInThread(Run().needsNmea && Run().streamSelection != 0 ? WM_READ_NMEA : WM_CONNECT_SERVER);
+        })) {
         port.Close();
     }
 }

@@ -2,10 +2,21 @@
 
 #include <QString>
 
-// Status texts that more than one handler shows.
+// Status texts that more than one handler shows, and the program's own texts beyond the classic
+// set. Each must fit the status line at the window's template size (the line cuts what does not):
+// StatusLineTest measures every text listed here, so a new one goes into its table as well.
 inline const QString kConnectionFailed = QStringLiteral("ERROR: Connection to Server failed.");
-inline const QString kUnsendableMountPoint =
-    QStringLiteral("ERROR: The mount point holds a blank or a control character; it is not sent.");
+inline const QString kUnsendableMountPoint = QStringLiteral("ERROR: Bad character in mount point.");
+inline const QString kMountPointTooLong = QStringLiteral("ERROR: Mount point too long.");
+inline const QString kNmeaSentenceTooLong = QStringLiteral("ERROR: NMEA sentence too long.");
 inline const QString kCorruptTable = QStringLiteral("ERROR: Corrupt or no source table.");
-inline const QString kSettingsNotKept = QStringLiteral(
-    "ERROR: Settings cannot be saved beside the program. Run Corvane from a folder of your own.");
+inline const QString kSettingsNotKept = QStringLiteral("ERROR: Settings cannot be saved here.");
+// What kSettingsNotKept leaves out, for the status line's tooltip.
+inline QString SettingsNotKeptDetail(const QString& settingsPath)
+{
+    return QStringLiteral("%1 cannot be written. Run Corvane from a folder of your own.").arg(settingsPath);
+}
+// A download that did not end in a stored table keeps the one before.
+inline const QString kTableTooLarge = QStringLiteral("ERROR: Table too large; old one is kept.");
+inline const QString kTableTooSlow = QStringLiteral("ERROR: Table too slow; old one is kept.");
+inline const QString kTableNotStored = QStringLiteral("ERROR: Table not stored; old one is kept.");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -21,11 +22,43 @@ using Clock = std::chrono::steady_clock;
 
 // How long the device may take nothing while bytes wait for room before the write is given up.
 constexpr std::chrono::milliseconds kWriteTimeout = 5000ms;
+// How long a write that the driver answered with 0 waits before the next one: such a driver may
+// report room all the same, and asking again at once would spin until the write timeout.
+constexpr std::chrono::milliseconds kNothingTakenPause = 50ms;
 
 // The low byte of a setting is what the line gets.
 int LowByte(int32_t value)
 {
     return static_cast<uint8_t>(value);
+}
+
+// Why a device could not be opened: the system's words, but where they would mislead a user (a
+// port that another program holds, a file that is no terminal).
+QString OpenErrorText(int error)
+{
+    switch (error) {
+    case EBUSY:
+        return QStringLiteral("in use by another program");
+    case ENOTTY:
+        return QStringLiteral("not a serial device");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+// Why a line was refused: the settings that it cannot take.
+QString RefusedLineText(const serial::LineSettings& line)
+{
+    static const char* const kParities[] = {"no parity", "odd parity", "even parity"};
+    static const char* const kStopBits[] = {"1 stop bit", "1.5 stop bits", "2 stop bits"};
+    const auto named = [](const char* const(&names)[3], int code, const char* what) {
+        return code >= 0 && code < 3 ? QString::fromLatin1(names[code])
+                                     : QStringLiteral("%1 code %2").arg(QLatin1String(what)).arg(code);
+    };
+    return QStringLiteral("the line cannot take %1 baud, %2 data bits, %3, %4")
+        .arg(line.baudRate)
+        .arg(line.dataBits)
+        .arg(named(kParities, line.parity, "parity"), named(kStopBits, line.stopBits, "stop bits"));
 }
 
 } // namespace
@@ -49,23 +82,39 @@ bool CSerialPort::Open()
     uint64_t pending = 0;
     [[maybe_unused]] const ssize_t drained = ::read(m_wakeUp, &pending, sizeof pending);
 
-    const int fd = serial::OpenExclusive(QStringLiteral("COM%1:").arg(m_parameters.portNumber));
+    const int fd = serial::OpenExclusive(DeviceName());
     if (fd < 0) {
-        m_lastError = errno;
+        const int error = errno;
+        FailOpen(error, OpenErrorText(error));
         return false;
     }
     // Without a queue size to set on Linux, the line settings are the whole configuration.
     const serial::LineSettings settings{m_parameters.baudRate, LowByte(m_parameters.dataBits),
                                         LowByte(m_parameters.parity), LowByte(m_parameters.stopBits)};
     if (!serial::ConfigureLine(fd, settings)) {
-        m_lastError = errno;
+        const int error = errno;
         serial::CloseExclusive(fd);
+        FailOpen(error, error == EINVAL ? RefusedLineText(settings) : OpenErrorText(error));
         return false;
     }
     m_hPort = fd;
     m_isOpen = true;
     m_lastError = 0;
+    m_openFailure.clear();
     return true;
+}
+
+QString CSerialPort::DeviceName() const
+{
+    return QStringLiteral("COM%1:").arg(m_parameters.portNumber);
+}
+
+void CSerialPort::FailOpen(int error, const QString& reason)
+{
+    m_lastError = error;
+    const QString device = serial::DescribeComDevice(DeviceName());
+    m_openFailure = device.isEmpty() ? QStringLiteral("%1 names no port").arg(m_name)
+                                     : QStringLiteral("%1: %2").arg(device, reason);
 }
 
 bool CSerialPort::Close()
@@ -177,7 +226,7 @@ int32_t CSerialPort::WriteBytes(const char* bytes, int32_t count, Clock::time_po
     // Set while the device takes nothing: the moment the bytes left are given up.
     std::optional<Clock::time_point> roomBy;
     while (taken < count && !m_interrupted && Clock::now() < giveUpAt) {
-        const ssize_t written = ::write(fd, bytes + taken, static_cast<size_t>(count - taken));
+        const ssize_t written = m_deviceWrite(fd, bytes + taken, static_cast<size_t>(count - taken));
         if (written > 0) {
             taken += static_cast<int32_t>(written);
             roomBy.reset();
@@ -189,14 +238,33 @@ int32_t CSerialPort::WriteBytes(const char* bytes, int32_t count, Clock::time_po
         if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
             break;
         }
+        // Nothing taken, whether the driver said it would block or returned 0: wait for room.
         if (!roomBy) {
             roomBy = std::min(Clock::now() + kWriteTimeout, giveUpAt);
+        }
+        if (written == 0 && !PauseUnlessInterrupted(std::min(Clock::now() + kNothingTakenPause, *roomBy))) {
+            break;
         }
         if (!WaitForRoom(fd, *roomBy)) {
             break;
         }
     }
     return taken;
+}
+
+bool CSerialPort::PauseUnlessInterrupted(Clock::time_point until)
+{
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+        if (left <= 0ms) {
+            return !m_interrupted;
+        }
+        pollfd wakeUp{m_wakeUp, POLLIN, 0};
+        const int ready = ::poll(&wakeUp, 1, static_cast<int>(left.count()));
+        if (ready > 0 || (ready < 0 && errno != EINTR)) {
+            return false;
+        }
+    }
 }
 
 // False when `until` came first, Stop interrupted the wait, or the device reports only an error.

@@ -7,7 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <sys/types.h>
+#include <unistd.h>
 
 // The one serial port towards the receiver. The class never locks by itself: callers take m_lock.
 // m_name and m_parameters are set by SetParameters on the window thread before a run's first
@@ -63,11 +66,22 @@ public:
     std::atomic<bool> m_isOpen{false};
     // The errno of the last Open or ProbePort that failed, for diagnostics.
     int m_lastError = 0;
+    // Why the last Open failed, naming the device and the reason for the user, such as
+    // "COM2 is /dev/ttyS1: No such file or directory"; empty after an Open that succeeded.
+    QString m_openFailure;
+    // The call that hands bytes to the device, write(2); tests stand in for a driver with it.
+    std::function<ssize_t(int fd, const void* bytes, size_t count)> m_deviceWrite = ::write;
 
 private:
+    // "COMn:" for m_parameters.portNumber.
+    QString DeviceName() const;
     int QueuedBytes(int fd) const;
+    // Records why Open failed: m_lastError, and m_openFailure with `reason` after the device.
+    void FailOpen(int error, const QString& reason);
     int32_t WriteBytes(const char* bytes, int32_t count, std::chrono::steady_clock::time_point giveUpAt);
     bool WaitForRoom(int fd, std::chrono::steady_clock::time_point until);
+    // Pauses until `until` or an Interrupt(); false when interrupted.
+    bool PauseUnlessInterrupted(std::chrono::steady_clock::time_point until);
 
     // Keeps Close from closing the descriptor under a call made without m_lock.
     std::mutex m_handleGuard;

@@ -83,6 +83,20 @@ QString ComDevicePath(const QString& deviceName)
     return QStringLiteral("/dev/ttyS%1").arg(number - 1);
 }
 
+QString DescribeComDevice(const QString& deviceName)
+{
+    const QString path = ComDevicePath(deviceName);
+    if (path.isEmpty()) {
+        return {};
+    }
+    const QString name = deviceName.chopped(1);
+    const QFileInfo file(path);
+    if (file.isSymLink()) {
+        return QStringLiteral("%1 is %2 -> %3").arg(name, path, file.symLinkTarget());
+    }
+    return QStringLiteral("%1 is %2").arg(name, path);
+}
+
 int OpenExclusive(const QString& deviceName)
 {
     const int fd = OpenUnlessHeld(deviceName);

@@ -8,6 +8,11 @@ namespace serial {
 // is one (even a link to nothing), else /dev/ttyS(n-1). Empty for a name of another form.
 QString ComDevicePath(const QString& deviceName);
 
+// What "COMn:" stands for, for a user who looks for the device: "COM2 is /dev/ttyS1", or with the
+// link beside the program "COM1 is /home/me/corvane/COM1 -> /dev/ttyUSB0". Empty for a name of
+// another form.
+QString DescribeComDevice(const QString& deviceName);
+
 // Opens "COMn:" for reading and writing without waiting, as its only user: it fails with EBUSY
 // when another holder has the terminal in exclusive mode or holds its lock. Returns the
 // descriptor, or -1 with errno set.

@@ -3,6 +3,7 @@
 #include "platform/DialogUnits.h"
 #include "ui/CStaticLink.h"
 #include "ui/ProgramIcon.h"
+#include "ui/StatusLine.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -53,8 +54,12 @@ QWidget* MakeControl(const ControlSpec& spec, QDialog* dialog, const platform::D
     }
     case ControlKind::Link:
         return new CStaticLink(text, dialog);
+    case ControlKind::StatusLine: {
+        auto* line = new StatusLine(dialog);
+        line->SetStatus(text);
+        return line;
+    }
     case ControlKind::LeftText:
-    case ControlKind::LeftTextFramed:
     case ControlKind::RightText: {
         auto* label = new QLabel(dialog);
         // What these lines show comes from outside too (a caster's reply on the status line):
@@ -64,9 +69,6 @@ QWidget* MakeControl(const ControlSpec& spec, QDialog* dialog, const platform::D
         label->setAlignment((spec.kind == ControlKind::RightText ? Qt::AlignRight : Qt::AlignLeft) |
                             Qt::AlignTop);
         label->setWordWrap(spec.kind == ControlKind::LeftText);
-        if (spec.kind == ControlKind::LeftTextFramed) {
-            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        }
         return label;
     }
     case ControlKind::DropDownCombo: {

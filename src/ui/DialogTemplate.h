@@ -25,7 +25,7 @@ enum class ControlKind
     Icon,              // the program's icon
     Link,              // a CStaticLink: underlined, and reports a click
     LeftText,          // static text, left-aligned, wrapped at word boundaries
-    LeftTextFramed,    // static text, left-aligned, with a sunken edge
+    StatusLine,        // one line of status text, left-aligned, with a sunken edge: a ui::StatusLine
     RightText,         // static text, right-aligned
     DropDownCombo,     // editable drop-down pick list; its height includes the opened list
     ProgressBar,

@@ -26,7 +26,7 @@ constexpr ControlSpec kControls[] = {
     {IDC_SOURCETABLE, K::PushButton,     "Source Table",             7,  54,  70,  14},
     {IDC_STREAM,      K::DropDownCombo,  nullptr,                    7, 129, 145, 128},
     {IDC_NETWORK,     K::DropDownCombo,  nullptr,                    7, 102, 145, 103},
-    {IDC_STATUS,      K::LeftTextFramed, "Static",                   7, 147, 145,  11},
+    {IDC_STATUS,      K::StatusLine,     "Static",                   7, 147, 145,  11},
     {-1,              K::LeftText,       "Select Stream or Update:", 7, 120, 145,  10},
     {-1,              K::LeftText,       "Select Network:",          7,  93, 145,  10},
     {IDC_BYTES,       K::RightText,      "0",                      106,  58,  46,   8},

@@ -180,13 +180,10 @@ TEST_P(DownloadLimitTest, EndlessReplyKeepsTheTableBefore)
     EXPECT_EQ(m_dlg->m_dlgSourceTable.m_table.m_streams.size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, DownloadLimitTest,
-    ::testing::Values(LimitCase{"TooLarge", 50 * 1000 * 1000, 0, 5min,
-                                "ERROR: The source table is too large; the one before is kept."},
-                      LimitCase{"TooSlow", 100000, 5000, 2s,
-                                "ERROR: The source table took too long to arrive; the one before is kept."}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Limits, DownloadLimitTest,
+                         ::testing::Values(LimitCase{"TooLarge", 50 * 1000 * 1000, 0, 5min, kTableTooLarge},
+                                           LimitCase{"TooSlow", 100000, 5000, 2s, kTableTooSlow}),
+                         test::CaseName());
 
 // A table is outside input: a mount point that would break the request line is never sent.
 TEST_F(SourceTableDownloadTest, HostileMountPointIsRefusedAtStart)

@@ -1,6 +1,7 @@
 #include "CaseName.h"
 #include "ControllerFixture.h"
 #include "SampleSourceTable.h"
+#include "ToolTipText.h"
 #include "app/StatusTexts.h"
 #include "ui/MainWindowTemplate.h"
 
@@ -27,8 +28,13 @@ struct UnsavedCase
     const char* name;
     Folder folder;
     bool cachedTable;
-    const char* status;
+    QString status;
 };
+
+void PrintTo(const UnsavedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UnsavedSettingsTest : public test::ControllerFixture, public ::testing::WithParamInterface<UnsavedCase>
 {
@@ -65,24 +71,26 @@ protected:
 // cached table is shown all the same.
 TEST_P(UnsavedSettingsTest, StartUpSaysWhetherTheSettingsCanBeSaved)
 {
-    EXPECT_EQ(Text(ui::IDC_STATUS), QString::fromUtf8(GetParam().status));
+    EXPECT_EQ(Text(ui::IDC_STATUS), GetParam().status);
     EXPECT_EQ(Combo(ui::IDC_NETWORK)->count() > 1, GetParam().cachedTable);
+    // The short text leaves the file and the remedy to the tooltip.
+    const QString detail =
+        GetParam().status == kSettingsNotKept
+            ? Path(QStringLiteral("Corvane.ini")) +
+                  QStringLiteral(" cannot be written. Run Corvane from a folder of your own.")
+            : QString();
+    EXPECT_EQ(test::ToolTipText(m_dlg->GetDlgItem(ui::IDC_STATUS)), detail);
 }
 
-const char* const kNotKept =
-    "ERROR: Settings cannot be saved beside the program. Run Corvane from a folder of "
-    "your own.";
-
-INSTANTIATE_TEST_SUITE_P(Folders, UnsavedSettingsTest,
-                         ::testing::Values(UnsavedCase{"Writable", Folder::Writable, true,
-                                                       "Adjust Settings or press START."},
-                                           UnsavedCase{"WritableWithoutTable", Folder::Writable, false,
-                                                       "ERROR: Corrupt or no source table."},
-                                           UnsavedCase{"SettingsPathIsADirectory",
-                                                       Folder::SettingsPathIsADirectory, true, kNotKept},
-                                           UnsavedCase{"SettingsPathIsADirectoryWithoutTable",
-                                                       Folder::SettingsPathIsADirectory, false, kNotKept},
-                                           UnsavedCase{"ReadOnly", Folder::ReadOnly, true, kNotKept}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnsavedSettingsTest,
+    ::testing::Values(
+        UnsavedCase{"Writable", Folder::Writable, true, "Adjust Settings or press START."},
+        UnsavedCase{"WritableWithoutTable", Folder::Writable, false, "ERROR: Corrupt or no source table."},
+        UnsavedCase{"SettingsPathIsADirectory", Folder::SettingsPathIsADirectory, true, kSettingsNotKept},
+        UnsavedCase{"SettingsPathIsADirectoryWithoutTable", Folder::SettingsPathIsADirectory, false,
+                    kSettingsNotKept},
+        UnsavedCase{"ReadOnly", Folder::ReadOnly, true, kSettingsNotKept}),
+    test::CaseName());
 
 } // namespace

@@ -26,6 +26,7 @@ constexpr auto kScreenLimit = std::chrono::seconds(30);
 struct MainWindowView
 {
     QStringList labels;   // every label's text, the status line among them
+    QString status;       // the status line, which a screen reader finds as the status bar
     QStringList networks; // the network list's entries
     QStringList streams;  // the stream list's entries
     QString network;      // what each list shows
@@ -35,6 +36,10 @@ struct MainWindowView
 void Collect(const test::AccessibleObject& object, MainWindowView& view)
 {
     if (object.role == QLatin1String("label")) {
+        view.labels.append(object.name);
+    }
+    if (object.role == QLatin1String("status bar")) {
+        view.status = object.name;
         view.labels.append(object.name);
     }
     if (object.role != QLatin1String("combo box")) {
@@ -139,7 +144,7 @@ protected:
 
     MainWindowView WaitForStatus(const QString& status)
     {
-        return WaitForWindow([&](const MainWindowView& view) { return view.labels.contains(status); });
+        return WaitForWindow([&](const MainWindowView& view) { return view.status == status; });
     }
 
     // Waits until the window has read the cached table into its lists: keys typed before that
@@ -179,7 +184,7 @@ TEST_F(JourneyTest, FirstStartWithoutTableDownloadsItOnUpdateAndStart)
     StartProgram();
 
     const MainWindowView before = WaitForStatus(QStringLiteral("ERROR: Corrupt or no source table."));
-    ASSERT_THAT(before.labels, Contains(QStringLiteral("ERROR: Corrupt or no source table.")));
+    ASSERT_EQ(before.status, QStringLiteral("ERROR: Corrupt or no source table."));
     EXPECT_THAT(before.streams, ElementsAre(QStringLiteral("Update source table")));
     EXPECT_THAT(before.networks, ElementsAre(QStringLiteral("All")));
     EXPECT_EQ(before.stream, QString());
@@ -193,7 +198,7 @@ TEST_F(JourneyTest, FirstStartWithoutTableDownloadsItOnUpdateAndStart)
     ASSERT_TRUE(m_driver.Keys({"shift+Tab", "shift+Tab", "shift+Tab", "space"}));
 
     const MainWindowView after = WaitForStatus(QStringLiteral("Updated source table."));
-    EXPECT_THAT(after.labels, Contains(QStringLiteral("Updated source table.")));
+    EXPECT_EQ(after.status, QStringLiteral("Updated source table."));
     EXPECT_THAT(after.networks, Contains(QStringLiteral("NETA")));
     EXPECT_THAT(after.streams, Contains(QStringLiteral("Delta/RAW/GPS/NETC")));
     EXPECT_EQ(after.network, QStringLiteral("All"));
@@ -231,7 +236,7 @@ TEST_F(JourneyTest, ChangedCasterInTheBroadcasterDialogSendsItsTable)
     ASSERT_TRUE(m_driver.Keys({"Return"}));
 
     const MainWindowView after = WaitForStatus(QStringLiteral("Updated source table."));
-    EXPECT_THAT(after.labels, Contains(QStringLiteral("Updated source table.")));
+    EXPECT_EQ(after.status, QStringLiteral("Updated source table."));
     EXPECT_THAT(after.networks, Contains(QStringLiteral("NETA")));
     EXPECT_THAT(after.streams, Contains(QStringLiteral("Alpha/DGPS/NETA")));
     const QByteArray stored = reply.bytes.mid(reply.bytes.indexOf('\n') + 1);
@@ -308,7 +313,7 @@ TEST_F(JourneyTest, StreamThatWantsThePositionGetsTheReceiversFix)
     // Two Tabs from Broadcaster reach Start.
     ASSERT_TRUE(m_driver.Keys({"Tab", "Tab", "space"}));
     const MainWindowView waiting = WaitForStatus(QStringLiteral("Waiting for NMEA data on COM3..."));
-    ASSERT_THAT(waiting.labels, Contains(QStringLiteral("Waiting for NMEA data on COM3...")));
+    ASSERT_EQ(waiting.status, QStringLiteral("Waiting for NMEA data on COM3..."));
     EXPECT_EQ(m_caster->ConnectionCount(), 0);
 
     // A satellite sentence ahead of the fix, so that more than fifty bytes wait.
@@ -335,7 +340,7 @@ TEST_F(JourneyTest, WrongPasswordIsAskedOnceAndNothingReachesTheReceiver)
     PickTheStreamAbove(QStringLiteral("Alpha/DGPS"));
     ASSERT_TRUE(m_driver.Keys({"space"}));
     const MainWindowView refused = WaitForStatus(QStringLiteral("Adjust User-ID and Password"));
-    EXPECT_THAT(refused.labels, Contains(QStringLiteral("Adjust User-ID and Password")));
+    EXPECT_EQ(refused.status, QStringLiteral("Adjust User-ID and Password"));
     // Well past the countdown of one second between attempts.
     EXPECT_TRUE(m_driver.StillRunning(std::chrono::seconds(3)));
     EXPECT_EQ(m_caster->Requests().size(), 1);

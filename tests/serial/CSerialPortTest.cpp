@@ -9,7 +9,10 @@
 #include "WaitFor.h"
 #include "serial/SerialLine.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +209,65 @@ TEST_F(SerialPortTest, WriteByteTellsWhetherTheByteWasTaken)
     EXPECT_FALSE(m_port.WriteByte('$'));
 }
 
+struct NothingTakenCase
+{
+    const char* name;
+    int nothingTaken; // calls that the driver answers with 0 before it takes bytes; -1 for every call
+    bool wholeChunk;
+};
+
+void PrintTo(const NothingTakenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NothingTakenTest : public SerialPortTest, public ::testing::WithParamInterface<NothingTakenCase>
+{
+};
+
+// A driver that answers a write with 0 instead of "would block" takes nothing, and may report room
+// all the same: the chunk waits for it as for a full queue, without a spin of calls, and ends once
+// the driver has taken nothing for 5 s.
+TEST_P(NothingTakenTest, DriverThatReturnsZeroIsWaitedForWithoutASpin)
+{
+    const NothingTakenCase& row = GetParam();
+    ASSERT_TRUE(m_port.Open());
+    int calls = 0;
+    m_port.m_deviceWrite = [&](int fd, const void* bytes, size_t count) -> ssize_t {
+        ++calls;
+        if (row.nothingTaken < 0 || calls <= row.nothingTaken) {
+            return 0;
+        }
+        return ::write(fd, bytes, count);
+    };
+    const QByteArray chunk = test::StreamBytes(0, 3000);
+    Write(chunk);
+
+    QElapsedTimer timer;
+    timer.start();
+    const int32_t written = m_port.WriteBuffer();
+    const qint64 elapsed = timer.elapsed();
+
+    if (row.wholeChunk) {
+        EXPECT_EQ(written, chunk.size());
+        EXPECT_TRUE(m_pty.Receive(chunk.size()) == chunk);
+        EXPECT_LE(calls, row.nothingTaken + 4);
+        EXPECT_LT(elapsed, 4000) << "the driver took the bytes, but the chunk waited out its time";
+        return;
+    }
+    EXPECT_EQ(written, 0);
+    EXPECT_GE(elapsed, 4500) << "the chunk was given up before the driver had 5 s to take a byte";
+    EXPECT_LT(elapsed, 30000);
+    // A spin would make many thousands of calls in 5 s.
+    EXPECT_LE(calls, 150) << "the write asked the driver again without waiting";
+    EXPECT_TRUE(m_pty.Receive(1, 200ms).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, NothingTakenTest,
+                         ::testing::Values(NothingTakenCase{"TakesNothingAtAll", -1, false},
+                                           NothingTakenCase{"TakesTheChunkAfterThreeZeros", 3, true}),
+                         test::CaseName());
+
 enum class Receiver
 {
     Reads,
@@ -293,12 +355,112 @@ TEST_F(SerialPortTest, SettingsTheLineCannotTakeFailOpenAndLeaveThePortFree)
     }
 }
 
-TEST_F(SerialPortTest, LinkWithoutDeviceFailsOpen)
+// What stands behind the port's name when Open fails; each case but Receiver is made for COM3.
+enum class Behind
 {
-    ASSERT_TRUE(m_dir.LinkComPortToNothing(3));
+    NoLink, // COM4000: the fallback device /dev/ttyS3999, which no machine has
+    LinkToNothing,
+    LinkToPlainFile,
+    PlainFile, // COM3 itself is a plain file
+    LinkToDirectory,
+    ReceiverHeld,       // the receiver, held by another port object
+    ReceiverRefusesLine // the receiver, asked for a speed termios has no form for
+};
+
+struct OpenFailureCase
+{
+    const char* name;
+    Behind behind;
+    int error;
+    // "<dir>/" stands for the program's directory, "<pty>" for the receiver's device.
+    const char* failure;
+};
+
+void PrintTo(const OpenFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OpenFailureTest : public SerialPortTest, public ::testing::WithParamInterface<OpenFailureCase>
+{
+};
+
+// The user learns which file the port's name stands for and why it would not open.
+TEST_P(OpenFailureTest, NamesTheDeviceAndTheReason)
+{
+    const OpenFailureCase& row = GetParam();
+    CSerialPort holder;
+    switch (row.behind) {
+    case Behind::NoLink:
+        if (QFileInfo::exists(QStringLiteral("/dev/ttyS3999"))) {
+            GTEST_SKIP() << "this machine has a /dev/ttyS3999";
+        }
+        m_port.SetParameters(QStringLiteral("COM4000"), {4000, 19200, 8, 0, 0});
+        break;
+    case Behind::LinkToNothing:
+        ASSERT_TRUE(m_dir.LinkComPortToNothing(3));
+        break;
+    case Behind::LinkToPlainFile:
+        ASSERT_TRUE(m_dir.WriteFile(QStringLiteral("plain"), "not a port"));
+        ASSERT_TRUE(m_dir.LinkComPort(3, m_dir.Path(QStringLiteral("plain"))));
+        break;
+    case Behind::PlainFile:
+        ASSERT_TRUE(QFile::remove(m_dir.Path(QStringLiteral("COM3"))));
+        ASSERT_TRUE(m_dir.WriteFile(QStringLiteral("COM3"), "not a port"));
+        break;
+    case Behind::LinkToDirectory:
+        ASSERT_TRUE(QDir().mkdir(m_dir.Path(QStringLiteral("folder"))));
+        ASSERT_TRUE(m_dir.LinkComPort(3, m_dir.Path(QStringLiteral("folder"))));
+        break;
+    case Behind::ReceiverHeld:
+        holder.SetParameters(QStringLiteral("COM3"), {3, 19200, 8, 0, 0});
+        ASSERT_TRUE(holder.Open());
+        break;
+    case Behind::ReceiverRefusesLine:
+        m_port.SetParameters(QStringLiteral("COM3"), {3, 12345, 8, 2, 1});
+        break;
+    }
+
     EXPECT_FALSE(m_port.Open());
-    EXPECT_EQ(m_port.m_lastError, ENOENT);
+    EXPECT_EQ(m_port.m_lastError, row.error);
     EXPECT_FALSE(m_port.m_isOpen);
+    QString failure = QString::fromUtf8(row.failure);
+    failure.replace(QStringLiteral("<dir>/"), m_dir.Path());
+    failure.replace(QStringLiteral("<pty>"), m_pty.SlavePath());
+    EXPECT_EQ(m_port.m_openFailure, failure);
+
+    // An Open that succeeds leaves nothing to explain.
+    holder.Close();
+    ASSERT_TRUE(m_dir.LinkComPort(3, m_pty.SlavePath()));
+    m_port.SetParameters(QStringLiteral("COM3"), {3, 19200, 8, 0, 0});
+    ASSERT_TRUE(m_port.Open()) << qPrintable(m_port.m_openFailure);
+    EXPECT_TRUE(m_port.m_openFailure.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, OpenFailureTest,
+    ::testing::Values(
+        OpenFailureCase{"NoLinkNamesTheFallbackDevice", Behind::NoLink, ENOENT,
+                        "COM4000 is /dev/ttyS3999: No such file or directory"},
+        OpenFailureCase{"LinkToNothing", Behind::LinkToNothing, ENOENT,
+                        "COM3 is <dir>/COM3 -> <dir>/no-device-3: No such file or directory"},
+        OpenFailureCase{"LinkToPlainFile", Behind::LinkToPlainFile, ENOTTY,
+                        "COM3 is <dir>/COM3 -> <dir>/plain: not a serial device"},
+        OpenFailureCase{"PlainFile", Behind::PlainFile, ENOTTY, "COM3 is <dir>/COM3: not a serial device"},
+        OpenFailureCase{"LinkToDirectory", Behind::LinkToDirectory, EISDIR,
+                        "COM3 is <dir>/COM3 -> <dir>/folder: Is a directory"},
+        OpenFailureCase{"HeldByAnother", Behind::ReceiverHeld, EBUSY,
+                        "COM3 is <dir>/COM3 -> <pty>: in use by another program"},
+        OpenFailureCase{"LineRefused", Behind::ReceiverRefusesLine, EINVAL,
+                        "COM3 is <dir>/COM3 -> <pty>: the line cannot take 12345 baud, 8 data bits, even "
+                        "parity, 1.5 stop bits"}),
+    test::CaseName());
+
+TEST_F(SerialPortTest, PortNumberZeroNamesNoPort)
+{
+    m_port.SetParameters(QStringLiteral("USB"), {0, 19200, 8, 0, 0});
+    EXPECT_FALSE(m_port.Open());
+    EXPECT_EQ(m_port.m_openFailure, QStringLiteral("USB names no port"));
 }
 
 TEST_F(SerialPortTest, OpenOnAnOpenPortKeepsItsSettingsUntilReopened)

@@ -4,6 +4,7 @@
 #include "QtPrinters.h"
 #include "SampleSourceTable.h"
 #include "TempProgramDir.h"
+#include "ToolTipText.h"
 #include "WaitFor.h"
 #include "app/Messages.h"
 #include "platform/PostedMessage.h"
@@ -14,6 +15,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -78,23 +80,89 @@ protected:
     test::PtyPair m_pty;
 };
 
-TEST_F(OutThreadPortTest, PortWithoutDeviceShowsItsNameAndStops)
+enum class Device
 {
-    ASSERT_TRUE(test::LinkComPortToNothing(Path(), 7));
+    LinkToNothing,
+    NoLink,    // COM4000 falls back to /dev/ttyS3999, which no machine has
+    PlainFile, // COM7 links to a file that is no terminal
+};
+
+struct MissingDeviceCase
+{
+    const char* name;
+    Device device;
+    const char* port;
+    int error;
+    const char* detail; // "<dir>/" stands for the program's directory
+};
+
+void PrintTo(const MissingDeviceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MissingDeviceTest : public OutThreadPortTest, public ::testing::WithParamInterface<MissingDeviceCase>
+{
+};
+
+// The status keeps its text; which file the port stands for and why it would not open is in the
+// status line's tooltip and on standard error, until the next status replaces it.
+TEST_P(MissingDeviceTest, PortThatCannotOpenSaysWhichDeviceAndWhyAndStops)
+{
+    const MissingDeviceCase& row = GetParam();
+    switch (row.device) {
+    case Device::LinkToNothing:
+        ASSERT_TRUE(test::LinkComPortToNothing(Path(), 7));
+        break;
+    case Device::NoLink:
+        if (QFileInfo::exists(QStringLiteral("/dev/ttyS3999"))) {
+            GTEST_SKIP() << "this machine has a /dev/ttyS3999";
+        }
+        break;
+    case Device::PlainFile:
+        WriteFile("plain", "no terminal");
+        ASSERT_TRUE(test::LinkComPort(Path(), 7, Path(QStringLiteral("plain"))));
+        break;
+    }
     // The other serial settings are the defaults of a missing settings file, which the port takes.
     ComSettings& com = m_dlg->m_dlgSettings.m_dlgComPort.m_settings;
-    com.portText = QStringLiteral("COM7");
+    com.portText = QString::fromUtf8(row.port);
     com.ParseTexts();
     m_dlg->m_dlgSettings.m_nOutput = 0;
     m_dlg->m_dlgBroadcaster.m_strHostPort = QStringLiteral("127.0.0.1:2101");
+    QString detail = QString::fromUtf8(row.detail);
+    detail.replace(QStringLiteral("<dir>/"), Path());
 
+    ::testing::internal::CaptureStderr();
     Button(ui::IDC_START)->click();
-    ASSERT_TRUE(test::WaitFor([&] { return RunStopped(); }));
-    EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("ERROR#5: Failed to set up COM7"));
-    EXPECT_EQ(m_dlg->m_serialPort.m_lastError, ENOENT);
+    const bool stopped = test::WaitFor([&] { return RunStopped(); });
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(stopped);
+
+    EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("ERROR#5: Failed to set up %1").arg(com.portText));
+    QWidget* status = m_dlg->GetDlgItem(ui::IDC_STATUS);
+    EXPECT_EQ(test::ToolTipText(status), detail);
+    EXPECT_EQ(status->accessibleDescription(), detail);
+    EXPECT_EQ(QString::fromStdString(errors), QStringLiteral("Corvane: %1\n").arg(detail));
+    EXPECT_EQ(m_dlg->m_serialPort.m_lastError, row.error);
     EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
     EXPECT_TRUE(m_recorder.Entries(test::Handler::InThread).empty());
+
+    Button(ui::IDC_STOP)->click();
+    EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("Adjust Settings or press START."));
+    EXPECT_TRUE(status->toolTip().isEmpty());
+    EXPECT_TRUE(status->accessibleDescription().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, MissingDeviceTest,
+    ::testing::Values(MissingDeviceCase{"LinkToNothing", Device::LinkToNothing, "COM7", ENOENT,
+                                        "COM7 is <dir>/COM7 -> <dir>/no-device-7: No such file or directory"},
+                      MissingDeviceCase{"NoLinkNamesTheFallbackDevice", Device::NoLink, "COM4000", ENOENT,
+                                        "COM4000 is /dev/ttyS3999: No such file or directory"},
+                      MissingDeviceCase{"LinkToAFileThatIsNoTerminal", Device::PlainFile, "COM7", ENOTTY,
+                                        "COM7 is <dir>/COM7 -> <dir>/plain: not a serial device"}),
+    test::CaseName());
 
 struct NextStepCase
 {

@@ -1,0 +1,127 @@
+#include "StatusLine.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStyle>
+
+namespace ui {
+namespace {
+
+// The text as the line shows it: line breaks become blanks.
+QString OneLine(const QString& text)
+{
+    static const QRegularExpression breaks(QStringLiteral("[\r\n]+"));
+    return QString(text).replace(breaks, QStringLiteral(" "));
+}
+
+class StatusLineAccessible : public QAccessibleWidget
+{
+public:
+    explicit StatusLineAccessible(StatusLine* line) : QAccessibleWidget(line, QAccessible::StatusBar) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return static_cast<const StatusLine*>(widget())->text();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* StatusLineAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ui::StatusLine") && object && object->isWidgetType()) {
+        return new StatusLineAccessible(static_cast<StatusLine*>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+StatusLine::StatusLine(QWidget* parent) : QLabel(parent)
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(StatusLineAccessibleFactory), true);
+    static_cast<void>(factoryInstalled);
+    // What the line shows comes from outside too (a caster's reply): never read it as markup,
+    // which could load files or take minutes to lay out.
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+}
+
+StatusLine::~StatusLine() = default;
+
+void StatusLine::SetStatus(const QString& status, const QString& detail)
+{
+    if (status == text() && detail == m_detail) {
+        return;
+    }
+    m_detail = detail;
+    setText(status);
+    Explain();
+}
+
+bool StatusLine::Fits(const QString& text) const
+{
+    return fontMetrics().horizontalAdvance(OneLine(text)) <= TextRect().width();
+}
+
+// As QLabel draws a plain text, on one line, with an ellipsis where the line cuts it.
+void StatusLine::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    const QRect rect = TextRect();
+    const QString shown = fontMetrics().elidedText(OneLine(text()), Qt::ElideRight, rect.width());
+    style()->drawItemText(&painter, rect, static_cast<int>(alignment()), palette(), isEnabled(), shown,
+                          foregroundRole());
+}
+
+void StatusLine::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    Explain();
+}
+
+void StatusLine::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        Explain();
+    }
+}
+
+QRect StatusLine::TextRect() const
+{
+    QRect rect = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    int left = indent();
+    if (left < 0 && frameWidth() > 0) {
+        left = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin();
+    }
+    if (left > 0) {
+        rect.setLeft(rect.left() + left);
+    }
+    return rect;
+}
+
+void StatusLine::Explain()
+{
+    QStringList lines;
+    if (!Fits(text())) {
+        lines.append(text());
+    }
+    if (!m_detail.isEmpty()) {
+        lines.append(m_detail);
+    }
+    // A line that shows its text whole needs no tooltip, and a screen reader would read it twice.
+    const QString explanation = lines.join(QLatin1Char('\n'));
+    setAccessibleDescription(explanation);
+    // Escaped, so that a caster's markup shows as it came; as rich text, a long reply wraps.
+    setToolTip(explanation.isEmpty() ? QString()
+                                     : Qt::convertFromPlainText(explanation, Qt::WhiteSpaceNormal));
+}
+
+} // namespace ui
