@@ -9,3 +9,6 @@ inline const QString kUnsendableMountPoint =
 inline const QString kCorruptTable = QStringLiteral("ERROR: Corrupt or no source table.");
 inline const QString kSettingsNotKept = QStringLiteral(
     "ERROR: Settings cannot be saved beside the program. Run Corvane from a folder of your own.");
+
+// Corvane.ini is a FIFO, a directory, a device or a link to nothing: it is neither read nor written.
+inline const QString kSettingsNotPlainFile = QStringLiteral("ERROR: Corvane.ini is not a plain file.");

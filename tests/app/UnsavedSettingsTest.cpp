@@ -28,6 +28,8 @@ struct UnsavedCase
     Folder folder;
     bool cachedTable;
     const char* status;
+
+    friend void PrintTo(const UnsavedCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class UnsavedSettingsTest : public test::ControllerFixture, public ::testing::WithParamInterface<UnsavedCase>
@@ -36,8 +38,7 @@ protected:
     void SetUp() override
     {
         if (GetParam().folder == Folder::ReadOnly && ::geteuid() == 0) {
-            GTEST_SKIP() << "root writes into a folder of mode 0555; the settings path made a directory "
-                            "stands for a folder that takes no settings file";
+            GTEST_SKIP() << "root writes into a folder of mode 0555";
         }
         ControllerFixture::SetUp();
     }
@@ -69,6 +70,8 @@ TEST_P(UnsavedSettingsTest, StartUpSaysWhetherTheSettingsCanBeSaved)
     EXPECT_EQ(Combo(ui::IDC_NETWORK)->count() > 1, GetParam().cachedTable);
 }
 
+// A directory in the settings file's place is not replaced: the status names it as it is.
+const char* const kNotPlain = "ERROR: Corvane.ini is not a plain file.";
 const char* const kNotKept =
     "ERROR: Settings cannot be saved beside the program. Run Corvane from a folder of "
     "your own.";
@@ -79,9 +82,9 @@ INSTANTIATE_TEST_SUITE_P(Folders, UnsavedSettingsTest,
                                            UnsavedCase{"WritableWithoutTable", Folder::Writable, false,
                                                        "ERROR: Corrupt or no source table."},
                                            UnsavedCase{"SettingsPathIsADirectory",
-                                                       Folder::SettingsPathIsADirectory, true, kNotKept},
+                                                       Folder::SettingsPathIsADirectory, true, kNotPlain},
                                            UnsavedCase{"SettingsPathIsADirectoryWithoutTable",
-                                                       Folder::SettingsPathIsADirectory, false, kNotKept},
+                                                       Folder::SettingsPathIsADirectory, false, kNotPlain},
                                            UnsavedCase{"ReadOnly", Folder::ReadOnly, true, kNotKept}),
                          test::CaseName());
 
