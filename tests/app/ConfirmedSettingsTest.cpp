@@ -173,7 +173,8 @@ const DialogCase kDialogCases[] = {
      }},
     {"BroadcasterOkWithoutChange", ui::IDC_BROADCASTER,
      [](const QString&) {
-         test::OnNextModal<CBroadcasterDlg>([](CBroadcasterDlg& broadcaster) { Click(broadcaster, ui::IDOK); });
+         test::OnNextModal<CBroadcasterDlg>(
+             [](CBroadcasterDlg& broadcaster) { Click(broadcaster, ui::IDOK); });
      },
      nullptr},
     {"BroadcasterCancelAfterAChange", ui::IDC_BROADCASTER,
@@ -231,7 +232,8 @@ const DialogCase kDialogCases[] = {
      nullptr},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, ConfirmedInADialogTest, ::testing::ValuesIn(kDialogCases), test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Dialogs, ConfirmedInADialogTest, ::testing::ValuesIn(kDialogCases),
+                         test::CaseName());
 
 // Escape closes the main window, as the dialog just left: what OK confirmed there is kept, and
 // what the window holds beyond it (another network chosen) is not written.
@@ -264,7 +266,8 @@ protected:
     void BeforeStartUp(CClientDlg&) override
     {
         WriteFile("sourcetable.dat", test::kSampleTable);
-        WriteFile("Corvane.ini", QByteArray(kEarlier).replace("\nPassword=\n", "\nPassword=" + kSealed + '\n'));
+        WriteFile("Corvane.ini",
+                  QByteArray(kEarlier).replace("\nPassword=\n", "\nPassword=" + kSealed + '\n'));
     }
 
     void ConfirmInTheBroadcaster(int field, const QString& text)

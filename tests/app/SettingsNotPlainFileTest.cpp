@@ -109,7 +109,8 @@ private:
     std::thread m_thread;
 };
 
-class SettingsNotPlainFileTest : public test::ControllerFixture, public ::testing::WithParamInterface<NotPlainCase>
+class SettingsNotPlainFileTest : public test::ControllerFixture,
+                                 public ::testing::WithParamInterface<NotPlainCase>
 {
 protected:
     void BeforeStartUp(CClientDlg&) override
@@ -151,14 +152,17 @@ TEST_P(SettingsNotPlainFileTest, IsLeftAloneWithTheReasonOnTheTerminalAndTheStat
     ::testing::internal::CaptureStderr();
     m_dlg->close();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              (QStringLiteral("Corvane: The settings could not be saved to ") + Path(kIni) + QStringLiteral(": ") +
-               reason + QLatin1Char('\n'))
+              (QStringLiteral("Corvane: The settings could not be saved to ") + Path(kIni) +
+               QStringLiteral(": ") + reason + QLatin1Char('\n'))
                   .toStdString());
     EXPECT_EQ(Describe(Path(kIni)), m_before);
 }
 
 const NotPlainCase kNotPlainCases[] = {
-    {"Fifo", [](const QString& path, const QString&) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+    {"Fifo",
+     [](const QString& path, const QString&) {
+         ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+     },
      [](const QString&) { return QStringLiteral("is a FIFO"); }},
     {"Directory", [](const QString& path, const QString&) { ASSERT_TRUE(QDir().mkdir(path)); },
      [](const QString&) { return QStringLiteral("is a directory"); }},
@@ -171,13 +175,15 @@ const NotPlainCase kNotPlainCases[] = {
          ASSERT_TRUE(QFile::link(directory + QStringLiteral("gone/Corvane.ini"), path));
      },
      [](const QString& directory) {
-         return QStringLiteral("is a link to ") + directory + QStringLiteral("gone/Corvane.ini, which does not exist");
+         return QStringLiteral("is a link to ") + directory +
+                QStringLiteral("gone/Corvane.ini, which does not exist");
      }},
     {"LinkToItself", [](const QString& path, const QString&) { ASSERT_TRUE(QFile::link(path, path)); },
      [](const QString&) { return QStringLiteral("is a link that leads back to itself"); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsNotPlainFileTest, ::testing::ValuesIn(kNotPlainCases), test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsNotPlainFileTest, ::testing::ValuesIn(kNotPlainCases),
+                         test::CaseName());
 
 // A user keeps the settings elsewhere and links them beside the program.
 class SettingsLinkTest : public test::ControllerFixture
@@ -201,7 +207,8 @@ TEST_F(SettingsLinkTest, LinkToAPlainFileIsReadAndWrittenThrough)
     m_dlg->close();
 
     EXPECT_EQ(Describe(Path(kIni)), "link to " + Path("mine/settings.ini").toStdString() + ", a plain file");
-    EXPECT_TRUE(ReadFile("mine/settings.ini").startsWith("[NtripCaster]\nIP Port=127.0.0.1:2\nPassword=\nAttemps=7\n"));
+    EXPECT_TRUE(ReadFile("mine/settings.ini")
+                    .startsWith("[NtripCaster]\nIP Port=127.0.0.1:2\nPassword=\nAttemps=7\n"));
     EXPECT_EQ(QDir(Path("mine")).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
 }
 

@@ -199,9 +199,10 @@ TEST_P(SettingsSizeTest, ReadsAFileUpTo64KiBWholeAndALargerOneNotAtAll)
 
     EXPECT_EQ(read, GetParam().read ? kFileValues : kDefaults);
     EXPECT_EQ(QString::fromStdString(said),
-              GetParam().read ? QString()
-                              : QStringLiteral("Corvane: The settings were not read from ") + Path(kFileName) +
-                                    QStringLiteral(": it holds more than 65536 bytes; the defaults are used.\n"));
+              GetParam().read
+                  ? QString()
+                  : QStringLiteral("Corvane: The settings were not read from ") + Path(kFileName) +
+                        QStringLiteral(": it holds more than 65536 bytes; the defaults are used.\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SettingsSizeTest,

@@ -209,7 +209,8 @@ void PrintTo(const LimitCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class SettingsAtTheirLimitsTest : public test::SettingsFixture, public ::testing::WithParamInterface<LimitCase>
+class SettingsAtTheirLimitsTest : public test::SettingsFixture,
+                                  public ::testing::WithParamInterface<LimitCase>
 {
 };
 
@@ -260,7 +261,8 @@ const LimitCase kLimitCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsAtTheirLimitsTest, ::testing::ValuesIn(kLimitCases), test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsAtTheirLimitsTest, ::testing::ValuesIn(kLimitCases),
+                         test::CaseName());
 
 TEST_F(SettingsWriterTest, FailedWriteLeavesThePreviousFileWhole)
 {
