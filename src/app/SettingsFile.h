@@ -41,8 +41,8 @@ void ApplySettingsDefaults(SettingsValues& values);
 
 // Takes from `text`, the bytes read of the file, each value that its line gives; every other value
 // keeps what it held. Sections are looked for in their order only, value lines by their position.
-// Gives why the stored credential could not be read back, for the user who finds it empty; nothing
-// when it was read or when there was none.
+// Gives why the stored credential could not be read back, for the user who finds it empty (its
+// stored form is then kept in unreadCredential); nothing when it was read or when there was none.
 [[nodiscard]] QString ParseSettings(QByteArrayView text, SettingsValues& values,
                                     const platform::CredentialStore& credentials);
 
