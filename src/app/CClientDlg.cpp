@@ -380,7 +380,7 @@ void CClientDlg::OnBroadcaster()
         UpdateData(false);
         OnStart();
     }
-    // After the new caster's lists and run have replaced the old caster's stream.
+    // Once a new caster's lists and run have replaced the old caster's stream, which is not kept.
     KeepSettingsChangedSince(before);
 }
 

@@ -96,7 +96,7 @@ public:
     CSourceTableDlg m_dlgSourceTable;
     QString m_strMountPoint;
     QString m_strNetwork;
-    QByteArray m_unreadCredential; // the stored login that no key here opened (SettingsValues)
+    QByteArray m_unreadCredential; // the stored login that no key opened; kept while the pair is empty
     int32_t m_nCountdown = 0;
     char m_szAddress[32] = {};
     int32_t m_nPort = 0;
