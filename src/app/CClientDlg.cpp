@@ -1,10 +1,12 @@
 #include "CClientDlg.h"
 
+#include "app/ClientDlgSettings.h"
 #include "app/Messages.h"
 #include "app/StatusTexts.h"
 #include "ntrip/HostPort.h"
 #include "ntrip/NtripRequest.h"
 #include "platform/Pause.h"
+#include "platform/PlainFile.h"
 #include "platform/PostedMessage.h"
 #include "platform/ProgramPaths.h"
 #include "platform/WritableFile.h"
@@ -114,7 +116,10 @@ void CClientDlg::ReadCachedTable()
     }
     // Said now, while the user can still act on it: OK writes the settings as the window goes. It
     // stands over the table's error, which a folder that takes no files would only bring back.
-    if (!platform::CanWriteFile(m_strSettingsPath)) {
+    if (const QString reason = platform::NotPlainFileReason(m_strSettingsPath); !reason.isEmpty()) {
+        SetStatus(kSettingsNotPlainFile, m_strSettingsPath + QLatin1Char(' ') + reason);
+        UpdateData(false);
+    } else if (!platform::CanWriteFile(m_strSettingsPath)) {
         SetStatus(kSettingsNotKept, SettingsNotKeptDetail(m_strSettingsPath));
         UpdateData(false);
     }
@@ -363,22 +368,33 @@ void CClientDlg::OnStopAll()
 
 void CClientDlg::OnBroadcaster()
 {
+    SettingsValues before = SettingsOf(*this);
     if (m_dlgBroadcaster.DoModal() != QDialog::Accepted) {
         return;
     }
-    ResetReconnectCounters();
-    if (!m_dlgBroadcaster.m_bChanged) {
-        return;
+    // A login typed now takes the place of the stored one that could not be read.
+    if (m_dlgBroadcaster.m_strUserPassword != before.userPassword) {
+        m_unreadCredential.clear();
     }
-    ResetPickLists();
-    SetStatus(kIdleStatus);
-    UpdateData(false);
-    OnStart();
+    ResetReconnectCounters();
+    if (m_dlgBroadcaster.m_bChanged) {
+        ResetPickLists();
+        SetStatus(kIdleStatus);
+        UpdateData(false);
+        OnStart();
+    }
+    // Once a new caster's lists and run have replaced the old caster's stream, which is not kept.
+    KeepSettingsChangedSince(before);
 }
 
 void CClientDlg::OnSettings()
 {
+    // The COM-Port Settings dialog's OK keeps its settings at once, however this dialog ends.
+    SettingsValues before = SettingsOf(*this);
+    m_dlgSettings.m_onComPortOK = [this, &before] { KeepSettingsChangedSince(before); };
     m_dlgSettings.DoModal();
+    m_dlgSettings.m_onComPortOK = nullptr;
+    KeepSettingsChangedSince(before);
 }
 
 void CClientDlg::OnSourceTable()

@@ -3,6 +3,7 @@
 #include "app/CClientState.h"
 #include "app/InThread.h"
 #include "app/OutThread.h"
+#include "app/SettingsFile.h"
 #include "platform/HostLookup.h"
 #include "platform/WindowTimer.h"
 #include "ui/CBroadcasterDlg.h"
@@ -75,6 +76,9 @@ public:
     void EnableControls();
     void ReadSettings();
     void WriteSettings();
+    // Writes the settings file when a value has changed since `before`, which then holds the values
+    // written: what a dialog's OK confirmed is kept at once, not only when the window closes.
+    void KeepSettingsChangedSince(SettingsValues& before);
 
     // Pushes the status and counter texts to their controls (false), or reads them back (true).
     void UpdateData(bool saveAndValidate);
@@ -92,6 +96,7 @@ public:
     CSourceTableDlg m_dlgSourceTable;
     QString m_strMountPoint;
     QString m_strNetwork;
+    QByteArray m_unreadCredential; // the stored login that no key opened; kept while the pair is empty
     int32_t m_nCountdown = 0;
     char m_szAddress[32] = {};
     int32_t m_nPort = 0;

@@ -2,16 +2,16 @@
 
 #include "app/CClientDlg.h"
 #include "platform/CredentialStore.h"
+#include "platform/PlainFile.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 #include <cstdio>
 
 namespace {
 
-// Calls `copy(member, value)` for each of the twelve settings, with the controller's member that
-// holds it and its value in the file's terms.
+// Calls `copy(member, value)` for each of the twelve settings and the unread credential, with the
+// controller's member that holds it and its value in the file's terms.
 template <class Dlg, class Values, class Copy> void ForEachSetting(Dlg& dlg, Values& values, Copy copy)
 {
     auto& broadcaster = dlg.m_dlgBroadcaster;
@@ -29,14 +29,26 @@ template <class Dlg, class Values, class Copy> void ForEachSetting(Dlg& dlg, Val
     copy(com.stopBitsText, values.stopBitsText);
     copy(dlg.m_strMountPoint, values.mountPoint);
     copy(dlg.m_strNetwork, values.network);
+    copy(dlg.m_unreadCredential, values.unreadCredential);
 }
 
-// The window is closing when the settings are written: the terminal is the one place left to say
-// that they were not.
+// The window may be closing when the settings are written: the terminal is the one place left to
+// say that they were not.
+void ReportUnsavedSettings(const QString& path, const QString& reason)
+{
+    std::fprintf(stderr, "Corvane: The settings could not be saved to %s: %s\n", qPrintable(path),
+                 qPrintable(reason));
+}
+
 void ReportUnsavedSettings(const QSaveFile& file)
 {
-    std::fprintf(stderr, "Corvane: The settings could not be saved to %s: %s\n", qPrintable(file.fileName()),
-                 qPrintable(file.errorString()));
+    ReportUnsavedSettings(file.fileName(), file.errorString());
+}
+
+void ReportUnreadSettings(const QString& path, const QString& reason)
+{
+    std::fprintf(stderr, "Corvane: The settings were not read from %s: it %s; the defaults are used.\n",
+                 qPrintable(path), qPrintable(reason));
 }
 
 template <class To, class From> void Assign(To& to, const From& from)
@@ -61,20 +73,23 @@ void ApplySettings(const SettingsValues& values, CClientDlg& dlg)
 void CClientDlg::ReadSettings()
 {
     SettingsValues values = SettingsOf(*this);
-    QFile file(m_strSettingsPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const platform::PlainFileRead file = platform::ReadPlainFile(m_strSettingsPath, kSettingsSizeLimit);
+    switch (file.result) {
+    case platform::PlainFileRead::Result::Read:
+        break;
+    case platform::PlainFileRead::Result::Failed:
+        return;
+    case platform::PlainFileRead::Result::NotPlain:
+    case platform::PlainFileRead::Result::TooLarge:
+        ReportUnreadSettings(m_strSettingsPath, file.reason);
+        [[fallthrough]];
+    case platform::PlainFileRead::Result::CannotOpen:
         ApplySettingsDefaults(values);
         ApplySettings(values, *this);
         return;
     }
-    QByteArray text(kSettingsReadLimit, Qt::Uninitialized);
-    const qint64 read = file.read(text.data(), text.size());
-    if (read < 0) {
-        return;
-    }
-    text.truncate(read);
     // The window has no place for it: a user who finds the password empty learns why on the terminal.
-    if (const QString problem = ParseSettings(text, values, platform::CredentialStore());
+    if (const QString problem = ParseSettings(file.bytes, values, platform::CredentialStore());
         !problem.isEmpty()) {
         std::fprintf(stderr, "Corvane: %s\n", qPrintable(problem));
     }
@@ -86,6 +101,12 @@ void CClientDlg::ReadSettings()
 // that could not be protected.
 void CClientDlg::WriteSettings()
 {
+    // A FIFO would block the write, and a device or a directory is not replaced by a file. A link to
+    // a plain file is written through: QSaveFile replaces the file it leads to.
+    if (const QString reason = platform::NotPlainFileReason(m_strSettingsPath); !reason.isEmpty()) {
+        ReportUnsavedSettings(m_strSettingsPath, QStringLiteral("it ") + reason);
+        return;
+    }
     QSaveFile file(m_strSettingsPath);
     // A program directory where no new file can be made may still hold a Corvane.ini that its user
     // may write, as an installation shared by several users can. That file is written in place, where
@@ -113,4 +134,13 @@ void CClientDlg::WriteSettings()
     if (!file.commit()) {
         ReportUnsavedSettings(file);
     }
+}
+
+void CClientDlg::KeepSettingsChangedSince(SettingsValues& before)
+{
+    if (SettingsOf(*this) == before) {
+        return;
+    }
+    WriteSettings();
+    before = SettingsOf(*this);
 }

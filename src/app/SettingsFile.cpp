@@ -166,6 +166,7 @@ QString TakeValue(const Field& field, QByteArrayView line, SettingsValues& value
     }
     const platform::CredentialResult revealed = credentials.Reveal(text);
     member = TextOf(revealed.value);
+    values.unreadCredential = revealed.Ok() ? QByteArray() : text.toByteArray();
     return revealed.Ok() ? QString()
                          : revealed.failure + QStringLiteral("; the stored password was not read.");
 }
@@ -174,9 +175,8 @@ QString TakeValue(const Field& field, QByteArrayView line, SettingsValues& value
 // its line early, and the rest would stand in the place of the next value or header (a value
 // typed or pasted, or a caster or network name taken from a downloaded table); a zero byte would
 // end the reader's text there and lose every line after it. These are dropped, nothing else.
-QByteArray LineValue(const QString& value)
+QByteArray LineValue(QByteArray bytes)
 {
-    QByteArray bytes = value.toUtf8();
     bytes.removeIf([](char c) { return c == '\r' || c == '\n' || c == '\0'; });
     return bytes;
 }
@@ -219,7 +219,12 @@ QString ParseSettings(QByteArrayView text, SettingsValues& values,
 
 FormattedSettings FormatSettings(const SettingsValues& values, const platform::CredentialStore& credentials)
 {
-    const platform::CredentialResult credential = credentials.Protect(values.userPassword.toUtf8());
+    // A credential that no key here opened stays as it was read (but for a carriage return, the
+    // line end of a file saved with CR LF), until a pair of the user's takes its place.
+    const platform::CredentialResult credential =
+        values.userPassword.isEmpty() && !values.unreadCredential.isEmpty()
+            ? platform::CredentialResult{LineValue(values.unreadCredential), QString()}
+            : credentials.Protect(values.userPassword.toUtf8());
     FormattedSettings formatted;
     if (!credential.Ok()) {
         formatted.problem = credential.failure + QStringLiteral("; the password was not saved.");
@@ -235,7 +240,7 @@ FormattedSettings FormatSettings(const SettingsValues& values, const platform::C
             } else if (const auto* number = std::get_if<int32_t SettingsValues::*>(&field.member)) {
                 text += QByteArray::number(values.**number);
             } else {
-                text += LineValue(values.*std::get<QString SettingsValues::*>(field.member));
+                text += LineValue((values.*std::get<QString SettingsValues::*>(field.member)).toUtf8());
             }
             text += '\n';
         }

@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-// The twelve values that Corvane.ini keeps. Fresh values are the controller's construction values.
+// The twelve values that Corvane.ini keeps, and the stored credential that the reader could not
+// open. Fresh values are the controller's construction values.
 struct SettingsValues
 {
     QString hostPort;
@@ -23,12 +24,16 @@ struct SettingsValues
     QString stopBitsText;
     QString mountPoint;
     QString network;
+    // The "Password=" value as read when no key here opened it (a key that is refused or lost may
+    // be mended). userPassword is then empty, and while it stays so the writer writes this back.
+    QByteArray unreadCredential{};
 
     bool operator==(const SettingsValues&) const = default;
 };
 
-// The reader looks at no more of the file than this.
-constexpr qsizetype kSettingsReadLimit = 1024;
+// The reader reads the whole file; a larger one is no settings file of Corvane's, whose values
+// at their longest take a few kilobytes.
+constexpr qsizetype kSettingsSizeLimit = 64 * 1024;
 
 // What a file that cannot be opened gives: the output mode, the reconnection and the serial
 // settings. The caster, the credential, the mount point and the network keep their values.
@@ -36,15 +41,16 @@ void ApplySettingsDefaults(SettingsValues& values);
 
 // Takes from `text`, the bytes read of the file, each value that its line gives; every other value
 // keeps what it held. Sections are looked for in their order only, value lines by their position.
-// Gives why the stored credential could not be read back, for the user who finds it empty; nothing
-// when it was read or when there was none.
+// Gives why the stored credential could not be read back, for the user who finds it empty (its
+// stored form is then kept in unreadCredential); nothing when it was read or when there was none.
 [[nodiscard]] QString ParseSettings(QByteArrayView text, SettingsValues& values,
                                     const platform::CredentialStore& credentials);
 
-// The 16 lines of the file, each ended by a line feed, with the credential protected. When it cannot
-// be protected its line stays empty, since the pair must not be written in the clear, and `problem`
-// says why; every other value is written all the same, without the carriage returns, line feeds
-// and zero bytes that would break its line.
+// The 16 lines of the file, each ended by a line feed, with the credential protected, or, while
+// there is no pair, the stored credential that could not be read, as it was read. When the pair
+// cannot be protected its line stays empty, since the pair must not be written in the clear, and
+// `problem` says why; every other value is written all the same, without the carriage returns,
+// line feeds and zero bytes that would break its line.
 struct FormattedSettings
 {
     QByteArray text;

@@ -20,3 +20,6 @@ inline QString SettingsNotKeptDetail(const QString& settingsPath)
 inline const QString kTableTooLarge = QStringLiteral("ERROR: Table too large; old one is kept.");
 inline const QString kTableTooSlow = QStringLiteral("ERROR: Table too slow; old one is kept.");
 inline const QString kTableNotStored = QStringLiteral("ERROR: Table not stored; old one is kept.");
+
+// Corvane.ini is a FIFO, a directory, a device or a link to nothing: it is neither read nor written.
+inline const QString kSettingsNotPlainFile = QStringLiteral("ERROR: Corvane.ini is not a plain file.");

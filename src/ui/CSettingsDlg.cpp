@@ -66,7 +66,9 @@ void CSettingsDlg::OnOK()
 
 void CSettingsDlg::OnComPortSettings()
 {
-    m_dlgComPort.DoModal();
+    if (m_dlgComPort.DoModal() == QDialog::Accepted && m_onComPortOK) {
+        m_onComPortOK();
+    }
 }
 
 void CSettingsDlg::OnAbout()

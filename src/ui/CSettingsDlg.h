@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <cstdint>
+#include <functional>
 
 namespace ui {
 
@@ -46,6 +47,9 @@ public:
 
     int32_t m_nOutput = -1; // 0 serial port, 1 none, -1 no choice yet
     CComPortDlg m_dlgComPort;
+    // Called after each OK of the COM-Port Settings dialog, while this dialog stays open: the serial
+    // settings are the program's from then on.
+    std::function<void()> m_onComPortOK;
 
 private:
     QHash<int, QWidget*> m_controls;

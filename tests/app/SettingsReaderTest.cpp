@@ -56,12 +56,6 @@ template <class Change> SettingsValues With(SettingsValues values, Change change
     return values;
 }
 
-QByteArray Over1024Bytes()
-{
-    // 14 + 999 bytes before "Password=abc\n": the limit falls after its "ab".
-    return "[NtripCaster]\nIP Port=" + QByteArray(990, 'h') + "\nPassword=abc\nAttemps=3\n" + kFile;
-}
-
 // The file's caster section read up to the seconds, nothing after it.
 SettingsValues CasterOnly(int32_t seconds)
 {
@@ -126,12 +120,9 @@ const ReaderCase kReaderCases[] = {
     {"ValueBeginsWithByteOrderMark", Edited(kFile, {{"Network=", "Network=\xEF\xBB\xBF"}}),
      With(kFileValues, [](SettingsValues& v) { v.network.prepend(QChar(0xFEFF)); })},
     {"ConsecutiveLineFeeds", "\n\n" + Edited(kFile, {{"\n", "\n\n\n"}}), kFileValues},
-    {"OnlyFirst1024Bytes", Over1024Bytes(),
-     With({},
-          [](SettingsValues& v) {
-              v.hostPort = QString(990, QLatin1Char('h'));
-              v.userPassword = QStringLiteral("ab");
-          })},
+    // The values after the first 1024 bytes are read too.
+    {"ValuesPastTheFirst1024Bytes", Edited(kFile, {{"caster.test:2101", QByteArray(990, 'h')}}),
+     With(kFileValues, [](SettingsValues& v) { v.hostPort = QString(990, QLatin1Char('h')); })},
     {"AttempsSpeltWithSecondT", Edited(kFile, {{"Attemps=3", "Attempts=3"}}),
      With(kFileValues, [](SettingsValues& v) { v.attempts = 0; })},
     // The first eight bytes are skipped, whatever they are.
@@ -179,5 +170,44 @@ const ReaderCase kReaderCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsReaderTest, ::testing::ValuesIn(kReaderCases), test::CaseName());
+
+// A file of more than 64 KiB is no settings file that Corvane wrote: it is not read at all, and
+// the terminal says why. The line feeds that fill it up to its size count as one.
+struct SizeCase
+{
+    const char* name;
+    qsizetype size;
+    bool read;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SettingsSizeTest : public test::SettingsFixture, public ::testing::WithParamInterface<SizeCase>
+{
+};
+
+TEST_P(SettingsSizeTest, ReadsAFileUpTo64KiBWholeAndALargerOneNotAtAll)
+{
+    WriteFile(kFileName, kFile + QByteArray(GetParam().size - kFile.size(), '\n'));
+
+    ::testing::internal::CaptureStderr();
+    const SettingsValues read = ReadBack();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(read, GetParam().read ? kFileValues : kDefaults);
+    EXPECT_EQ(QString::fromStdString(said),
+              GetParam().read
+                  ? QString()
+                  : QStringLiteral("Corvane: The settings were not read from ") + Path(kFileName) +
+                        QStringLiteral(": it holds more than 65536 bytes; the defaults are used.\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SettingsSizeTest,
+                         ::testing::Values(SizeCase{"AtTheLimit", 64 * 1024, true},
+                                           SizeCase{"OneByteOver", 64 * 1024 + 1, false}),
+                         test::CaseName());
 
 } // namespace

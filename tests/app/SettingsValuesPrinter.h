@@ -12,5 +12,5 @@ inline void PrintTo(const SettingsValues& v, std::ostream* out)
          << v.attempts << ", seconds " << v.seconds << ", output " << v.output << ", port " << q(v.portText)
          << ", baud " << q(v.baudText) << ", dataBits " << q(v.dataBitsText) << ", parity " << q(v.parityText)
          << ", stopBits " << q(v.stopBitsText) << ", mountPoint " << q(v.mountPoint) << ", network "
-         << q(v.network) << "}";
+         << q(v.network) << ", unreadCredential " << v.unreadCredential.size() << " bytes}";
 }

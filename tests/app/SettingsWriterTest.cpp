@@ -38,15 +38,28 @@ const SettingsValues kValues{
     .network = QStringLiteral("EUREF"),
 };
 
-SettingsValues WithoutPair(SettingsValues values)
+// The values as read when no key opens the stored pair, whose stored form `sealed` is kept.
+SettingsValues WithoutPair(SettingsValues values, const QByteArray& sealed = QByteArray())
 {
     values.userPassword.clear();
+    values.unreadCredential = sealed;
     return values;
 }
 
 class SettingsWriterTest : public test::SettingsFixture
 {
 protected:
+    // The stored form of the pair, as the file holds it.
+    QByteArray StoredPair() const
+    {
+        for (const QByteArray& line : ReadFile(kFileName).split('\n')) {
+            if (line.startsWith("Password=")) {
+                return line.sliced(9);
+            }
+        }
+        return {};
+    }
+
     // The file must hold the pair in no form that gives it away.
     void ExpectNoPairInFile() const
     {
@@ -132,7 +145,7 @@ TEST_F(SettingsWriterTest, PairProtectedWithAnotherKeyReadsEmpty)
     const SettingsValues read = ReadBack();
     const std::string said = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(read, WithoutPair(kValues));
+    EXPECT_EQ(read, WithoutPair(kValues, StoredPair()));
     EXPECT_EQ(QString::fromStdString(said), QStringLiteral("Corvane: the credential key ") +
                                                 otherUser.path() +
                                                 QStringLiteral("/credential.key does not exist; the stored "
@@ -140,31 +153,115 @@ TEST_F(SettingsWriterTest, PairProtectedWithAnotherKeyReadsEmpty)
 }
 
 // A refused key is named on standard error, so that a user who finds the password empty learns why.
-class RefusedKeyTest : public test::SettingsFixture,
-                       public ::testing::WithParamInterface<test::RefusedKeyCase>
+// The stored pair is written back as it was, so that it opens again once the key is mended.
+class RefusedKeyTest : public SettingsWriterTest, public ::testing::WithParamInterface<test::RefusedKeyCase>
 {
 };
 
-TEST_P(RefusedKeyTest, PasswordReadsEmptyAndStandardErrorSaysWhy)
+TEST_P(RefusedKeyTest, PasswordReadsEmptyIsKeptAndOpensWithTheKeyMended)
 {
     Write(kValues);
+    const QByteArray sealed = StoredPair();
     const QString keyPath = platform::CredentialStore().KeyPath();
+    QFile keyFile(keyPath);
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
+    const QByteArray key = keyFile.readAll();
+    keyFile.close();
     GetParam().spoil(keyPath);
     if (HasFatalFailure() || IsSkipped()) {
         return;
     }
 
+    const auto dlg = Controller();
     ::testing::internal::CaptureStderr();
-    const SettingsValues read = ReadBack();
+    dlg->ReadSettings();
     const std::string said = ::testing::internal::GetCapturedStderr();
-
-    EXPECT_EQ(read, WithoutPair(kValues));
+    EXPECT_EQ(SettingsOf(*dlg), WithoutPair(kValues, sealed));
     EXPECT_EQ(QString::fromStdString(said), QStringLiteral("Corvane: the credential key ") + keyPath +
                                                 QLatin1Char(' ') + QLatin1String(GetParam().problem) +
                                                 QStringLiteral("; the stored password was not read.\n"));
+
+    dlg->WriteSettings();
+    EXPECT_EQ(StoredPair(), sealed);
+
+    // The user puts the key back as it was made.
+    ASSERT_TRUE(QFile::remove(keyPath));
+    ASSERT_TRUE(keyFile.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    ASSERT_TRUE(keyFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_EQ(keyFile.write(key), key.size());
+    keyFile.close();
+    EXPECT_EQ(ReadBack(), kValues);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedKeyTest, ::testing::ValuesIn(test::kRefusedKeyCases),
+                         test::CaseName());
+
+// Every value at the longest that its dialog lets the user type, in characters of three UTF-8
+// bytes, and a stream from a table: the file passes 1024 bytes, and every value comes back.
+struct LimitCase
+{
+    const char* name;
+    void (*lengthen)(SettingsValues& values);
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SettingsAtTheirLimitsTest : public test::SettingsFixture,
+                                  public ::testing::WithParamInterface<LimitCase>
+{
+};
+
+// Characters of three UTF-8 bytes each.
+QString Wide(qsizetype count)
+{
+    return QString(count, QChar(0x20AC));
+}
+
+// The caster, the pair, the reconnection numbers and the serial texts at their dialogs' limits.
+void AtDialogLimits(SettingsValues& v)
+{
+    v.hostPort = Wide(CBroadcasterDlg::kHostPortLimit);
+    v.userPassword = Wide(24) + QLatin1Char(':') + Wide(CBroadcasterDlg::kUserPasswordLimit - 25);
+    v.attempts = CBroadcasterDlg::kMaxReconnectNumber;
+    v.seconds = CBroadcasterDlg::kMaxReconnectNumber;
+    v.portText = Wide(10);
+    v.baudText = Wide(10);
+    v.dataBitsText = Wide(15);
+    v.parityText = Wide(15);
+    v.stopBitsText = Wide(15);
+}
+
+TEST_P(SettingsAtTheirLimitsTest, ComeBackWhole)
+{
+    SettingsValues values = kValues;
+    GetParam().lengthen(values);
+
+    Write(values);
+
+    EXPECT_GT(ReadFile(kFileName).size(), 1024);
+    EXPECT_EQ(ReadBack(), values);
+}
+
+const LimitCase kLimitCases[] = {
+    {"WithALongMountPoint",
+     [](SettingsValues& v) {
+         AtDialogLimits(v);
+         v.mountPoint = Wide(100);
+     }},
+    // A record's fields share one line of the table, which the parser reads in a window of 8000
+    // bytes: a mount point or a network name can come close to that.
+    {"WithAMountPointAndANetworkAsLongAsATableLine",
+     [](SettingsValues& v) {
+         AtDialogLimits(v);
+         v.mountPoint = Wide(2600);
+         v.network = Wide(2600);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsAtTheirLimitsTest, ::testing::ValuesIn(kLimitCases),
                          test::CaseName());
 
 TEST_F(SettingsWriterTest, FailedWriteLeavesThePreviousFileWhole)

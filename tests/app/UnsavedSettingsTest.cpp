@@ -42,8 +42,7 @@ protected:
     void SetUp() override
     {
         if (GetParam().folder == Folder::ReadOnly && ::geteuid() == 0) {
-            GTEST_SKIP() << "root writes into a folder of mode 0555; the settings path made a directory "
-                            "stands for a folder that takes no settings file";
+            GTEST_SKIP() << "root writes into a folder of mode 0555";
         }
         ControllerFixture::SetUp();
     }
@@ -74,23 +73,26 @@ TEST_P(UnsavedSettingsTest, StartUpSaysWhetherTheSettingsCanBeSaved)
     EXPECT_EQ(Text(ui::IDC_STATUS), GetParam().status);
     EXPECT_EQ(Combo(ui::IDC_NETWORK)->count() > 1, GetParam().cachedTable);
     // The short text leaves the file and the remedy to the tooltip.
+    const QString settings = Path(QStringLiteral("Corvane.ini"));
     const QString detail =
         GetParam().status == kSettingsNotKept
-            ? Path(QStringLiteral("Corvane.ini")) +
-                  QStringLiteral(" cannot be written. Run Corvane from a folder of your own.")
-            : QString();
+            ? settings + QStringLiteral(" cannot be written. Run Corvane from a folder of your own.")
+        : GetParam().status == kSettingsNotPlainFile ? settings + QStringLiteral(" is a directory")
+                                                     : QString();
     EXPECT_EQ(test::ToolTipText(m_dlg->GetDlgItem(ui::IDC_STATUS)), detail);
 }
 
+// A directory in the settings file's place is not replaced: the status names it as it is.
 INSTANTIATE_TEST_SUITE_P(
     Folders, UnsavedSettingsTest,
-    ::testing::Values(
-        UnsavedCase{"Writable", Folder::Writable, true, "Adjust Settings or press START."},
-        UnsavedCase{"WritableWithoutTable", Folder::Writable, false, "ERROR: Corrupt or no source table."},
-        UnsavedCase{"SettingsPathIsADirectory", Folder::SettingsPathIsADirectory, true, kSettingsNotKept},
-        UnsavedCase{"SettingsPathIsADirectoryWithoutTable", Folder::SettingsPathIsADirectory, false,
-                    kSettingsNotKept},
-        UnsavedCase{"ReadOnly", Folder::ReadOnly, true, kSettingsNotKept}),
+    ::testing::Values(UnsavedCase{"Writable", Folder::Writable, true, "Adjust Settings or press START."},
+                      UnsavedCase{"WritableWithoutTable", Folder::Writable, false,
+                                  "ERROR: Corrupt or no source table."},
+                      UnsavedCase{"SettingsPathIsADirectory", Folder::SettingsPathIsADirectory, true,
+                                  kSettingsNotPlainFile},
+                      UnsavedCase{"SettingsPathIsADirectoryWithoutTable", Folder::SettingsPathIsADirectory,
+                                  false, kSettingsNotPlainFile},
+                      UnsavedCase{"ReadOnly", Folder::ReadOnly, true, kSettingsNotKept}),
     test::CaseName());
 
 } // namespace

@@ -211,14 +211,15 @@ TEST_F(JourneyTest, FirstStartWithoutTableDownloadsItOnUpdateAndStart)
     // "rover:secret" in Base64.
     EXPECT_TRUE(requests.front().contains("Authorization: Basic cm92ZXI6c2VjcmV0\r\n"))
         << requests.front().toStdString();
-    // Nothing reaches the receiver, and the settings are written only when the window is closed.
+    // Nothing reaches the receiver, and no dialog confirmed a setting: the file is as it was.
     EXPECT_TRUE(m_receiver.ReceiveAvailable(std::chrono::milliseconds(200)).isEmpty());
     EXPECT_EQ(m_directory.ReadFile(QStringLiteral("Corvane.ini")), settings);
 }
 
 // With nothing beside the program, the user opens the Broadcaster dialog by keyboard, names the
 // caster and the login, and presses Enter: the changed caster is asked for its table at once,
-// which lands in the cache file as the caster sent it and fills both lists.
+// which lands in the cache file as the caster sent it and fills both lists. The settings file keeps
+// what Enter confirmed at once; Escape then closes the window and writes nothing of its own.
 TEST_F(JourneyTest, ChangedCasterInTheBroadcasterDialogSendsItsTable)
 {
     const test::CasterReply reply = test::CasterReply::SourceTable(test::kSampleTable);
@@ -246,9 +247,20 @@ TEST_F(JourneyTest, ChangedCasterInTheBroadcasterDialogSendsItsTable)
     EXPECT_TRUE(requests.front().startsWith("GET / HTTP/1.0\r\n")) << requests.front().toStdString();
     EXPECT_TRUE(requests.front().contains("Authorization: Basic cm92ZXI6c2VjcmV0\r\n"))
         << requests.front().toStdString();
-    // The program writes its settings only when it is closed with OK.
-    EXPECT_TRUE(m_driver.StillRunning(std::chrono::milliseconds(500)));
-    EXPECT_TRUE(m_directory.ReadFile(QStringLiteral("Corvane.ini")).isEmpty());
+    // The new caster, no stream of the old one, and the login out of the clear.
+    const QByteArray confirmed = m_directory.ReadFile(QStringLiteral("Corvane.ini"));
+    EXPECT_TRUE(confirmed.startsWith("[NtripCaster]\nIP Port=127.0.0.1:" +
+                                     QByteArray::number(m_caster->Port()) + "\nPassword={secretbox}"))
+        << confirmed.toStdString();
+    EXPECT_TRUE(confirmed.endsWith("\n[GNSS]\nMount Point=\nNetwork=All\n")) << confirmed.toStdString();
+    EXPECT_FALSE(confirmed.contains("rover")) << confirmed.toStdString();
+    EXPECT_FALSE(confirmed.contains("cm92ZXI6c2VjcmV0")) << confirmed.toStdString();
+
+    // The stream that the table's arrival chose is not written.
+    ASSERT_TRUE(m_driver.Keys({"Escape"}));
+    ASSERT_FALSE(m_driver.StillRunning(std::chrono::seconds(20)));
+    EXPECT_EQ(m_driver.ExitCode(), 0);
+    EXPECT_EQ(m_directory.ReadFile(QStringLiteral("Corvane.ini")), confirmed);
 }
 
 // On the stored stream of network NETA, the user goes to the network list and picks "All" with
@@ -296,7 +308,7 @@ TEST_F(JourneyTest, PickedNetworkAndStreamReachTheReceiver)
     const QList<QByteArray> requests = m_caster->Requests();
     ASSERT_FALSE(requests.isEmpty());
     EXPECT_TRUE(requests.front().startsWith("GET /MPC1 HTTP/1.0\r\n")) << requests.front().toStdString();
-    // Nothing is written before the window is closed with OK.
+    // Picking a stream writes nothing: the window keeps it until it is closed with OK.
     EXPECT_EQ(m_directory.ReadFile(QStringLiteral("Corvane.ini")), settings);
 }
 

@@ -7,7 +7,7 @@ SettingsRoundTrip FuzzSettingsReader(QByteArrayView bytes, const platform::Crede
     SettingsRoundTrip trip;
     // A sealed value that no key here opens is the input's fault, not the reader's.
     static_cast<void>(
-        ParseSettings(bytes.first(std::min(bytes.size(), kSettingsReadLimit)), trip.read, credentials));
+        ParseSettings(bytes.first(std::min(bytes.size(), kSettingsSizeLimit)), trip.read, credentials));
     // A carriage return is the only line end that a value read can hold (a CRLF file gives one to
     // every value); the writer drops it from the texts it writes in the clear.
     trip.kept = trip.read;
@@ -16,8 +16,13 @@ SettingsRoundTrip FuzzSettingsReader(QByteArrayView bytes, const platform::Crede
           &trip.kept.parityText, &trip.kept.stopBitsText, &trip.kept.mountPoint, &trip.kept.network}) {
         text->remove(QLatin1Char('\r'));
     }
+    trip.kept.unreadCredential.replace('\r', "");
     const FormattedSettings written = FormatSettings(trip.read, credentials);
-    const QString reread = ParseSettings(written.text, trip.readBack, credentials);
+    // A credential that could not be read is written back, and cannot be read the second time either.
+    QString reread = ParseSettings(written.text, trip.readBack, credentials);
+    if (!trip.read.unreadCredential.isEmpty()) {
+        reread.clear();
+    }
     for (const QString& problem : {written.problem, reread}) {
         if (!problem.isEmpty()) {
             trip.problems << problem;

@@ -11,7 +11,7 @@
 struct SettingsRoundTrip
 {
     SettingsValues read;
-    SettingsValues kept; // what the writer keeps of `read`: the texts without carriage returns
+    SettingsValues kept; // what the writer keeps of `read`: texts and unread credential without CRs
     SettingsValues readBack;
     QStringList problems; // what the writer and the second read said; the first read may say anything
 };

@@ -6,7 +6,6 @@
 #include "app/CClientDlg.h"
 #include "platform/ProgramDirectory.h"
 #include "ui/CAboutDlg.h"
-#include "ui/CComPortDlg.h"
 #include "ui/CSettingsDlg.h"
 #include "ui/CStaticLink.h"
 #include "ui/DialogTemplate.h"
@@ -215,7 +214,7 @@ TEST_F(AboutDialogTest, FocusedLinkShowsAFocusRectangleAroundItsTextOnly)
     EXPECT_EQ(link->grab().toImage(), unfocused);
 }
 
-// The update link ends the program at once: the window's settings, changed in this run, are
+// The update link ends the program at once: the settings that closing the window would write are
 // not written, so the file stays as it was.
 constexpr char kSettings[] = "[NtripCaster]\r\nIP Port=127.0.0.1:1\r\n"
                              "[Settings]\r\nOutput=0\r\n"
@@ -241,13 +240,7 @@ TEST(UpdateLinkTest, EndsTheProgramWithCodeZeroAfterAskingForTheDownloadAndWrite
         CClientDlg dlg;
         dlg.OnInitDialog();
         dlg.show();
-        test::OnNextModal<CComPortDlg>([](CComPortDlg& comPort) {
-            comPort.Combo(IDC_PORT)->setCurrentIndex(comPort.Combo(IDC_PORT)->findText("COM10"));
-            QTest::mouseClick(static_cast<QPushButton*>(comPort.GetDlgItem(IDOK)), Qt::LeftButton);
-        });
         test::OnNextModal<CSettingsDlg>([](CSettingsDlg& settings) {
-            QTest::mouseClick(static_cast<QPushButton*>(settings.GetDlgItem(IDC_COMPORT_SETTINGS)),
-                              Qt::LeftButton);
             QTest::mouseClick(static_cast<QPushButton*>(settings.GetDlgItem(IDC_ABOUT)), Qt::LeftButton);
         });
         test::OnNextModal<CAboutDlg>(

@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"TableTooLarge", kTableTooLarge},
         {"TableTooSlow", kTableTooSlow},
         {"TableNotStored", kTableNotStored},
+        {"SettingsNotPlainFile", kSettingsNotPlainFile},
         // The texts written where they are shown.
         {"Idle", "Adjust Settings or press START."},
         {"AdjustServerSettings", "ERROR: Adjust Server Settings."},
