@@ -9,3 +9,7 @@ inline const QString kUnsendableMountPoint =
 inline const QString kCorruptTable = QStringLiteral("ERROR: Corrupt or no source table.");
 inline const QString kSettingsNotKept = QStringLiteral(
     "ERROR: Settings cannot be saved beside the program. Run Corvane from a folder of your own.");
+
+// Start's refusals of the stream that the pick lists show.
+inline const QString kStreamNotInTable = QStringLiteral("ERROR: Stream not in the source table.");
+inline const QString kPositionNeedsPort = QStringLiteral("ERROR: Position needs COM-Port output.");
