@@ -112,4 +112,49 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"NetworkWithSlash", "NET/B", "MPB1", {}, {}, {}, kStreamNotInTable}),
     test::CaseName());
 
+// The sample table with a stream of NETA whose mount point is Latin-1, as some casters send it.
+const QByteArray kLatin1Stream =
+    "STR;M\xFCnchen;Epsilon;RTCM 3.2;1077(1);2;GPS;NETA;DEU;48.14;11.58;0;0;Gen E;none;N;N;4800;fifth\r\n";
+
+class Latin1MountPointTest : public test::RunFixture
+{
+protected:
+    void BeforeStartUp(CClientDlg&) override
+    {
+        QByteArray table = test::kSampleTable;
+        table.insert(table.indexOf("STR;MPB1"), kLatin1Stream);
+        WriteFile("sourcetable.dat", table);
+        WriteFile("Corvane.ini", SettingsWith("NETA", "MPA1"));
+    }
+};
+
+// The caster knows the stream by the table's bytes, which its text cannot give back; closed and
+// started again, the window stands on the stream again and asks for the same bytes.
+TEST_F(Latin1MountPointTest, RequestCarriesTheMountPointAsTheTableHasIt)
+{
+    const QByteArray request = "GET /M\xFCnchen HTTP/1.0\r\n";
+    StartCaster({CasterReply::Text(kNotFound)});
+    // Two entries down from Alpha, each a choice of its own.
+    Combo(IDC_STREAM)->setFocus();
+    QTest::keyClick(Combo(IDC_STREAM), Qt::Key_Down);
+    QTest::keyClick(Combo(IDC_STREAM), Qt::Key_Down);
+    ASSERT_EQ(Combo(IDC_STREAM)->currentText(), "Epsilon/RTK/GPS");
+    Button(IDC_START)->click();
+    ASSERT_TRUE(WaitForRunEnd());
+    ASSERT_EQ(m_caster->Requests().size(), 1);
+    EXPECT_TRUE(m_caster->Requests().front().startsWith(request))
+        << m_caster->Requests().front().toStdString();
+    m_dlg->OnOK();
+
+    CClientDlg again;
+    again.OnInitDialog();
+    again.ReadCachedTable();
+    EXPECT_EQ(again.m_cbStream->currentText(), "Epsilon/RTK/GPS");
+    again.m_dlgSettings.m_nOutput = 1;
+    again.OnStart();
+    ASSERT_TRUE(WaitUntil([&] { return again.GetDlgItem(IDC_START)->isEnabled(); }));
+    ASSERT_EQ(m_caster->Requests().size(), 2);
+    EXPECT_TRUE(m_caster->Requests().back().startsWith(request)) << m_caster->Requests().back().toStdString();
+}
+
 } // namespace
