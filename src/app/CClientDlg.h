@@ -68,7 +68,7 @@ public:
     // editable: while the user types, a list keeps the index of the entry it stood on, so the text
     // it shows is what counts, and a typed text that is an entry's is that entry.
     static QString CurrentEntry(const QComboBox* list, const QString& none = QString());
-    // The index of that entry (the first of equal ones), or -1.
+    // The index of that entry (the one the list stands on, else the first of that text), or -1.
     static int CurrentEntryIndex(const QComboBox* list);
 
     bool ResolveServer();
