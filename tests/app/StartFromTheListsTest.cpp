@@ -150,7 +150,6 @@ TEST_F(Latin1MountPointTest, RequestCarriesTheMountPointAsTheTableHasIt)
     again.OnInitDialog();
     again.ReadCachedTable();
     EXPECT_EQ(again.m_cbStream->currentText(), "Epsilon/RTK/GPS");
-    again.m_dlgSettings.m_nOutput = 1;
     again.OnStart();
     ASSERT_TRUE(WaitUntil([&] { return again.GetDlgItem(IDC_START)->isEnabled(); }));
     ASSERT_EQ(m_caster->Requests().size(), 2);
