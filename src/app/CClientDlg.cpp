@@ -222,16 +222,31 @@ void CClientDlg::OnStart()
         return;
     }
 
-    // No selection (a typed text, or lists left unfilled) is taken as the first entry: the
-    // caster is asked for its source table.
-    if (m_cbStream->currentIndex() <= 0) {
+    // What the stream list shows: "Update source table", or nothing (the lists could not be
+    // filled), asks for the source table; an entry for its stream; any other text, typed, is the
+    // mount point itself.
+    const int entry = CurrentEntryIndex(m_cbStream);
+    const QString shown = m_cbStream->currentText();
+    if (entry == 0 || (entry < 0 && shown.isEmpty())) {
         SetMountPoint(QString(), false);
+    } else if (entry > 0) {
+        if (!ApplyStreamKey()) {
+            SetStatus(kStreamNotInTable);
+            OnStopAll();
+            return;
+        }
     } else {
-        ApplyStreamKey();
+        SetMountPoint(shown, false);
     }
-    // A downloaded table chose this mount point: one that would break the request line ends here.
-    if (!IsSendableMountPoint(m_strMountPoint)) {
+    // A table or the user chose this mount point: one that would break the request line ends here.
+    if (!IsSendableMountPoint(MountPointBytes())) {
         SetStatus(kUnsendableMountPoint);
+        OnStopAll();
+        return;
+    }
+    // Only the port brings the receiver's position, without which the caster drops the stream.
+    if (m_bNeedsNmea && m_dlgSettings.m_nOutput == 1) {
+        SetStatus(kPositionNeedsPort);
         OnStopAll();
         return;
     }
@@ -258,19 +273,39 @@ RunId CClientDlg::BeginRun()
     RunParameters run;
     run.address = QByteArray(m_szAddress);
     run.port = m_nPort;
-    run.mountPoint = m_strMountPoint;
+    run.mountPoint = MountPointBytes();
     run.needsNmea = m_bNeedsNmea;
     run.userPassword = m_dlgBroadcaster.m_strUserPassword;
     run.attempts = m_dlgBroadcaster.m_nAttempts;
     run.output = m_dlgSettings.m_nOutput;
-    run.streamSelection = std::max(m_cbStream->currentIndex(), 0);
+    run.streamSelection = std::max(CurrentEntryIndex(m_cbStream), 0);
     return m_runControl.Begin(std::move(run));
+}
+
+QByteArray CClientDlg::MountPointBytes() const
+{
+    // The bytes are this mount point's when they read as its text.
+    if (QString::fromUtf8(m_mountPointBytes) == m_strMountPoint) {
+        return m_mountPointBytes;
+    }
+    return m_strMountPoint.toUtf8();
 }
 
 void CClientDlg::SetMountPoint(const QString& mountPoint, bool needsNmea)
 {
     m_strMountPoint = mountPoint;
+    m_mountPointBytes = mountPoint.toUtf8();
     m_bNeedsNmea = needsNmea && !mountPoint.isEmpty() && mountPoint != kUpdateSourceTable;
+}
+
+void CClientDlg::SetMountPoint(const StreamRecord* stream)
+{
+    if (stream == nullptr) {
+        SetMountPoint(kUpdateSourceTable, false);
+        return;
+    }
+    SetMountPoint(stream->mountpoint(), stream->nmeaNumber() != 0);
+    m_mountPointBytes = stream->mountpointBytes().toByteArray();
 }
 
 bool CClientDlg::ResolveServer()

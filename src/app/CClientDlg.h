@@ -10,6 +10,7 @@
 #include "ui/CSettingsDlg.h"
 #include "ui/CSourceTableDlg.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QHash>
 #include <QIcon>
@@ -61,16 +62,25 @@ public:
     // asks for it, a window that is never shown (the tests) calls it.
     void ReadCachedTable();
     // The stream key rule: the mount point and its needs-position flag of the entries that both
-    // pick lists stand on (a network list that stands on none counts as "All").
-    void ApplyStreamKey();
-    // The entry `list` stands on, or `none` when it stands on no entry (a typed text is none).
+    // pick lists show (a network list that shows no entry counts as "All"). False when they name
+    // no stream of the table: the mount point is then "Update source table".
+    bool ApplyStreamKey();
+    // The text that `list` shows when it is one of its entries, else `none`. The lists are
+    // editable: while the user types, a list keeps the index of the entry it stood on, so the text
+    // it shows is what counts, and a typed text that is an entry's is that entry.
     static QString CurrentEntry(const QComboBox* list, const QString& none = QString());
+    // The index of that entry (the one the list stands on, else the first of that text), or -1.
+    static int CurrentEntryIndex(const QComboBox* list);
 
     bool ResolveServer();
     static bool IsNumericHost(const QString& text);
     // Opens a run with what the window holds now: the address, the mount point, the settings and
-    // the stream pick list's selection. Start calls it before it posts the run's first message.
+    // the entry that the stream pick list shows. Start calls it before it posts the run's first
+    // message.
     RunId BeginRun();
+    // The bytes that the request carries for m_strMountPoint: those of the source table when the
+    // mount point came from it (its text cannot give back bytes that are no UTF-8), else its UTF-8.
+    QByteArray MountPointBytes() const;
     void ResetReconnectCounters();
     void DisableControls();
     void EnableControls();
@@ -95,6 +105,7 @@ public:
     CBroadcasterDlg m_dlgBroadcaster;
     CSourceTableDlg m_dlgSourceTable;
     QString m_strMountPoint;
+    QByteArray m_mountPointBytes; // the table's bytes of the mount point that SetMountPoint set
     QString m_strNetwork;
     QByteArray m_unreadCredential; // the stored login that no key opened; kept while the pair is empty
     int32_t m_nCountdown = 0;
@@ -136,8 +147,11 @@ private:
     void EndRun();
     void CloseSocketAndPort();
     void ResetCounters();
-    // Sets the mount point to request; "no stream" (empty or the first entry's text) needs no position.
+    // Sets the mount point to request, a typed one or none; "no stream" (empty or the first
+    // entry's text) needs no position.
     void SetMountPoint(const QString& mountPoint, bool needsNmea);
+    // Sets the mount point of a stream of the table, with its bytes; null is "Update source table".
+    void SetMountPoint(const StreamRecord* stream);
 
     QHash<int, QWidget*> m_controls;
     platform::WindowTimer m_timer{this};

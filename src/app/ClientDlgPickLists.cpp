@@ -51,17 +51,29 @@ void CClientDlg::ResetPickLists()
     Fill(m_cbStream, StreamListEntries());
 }
 
-QString CClientDlg::CurrentEntry(const QComboBox* list, const QString& none)
+int CClientDlg::CurrentEntryIndex(const QComboBox* list)
 {
-    return list->currentIndex() >= 0 ? list->itemText(list->currentIndex()) : none;
+    const QString shown = list->currentText();
+    const int current = list->currentIndex();
+    if (current >= 0 && list->itemText(current) == shown) {
+        return current;
+    }
+    // Typed: compared with every entry, exactly, as the table's labels and mount points are.
+    return list->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
-void CClientDlg::ApplyStreamKey()
+QString CClientDlg::CurrentEntry(const QComboBox* list, const QString& none)
 {
-    bool needsNmea = false;
-    const QString mountPoint = m_dlgSourceTable.m_table.LookupMountpoint(
-        StreamKey(CurrentEntry(m_cbStream), CurrentEntry(m_cbNetwork, kAllNetworks)), needsNmea);
-    SetMountPoint(mountPoint, needsNmea);
+    const int entry = CurrentEntryIndex(list);
+    return entry >= 0 ? list->itemText(entry) : none;
+}
+
+bool CClientDlg::ApplyStreamKey()
+{
+    const StreamRecord* stream = m_dlgSourceTable.m_table.FindStream(
+        StreamKey(CurrentEntry(m_cbStream), CurrentEntry(m_cbNetwork, kAllNetworks)));
+    SetMountPoint(stream);
+    return stream != nullptr;
 }
 
 // Picking a stream moves the network list to the stream's own network and narrows the stream
@@ -73,16 +85,14 @@ void CClientDlg::OnStreamSelChange()
         return;
     }
     const CSourceTable& table = m_dlgSourceTable.m_table;
-    const QString network = CurrentEntry(m_cbNetwork);
+    const QString network = CurrentEntry(m_cbNetwork, kAllNetworks);
     if (!IsFixedNetwork(network)) {
         // A full label (the list was filled under "All") names its network; a cut one needs it back.
         if (!FillNetworkList(table.LookupStreamNetwork(stream))) {
             stream += QLatin1Char('/') + network;
         }
     }
-    bool needsNmea = false;
-    const QString mountPoint = table.LookupMountpoint(stream, needsNmea);
-    SetMountPoint(mountPoint, needsNmea);
+    SetMountPoint(table.FindStream(stream));
     const QString streamNetwork = table.LookupStreamNetwork(stream);
     if (FillNetworkList(streamNetwork)) {
         FillStreamList(streamNetwork, m_strMountPoint);
@@ -93,7 +103,7 @@ void CClientDlg::OnStreamSelChange()
 
 void CClientDlg::OnNetworkSelChange()
 {
-    m_strNetwork = CurrentEntry(m_cbNetwork);
+    m_strNetwork = CurrentEntry(m_cbNetwork, kAllNetworks);
     FillStreamList(m_strNetwork, QString());
     ApplyStreamKey();
 }

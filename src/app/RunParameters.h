@@ -11,12 +11,12 @@ struct RunParameters
 {
     QByteArray address;     // the caster's dotted IPv4 address
     int32_t port = 0;       // the caster's port
-    QString mountPoint;     // empty: ask for the source table
+    QByteArray mountPoint;  // as the source table has it, or as typed in UTF-8; empty: the source table
     bool needsNmea = false; // the stream wants the rover's position first
     QString userPassword;   // the user-ID:password pair for the Authorization line
     int32_t attempts = 0;   // the attempts setting; attempts left equal to it mark the first attempt
     int32_t output = -1;    // 0 serial port, 1 none, anything else: no output chosen
-    // The stream pick list's entry that Start took: 0 is "Update source table", and no selection
-    // counts as 0.
+    // The stream pick list's entry that Start took (0 is "Update source table"); 0 also for a
+    // mount point typed into the list, which needs no position, and when the list shows nothing.
     int streamSelection = 0;
 };

@@ -23,3 +23,7 @@ inline const QString kTableNotStored = QStringLiteral("ERROR: Table not stored; 
 
 // Corvane.ini is a FIFO, a directory, a device or a link to nothing: it is neither read nor written.
 inline const QString kSettingsNotPlainFile = QStringLiteral("ERROR: Corvane.ini is not a plain file.");
+
+// Start's refusals of the stream that the pick lists show.
+inline const QString kStreamNotInTable = QStringLiteral("ERROR: Stream not in the source table.");
+inline const QString kPositionNeedsPort = QStringLiteral("ERROR: Position needs COM-Port output.");

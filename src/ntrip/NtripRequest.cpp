@@ -2,9 +2,10 @@
 
 #include "ntrip/Base64Encode.h"
 
-bool IsSendableMountPoint(QStringView mountPoint)
+bool IsSendableMountPoint(QByteArrayView mountPoint)
 {
-    for (const QChar c : mountPoint) {
+    // A byte that is no UTF-8 reads as a replacement character, which ends no line.
+    for (const QChar c : QString::fromUtf8(mountPoint)) {
         if (c == u' ' || c.category() == QChar::Other_Control) {
             return false;
         }
@@ -12,13 +13,13 @@ bool IsSendableMountPoint(QStringView mountPoint)
     return true;
 }
 
-std::optional<QByteArray> BuildNtripRequest(const QString& mountPoint, const QString& userPassword,
+std::optional<QByteArray> BuildNtripRequest(QByteArrayView mountPoint, const QString& userPassword,
                                             qsizetype limit)
 {
     if (!IsSendableMountPoint(mountPoint)) {
         return std::nullopt;
     }
-    QByteArray request = "GET /" + mountPoint.toUtf8() + " HTTP/1.0\r\n";
+    QByteArray request = "GET /" + mountPoint.toByteArray() + " HTTP/1.0\r\n";
     request += "User-Agent: NTRIP Corvane Pocket PC/1.0.0\r\n";
     request += "Accept: */*\r\n";
     request += "Connection: close\r\n";

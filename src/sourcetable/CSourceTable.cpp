@@ -32,32 +32,34 @@ bool CSourceTable::Parse(SourceTableReader& reader)
     return ParseSourceTable(*this, reader, {read, join});
 }
 
+const StreamRecord* CSourceTable::FindStream(QStringView key) const
+{
+    for (const StreamRecord& stream : m_streams) {
+        if (stream.HasLabel(key)) {
+            return &stream;
+        }
+    }
+    return nullptr;
+}
+
 QString CSourceTable::LookupMountpoint(const QString& key, bool& needsNmea) const
 {
     needsNmea = false;
     if (key == kUpdateSourceTable) {
         return kUpdateSourceTable;
     }
-    for (const StreamRecord& stream : m_streams) {
-        if (stream.HasLabel(key)) {
-            needsNmea = stream.nmeaNumber() != 0;
-            return stream.mountpoint();
-        }
+    const StreamRecord* stream = FindStream(key);
+    if (stream == nullptr) {
+        return kUpdateSourceTable;
     }
-    return kUpdateSourceTable;
+    needsNmea = stream->nmeaNumber() != 0;
+    return stream->mountpoint();
 }
 
 QString CSourceTable::LookupStreamNetwork(const QString& key) const
 {
-    if (key.isEmpty()) {
-        return QString();
-    }
-    for (const StreamRecord& stream : m_streams) {
-        if (stream.HasLabel(key)) {
-            return stream.network();
-        }
-    }
-    return QString();
+    const StreamRecord* stream = key.isEmpty() ? nullptr : FindStream(key);
+    return stream != nullptr ? stream->network() : QString();
 }
 
 void CSourceTable::LookupNetwork(const QString& name, NetworkRecord& network) const

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 class SourceTableReader;
 
@@ -21,6 +22,8 @@ public:
     // or the bytes cannot be read; the records read until then stay in their lists.
     [[nodiscard]] bool Parse(SourceTableReader& reader);
 
+    // The first stream labelled `key`, or null when there is none; it stays valid until the next Parse.
+    [[nodiscard]] const StreamRecord* FindStream(QStringView key) const;
     // The mount point of the first stream labelled `key`, and whether it wants the rover's
     // position; "Update source table" and false for that entry itself and for an unknown key.
     [[nodiscard]] QString LookupMountpoint(const QString& key, bool& needsNmea) const;

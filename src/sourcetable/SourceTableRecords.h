@@ -135,6 +135,9 @@ public:
     }
 
     QString mountpoint() const { return m_fields.Text(0); }
+    // The mount point as the table has it, which the request carries: bytes that are no UTF-8
+    // become replacement characters in its text, which no caster knows.
+    QByteArrayView mountpointBytes() const { return m_fields.Bytes(0); }
     QString identifier() const { return m_fields.Text(1); }
     // The format as read, replaced by the kind of correction when the format tells it.
     QString type() const;

@@ -9,6 +9,7 @@
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,8 @@ struct NoFixCase
     const char* name;
     QByteArray receiverSends;
     bool reads;
+
+    friend void PrintTo(const NoFixCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NoFixTest : public PositionUploadTest, public ::testing::WithParamInterface<NoFixCase>
@@ -151,33 +154,81 @@ TEST_F(PositionUploadTest, StopWhileWaitingEndsTheWaitQuietly)
     EXPECT_TRUE(Enabled(ui::IDC_START));
     EXPECT_EQ(m_caster->ConnectionCount(), 0);
 
-    // The network worker is free again: the next run connects.
+    // The network worker is free again: the next run, on a stream that needs no position,
+    // connects.
     m_dlg->m_dlgSettings.m_nOutput = 1;
+    Combo(ui::IDC_STREAM)->setCurrentIndex(1); // Alpha/DGPS, MPA1
     Button(ui::IDC_START)->click();
     EXPECT_TRUE(WaitUntil([&] { return m_caster->ConnectionCount() == 1; })) << Statuses().toStdString();
 }
 
-// Without output the port stays closed and nothing is read: the upload sends what is held.
+// Each row: the output mode at Start on MPA2, and what the status line then shows. Only the port
+// brings the position: without it the caster would drop the stream at once, again and again.
+struct OutputCase
+{
+    const char* name;
+    int output;
+    QString status;
+    bool runGoesOn;
+
+    friend void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OutputForThePositionTest : public PositionUploadTest, public ::testing::WithParamInterface<OutputCase>
+{
+};
+
+TEST_P(OutputForThePositionTest, StartGoesAheadOnlyWithThePort)
+{
+    const OutputCase& row = GetParam();
+    m_dlg->m_dlgSettings.m_nOutput = row.output;
+    StartCaster({CasterReply::Stream(kIcy, 1000)});
+    ASSERT_EQ(Combo(ui::IDC_STREAM)->currentText(), "Beta/RTK/GPS+GLO");
+
+    Button(ui::IDC_START)->click();
+    if (row.runGoesOn) {
+        ASSERT_TRUE(WaitForStatus(row.status)) << Statuses().toStdString();
+        EXPECT_FALSE(Enabled(ui::IDC_START));
+        EXPECT_TRUE(m_dlg->m_serialPort.m_isOpen);
+    } else {
+        EXPECT_EQ(Text(ui::IDC_STATUS), row.status);
+        EXPECT_TRUE(Enabled(ui::IDC_START));
+        EXPECT_EQ(Count(WM_CONNECT_SERVER), 0);
+    }
+    EXPECT_EQ(m_caster->ConnectionCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, OutputForThePositionTest,
+                         ::testing::Values(OutputCase{"ComPort", 0, kWaiting, true},
+                                           OutputCase{"None", 1, "ERROR: Position needs COM-Port output.",
+                                                      false}),
+                         test::CaseName());
+
+// The upload sends what is held, however it came there: the chain started straight at the
+// connection reads nothing on its way.
 struct HeldFixCase
 {
     const char* name;
     QString held;
     QByteArray sent;
     QString status; // empty: the stream is received and counted
+
+    friend void PrintTo(const HeldFixCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HeldFixTest : public PositionUploadTest, public ::testing::WithParamInterface<HeldFixCase>
 {
 };
 
-TEST_P(HeldFixTest, UploadWithoutOutputSendsTheHeldFix)
+TEST_P(HeldFixTest, UploadSendsTheHeldFix)
 {
     const HeldFixCase& row = GetParam();
     m_dlg->m_dlgSettings.m_nOutput = 1;
     m_dlg->m_strGGA = row.held;
+    m_dlg->m_bNeedsNmea = true;
     StartCaster({CasterReply::Stream(kIcy, 5000), CasterReply::Silence()});
 
-    Button(ui::IDC_START)->click();
+    StartChain("MPA2");
     if (row.status.isEmpty()) {
         ASSERT_TRUE(WaitUntil([&] { return m_dlg->m_nTotalBytes == 5000; })) << Statuses().toStdString();
     } else {

@@ -204,13 +204,13 @@ TEST_F(SourceTableDownloadTest, HostileMountPointIsRefusedAtStart)
 TEST_F(SourceTableDownloadTest, StartOnAStreamAsksForItsMountPoint)
 {
     Download({CasterReply::Text(kStatusLine + test::kSampleTable)});
-    Combo(ui::IDC_STREAM)->setCurrentIndex(2); // Beta, which wants the rover's position
+    Combo(ui::IDC_STREAM)->setCurrentIndex(3); // Gamma
     m_caster.reset();
     StartCaster({CasterReply::Text("HTTP/1.0 404 Not Found\r\n\r\n")});
     Button(ui::IDC_START)->click();
     ASSERT_TRUE(WaitForRunEnd());
     ASSERT_EQ(m_caster->Requests().size(), 1);
-    EXPECT_TRUE(m_caster->Requests().front().startsWith("GET /MPA2 HTTP/1.0\r\n"));
+    EXPECT_TRUE(m_caster->Requests().front().startsWith("GET /MPB1 HTTP/1.0\r\n"));
 }
 
 } // namespace

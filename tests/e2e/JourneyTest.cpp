@@ -338,6 +338,32 @@ TEST_F(JourneyTest, StreamThatWantsThePositionGetsTheReceiversFix)
     EXPECT_EQ(m_caster->Connection(0).afterRequest, kFix + "\r\n");
 }
 
+// The user types a mount point that the table does not list into the stream list, over the
+// stored stream, and presses Start: the caster is asked for the typed one, which needs no
+// position, and its stream reaches the receiver.
+TEST_F(JourneyTest, TypedMountPointIsAskedForAndReachesTheReceiver)
+{
+    constexpr qint64 kStreamLength = 20000;
+    Serve({test::CasterReply::Stream("ICY 200 OK\r\n", kStreamLength)});
+    EarlierSession("");
+    StartProgram();
+    WaitForTheLists();
+
+    // Five Tabs from Broadcaster reach the stream list; three Shift+Tabs go back to Start.
+    ASSERT_TRUE(m_driver.Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "ctrl+a"}));
+    ASSERT_TRUE(m_driver.Type(QStringLiteral("OPEN1")));
+    const MainWindowView typed =
+        WaitForWindow([](const MainWindowView& view) { return view.stream == QLatin1String("OPEN1"); });
+    ASSERT_EQ(typed.stream, QStringLiteral("OPEN1"));
+    ASSERT_TRUE(m_driver.Keys({"shift+Tab", "shift+Tab", "shift+Tab", "space"}));
+    EXPECT_EQ(m_receiver.Receive(kStreamLength, std::chrono::seconds(30)),
+              test::StreamBytes(0, kStreamLength));
+    const QList<QByteArray> requests = m_caster->Requests();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_TRUE(requests.front().startsWith("GET /OPEN1 HTTP/1.0\r\n")) << requests.front().toStdString();
+    EXPECT_TRUE(m_caster->Connection(0).afterRequest.isEmpty());
+}
+
 // A caster that refuses the login is asked once: the window asks the user to mend the login,
 // instead of trying again on its countdown, and the receiver gets nothing.
 TEST_F(JourneyTest, WrongPasswordIsAskedOnceAndNothingReachesTheReceiver)

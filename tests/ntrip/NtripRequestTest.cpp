@@ -9,7 +9,7 @@ namespace {
 struct MountPointCase
 {
     const char* name;
-    QString mountPoint;
+    QByteArray mountPoint;
     bool sendable;
 };
 
@@ -17,7 +17,8 @@ class SendableMountPointTest : public ::testing::TestWithParam<MountPointCase>
 {
 };
 
-// A mount point that could end the request line, or add lines to it, never reaches the request.
+// A mount point that could end the request line, or add lines to it, never reaches the request;
+// any other goes into it byte for byte.
 TEST_P(SendableMountPointTest, OnlyOneThatKeepsTheRequestLineWholeIsSent)
 {
     const MountPointCase& row = GetParam();
@@ -25,7 +26,7 @@ TEST_P(SendableMountPointTest, OnlyOneThatKeepsTheRequestLineWholeIsSent)
     const std::optional<QByteArray> request = BuildNtripRequest(row.mountPoint, "user:pass", 10000);
     EXPECT_EQ(request.has_value(), row.sendable);
     if (request) {
-        EXPECT_TRUE(request->startsWith("GET /" + row.mountPoint.toUtf8() + " HTTP/1.0\r\nUser-Agent: "));
+        EXPECT_TRUE(request->startsWith("GET /" + row.mountPoint + " HTTP/1.0\r\nUser-Agent: "));
     }
 }
 
@@ -33,14 +34,15 @@ INSTANTIATE_TEST_SUITE_P(
     MountPoints, SendableMountPointTest,
     ::testing::Values(MountPointCase{"Plain", "MP1", true}, MountPointCase{"Empty", "", true},
                       MountPointCase{"PunctuationAndDigits", "RTCM3_EPH-01.x", true},
-                      MountPointCase{"BeyondAscii", QString::fromUtf8("M\u00fcnchen"), true},
+                      MountPointCase{"Utf8", "M\xC3\xBCnchen", true},
+                      // A table in Latin-1: the caster knows the stream by these bytes.
+                      MountPointCase{"NotUtf8", "M\xFCnchen", true},
                       MountPointCase{"HeaderInjected", "MP1 HTTP/1.0\r\nX-Evil: 1\r\n", false},
                       MountPointCase{"LineFeed", "MP\n1", false},
                       MountPointCase{"CarriageReturn", "MP\r", false}, MountPointCase{"Blank", "MP 1", false},
-                      MountPointCase{"Tab", "MP\t1", false},
-                      MountPointCase{"Delete", QString("MP") + QChar(0x7F), false},
-                      MountPointCase{"Nul", QString("MP") + QChar(0), false},
-                      MountPointCase{"ControlBeyondAscii", QString("MP") + QChar(0x85), false}),
+                      MountPointCase{"Tab", "MP\t1", false}, MountPointCase{"Delete", "MP\x7F", false},
+                      MountPointCase{"Nul", QByteArray("MP\0", 3), false},
+                      MountPointCase{"ControlBeyondAscii", "MP\xC2\x85", false}),
     test::CaseName());
 
 } // namespace

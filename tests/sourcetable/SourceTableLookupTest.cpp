@@ -42,6 +42,7 @@ protected:
                                  // Texts that are not ASCII: UTF-8, and a byte that is not UTF-8 at all.
                                  rtk("Z\xC3\xBCrich", "ZURI0", "1", "NETA") +
                                  rtk("K\xF6ln", "KOLN0", "1", "NETA") +
+                                 rtk("Epsilon", "M\xFCnchen", "0", "NETB") +
                                  // A network whose name holds the separator of the label's parts.
                                  rtk("Delta", "DELT0", "1", "NET/A") + kEndLine;
         SourceTableBytesReader reader(bytes);
@@ -49,6 +50,10 @@ protected:
     }
 
     CSourceTable m_table;
+};
+
+class SourceTableLookupTest : public SourceTableLookup, public ::testing::Test
+{
 };
 
 struct MountpointCase
@@ -88,8 +93,20 @@ INSTANTIATE_TEST_SUITE_P(
         // As the list shows it: the byte that is not UTF-8 became a replacement character.
         MountpointCase{"LabelWithAByteThatIsNotUtf8", QStringLiteral(u"K\uFFFDln/RTK/GPS/NETA"), "KOLN0",
                        true},
-        MountpointCase{"NetworkWithSeparator", "Delta/RTK/GPS/NET/A", "DELT0", true}),
+        MountpointCase{"NetworkWithSeparator", "Delta/RTK/GPS/NET/A", "DELT0", true},
+        MountpointCase{"MountpointThatIsNotUtf8", "Epsilon/RTK/GPS/NETB", QStringLiteral(u"M\uFFFDnchen"),
+                       false}),
     test::CaseName());
+
+// The request carries the mount point as the table has it: its text lost the byte that is no UTF-8.
+TEST_F(SourceTableLookupTest, FoundStreamKeepsTheMountpointsBytes)
+{
+    const StreamRecord* stream = m_table.FindStream(u"Epsilon/RTK/GPS/NETB");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->mountpointBytes(), "M\xFCnchen");
+    EXPECT_EQ(m_table.FindStream(u"Update source table"), nullptr);
+    EXPECT_EQ(m_table.FindStream(u"Epsilon/RTK/GPS"), nullptr);
+}
 
 struct StreamNetworkCase
 {

@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"TableTooSlow", kTableTooSlow},
         {"TableNotStored", kTableNotStored},
         {"SettingsNotPlainFile", kSettingsNotPlainFile},
+        {"StreamNotInTable", kStreamNotInTable},
+        {"PositionNeedsPort", kPositionNeedsPort},
         // The texts written where they are shown.
         {"Idle", "Adjust Settings or press START."},
         {"AdjustServerSettings", "ERROR: Adjust Server Settings."},
