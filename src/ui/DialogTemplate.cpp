@@ -125,6 +125,11 @@ QHash<int, QWidget*> BuildDialog(QDialog* dialog, const DialogSpec& spec,
             // their clicks.
             widget->lower();
         }
+        if (control.kind == ControlKind::Link) {
+            // A link's white box may reach into the line above it, whose descenders come down to
+            // the link's top in the template: below the texts, it hides none of their ink.
+            widget->lower();
+        }
         if (control.id >= 0) {
             widget->setObjectName(ControlName(control.id));
             byId.insert(control.id, widget);
