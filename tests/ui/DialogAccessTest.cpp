@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         TabCase{"SourceTable",
                 Dialog::SourceTable,
                 {IDC_PREVIOUS, IDC_NEXT, IDC_SELECT, IDCANCEL, IDC_DETAILS},
-                IDC_SELECT}),
+                IDC_PREVIOUS}),
     test::CaseName());
 
 TEST(KeyboardTest, SettingsByKeysAlone)
