@@ -38,7 +38,7 @@ protected:
 
 private:
     int TextFlags() const;
-    // Where the text lies in the control, line by line as it is drawn.
+    // The rectangle that the text's lines take in the control.
     QRect TextRect() const;
     // Where the focus rectangle goes: around the text alone for left-aligned text, else the control.
     QRect FocusRect() const;

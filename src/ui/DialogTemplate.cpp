@@ -126,8 +126,8 @@ QHash<int, QWidget*> BuildDialog(QDialog* dialog, const DialogSpec& spec,
             widget->lower();
         }
         if (control.kind == ControlKind::Link) {
-            // A link's white box may reach into the line above it, whose descenders come down to
-            // the link's top in the template: below the texts, it hides none of their ink.
+            // A template may put a link's top into the line above it: lying below the texts, the
+            // link's white box hides none of their descenders.
             widget->lower();
         }
         if (control.id >= 0) {
