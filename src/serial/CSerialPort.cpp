@@ -188,7 +188,7 @@ bool CSerialPort::ProbePort(const QString& deviceName)
 
 bool CSerialPort::FindFirstPort()
 {
-    for (int32_t n = 1; n <= 12; ++n) {
+    for (int32_t n = 1; n <= kComPortCount; ++n) {
         const QString deviceName = QStringLiteral("COM%1:").arg(n);
         if (ProbePort(deviceName)) {
             m_name = deviceName;

@@ -43,3 +43,21 @@ void ComSettings::ParseTexts()
     MatchCode(kParityTexts, parityText, parity);
     MatchCode(kStopBitsTexts, stopBitsText, stopBits);
 }
+
+const ComSettingsItems& OfferedComSettings()
+{
+    static const ComSettingsItems items = [] {
+        ComSettingsItems offered;
+        for (int32_t n = 1; n <= kComPortCount; ++n) {
+            offered.ports << QStringLiteral("COM%1").arg(n);
+        }
+        // The template's speeds, then those that GNSS receivers use today.
+        offered.baudRates = {"50",    "300",   "1200",   "2400",   "4800",   "9600",  "19200",
+                             "38400", "57600", "115200", "230400", "460800", "921600"};
+        offered.dataBits = {"7 data bits", "8 data bits"};
+        offered.parities = {"no parity", "even parity", "odd parity"};
+        offered.stopBits = {"1 stop bit", "1.5 stop bits", "2 stop bits"};
+        return offered;
+    }();
+    return items;
+}

@@ -3,6 +3,7 @@
 #include "serial/PortParameters.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -25,3 +26,15 @@ struct ComSettings
     // The five numbers, as the port takes them.
     PortParameters Numbers() const { return {portNumber, baudRate, dataBits, parity, stopBits}; }
 };
+
+// What the COM-Port Settings dialog offers for each of the five texts, in list order: every port
+// that start-up probes, and speeds that the port can be set to on Linux.
+struct ComSettingsItems
+{
+    QStringList ports;
+    QStringList baudRates;
+    QStringList dataBits;
+    QStringList parities;
+    QStringList stopBits;
+};
+const ComSettingsItems& OfferedComSettings();

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+// The ports COM1: to COM12:, which start-up probes and the COM-Port Settings dialog offers.
+constexpr int32_t kComPortCount = 12;
+
 // The numbers that configure the serial port, as the settings derive them from their texts:
 // parity 0 none, 1 odd, 2 even; stop bits 0 one, 1 one and a half, 2 two.
 struct PortParameters

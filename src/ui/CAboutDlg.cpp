@@ -1,15 +1,8 @@
 #include "CAboutDlg.h"
 
-#include "platform/Pause.h"
+#include "platform/LinkOpener.h"
 #include "ui/CStaticLink.h"
 #include "ui/DialogTemplate.h"
-
-#include <QDesktopServices>
-
-#include <chrono>
-#include <cstdlib>
-
-using namespace std::chrono_literals;
 
 const QUrl CAboutDlg::kInfoUrl(QStringLiteral("https://corvane.example.org/"));
 const QUrl CAboutDlg::kMailUrl(QStringLiteral("mailto:team@corvane.example"));
@@ -21,8 +14,6 @@ namespace {
 
 using namespace ui;
 using K = ControlKind;
-
-constexpr auto kPauseBeforeExit = 100ms;
 
 constexpr DialogSpec kAboutDialog{"About Corvane", 160, 163};
 
@@ -76,8 +67,7 @@ int CAboutDlg::DoModal()
 
 bool CAboutDlg::OnInitDialog()
 {
-    // The box opens with no link focused: the first in the tab order ends the program, and a
-    // space bar pressed by habit must not reach it.
+    // The box opens with no link focused, so that a space bar pressed by habit opens nothing.
     setFocus();
     Repaint();
     return true;
@@ -100,16 +90,13 @@ void CAboutDlg::OnWebLink()
 
 void CAboutDlg::OnUpdateLink()
 {
-    // Whether a handler could be started makes no difference: the program ends for the installer.
-    static_cast<void>(QDesktopServices::openUrl(kUpdateUrl));
-    platform::Pause(kPauseBeforeExit);
-    std::_Exit(0);
+    OpenLink(kUpdateUrl);
 }
 
 void CAboutDlg::OpenLink(const QUrl& url)
 {
     // A link that no handler opens says nothing, as a link in a browser would.
-    static_cast<void>(QDesktopServices::openUrl(url));
+    static_cast<void>(platform::OpenLink(url));
     Repaint();
 }
 

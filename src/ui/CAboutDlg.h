@@ -20,8 +20,7 @@ enum AboutControl : int
 } // namespace ui
 
 // The program's name and version, what it is for, and four links, each opened with the system's
-// handler for its address. The download of the latest version ends the program, so that the new
-// one can replace it; the settings are then not written. One object serves one showing.
+// handler for its address; the box and the program stay open. One object serves one showing.
 class CAboutDlg : public QDialog
 {
 public:
@@ -36,8 +35,9 @@ public:
     void OnInfoLink();
     void OnMailLink();
     void OnWebLink();
-    // Asks for the download and, 100 ms later, ends the program at once with exit code 0.
-    [[noreturn]] void OnUpdateLink();
+    // Opens the download page of the latest version. Nothing waits for the program to end before
+    // it is replaced, so it goes on as after the other links.
+    void OnUpdateLink();
 
     QWidget* GetDlgItem(int id) const { return m_controls.value(id); }
 

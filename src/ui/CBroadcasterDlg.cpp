@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <tuple>
 
 CBroadcasterDlg::CBroadcasterDlg(QWidget* parent) : QDialog(parent) {}
@@ -54,6 +55,7 @@ void CBroadcasterDlg::FillCasterList()
     m_cbHostPort->clear();
     m_cbHostPort->addItems(list.entries);
     m_cbHostPort->setCurrentIndex(list.selected);
+    m_nCachedEntries = static_cast<int>(list.entries.size()) - (list.found ? 0 : 1);
 }
 
 void CBroadcasterDlg::OnHostPortSelChange()
@@ -89,7 +91,19 @@ void CBroadcasterDlg::DoDataExchange(ui::DataExchange& exchange)
 {
     auto edit = [this](int id) { return static_cast<QLineEdit*>(GetDlgItem(id)); };
     exchange.Text(edit(ui::IDC_USERPASSWORD), m_strUserPassword, kUserPasswordLimit);
-    exchange.ComboText(m_cbHostPort, m_strHostPort, kHostPortLimit);
+    // Typing stops at the field's limit; OK may take a longer entry of the table.
+    exchange.ComboText(m_cbHostPort, m_strHostPort,
+                       exchange.SaveAndValidate() ? HostPortLimit() : kHostPortLimit);
     exchange.Number(edit(ui::IDC_ATTEMPTS), m_nAttempts, 0, kMaxReconnectNumber);
     exchange.Number(edit(ui::IDC_SECONDS), m_nSeconds, 0U, static_cast<uint32_t>(kMaxReconnectNumber));
+}
+
+int CBroadcasterDlg::HostPortLimit() const
+{
+    // A caster's line in the table may be longer than anyone would type; the user who takes it as
+    // it stands has typed nothing.
+    const int index = m_cbHostPort->currentIndex();
+    const QString text = m_cbHostPort->currentText();
+    const bool cached = index >= 0 && index < m_nCachedEntries && text == m_cbHostPort->itemText(index);
+    return cached ? std::max(kHostPortLimit, static_cast<int>(text.size())) : kHostPortLimit;
 }

@@ -55,6 +55,10 @@ public:
 private:
     void CreateControls();
     void DoDataExchange(ui::DataExchange& exchange);
+    // The most characters that OK takes of the caster text: the field's limit, or the length of
+    // an entry of the cached table that stands as the list gave it.
+    int HostPortLimit() const;
 
     QHash<int, QWidget*> m_controls;
+    int m_nCachedEntries = 0; // the first entries of the caster list, those of the cached table
 };

@@ -35,30 +35,18 @@ struct Field
     int id;
     QString ComSettings::*text;
     int limit;
-    QStringList items;
+    QStringList ComSettingsItems::*items;
     QString accessibleName;
 };
 
 const QList<Field>& Fields()
 {
     static const QList<Field> fields = {
-        {IDC_PORT,
-         &ComSettings::portText,
-         10,
-         {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9", "COM10"},
-         "Port"},
-        {IDC_BAUDRATE,
-         &ComSettings::baudText,
-         10,
-         {"50", "300", "1200", "2400", "4800", "9600", "19200", "38400"},
-         "Baud rate"},
-        {IDC_DATABITS, &ComSettings::dataBitsText, 15, {"7 data bits", "8 data bits"}, "Data bits"},
-        {IDC_PARITY, &ComSettings::parityText, 15, {"no parity", "even parity", "odd parity"}, "Parity"},
-        {IDC_STOPBITS,
-         &ComSettings::stopBitsText,
-         15,
-         {"1 stop bit", "1.5 stop bits", "2 stop bits"},
-         "Stop bits"},
+        {IDC_PORT, &ComSettings::portText, 10, &ComSettingsItems::ports, "Port"},
+        {IDC_BAUDRATE, &ComSettings::baudText, 10, &ComSettingsItems::baudRates, "Baud rate"},
+        {IDC_DATABITS, &ComSettings::dataBitsText, 15, &ComSettingsItems::dataBits, "Data bits"},
+        {IDC_PARITY, &ComSettings::parityText, 15, &ComSettingsItems::parities, "Parity"},
+        {IDC_STOPBITS, &ComSettings::stopBitsText, 15, &ComSettingsItems::stopBits, "Stop bits"},
     };
     return fields;
 }
@@ -109,7 +97,7 @@ bool CComPortDlg::OnInitDialog()
     for (const Field& field : Fields()) {
         QComboBox* combo = Combo(field.id);
         combo->clear();
-        combo->addItems(field.items);
+        combo->addItems(OfferedComSettings().*field.items);
     }
     UpdateData(false);
     return true;

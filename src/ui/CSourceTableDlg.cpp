@@ -71,9 +71,14 @@ bool CSourceTableDlg::OnInitDialog()
         ShowEntry(m_nEntry);
     }
     UpdateData(false);
-    // Each showing starts as a new window would: Select, the default button, has the focus when
-    // it can be pressed.
-    GetDlgItem(m_nCount > 0 ? int{IDC_SELECT} : int{IDCANCEL})->setFocus(Qt::OtherFocusReason);
+    // Each showing starts as a new window would, with the focus on the first button that can be
+    // pressed: a space bar pressed by habit pages, and only Enter or Select takes the stream.
+    for (const int id : {int{IDC_PREVIOUS}, int{IDC_NEXT}, int{IDC_SELECT}, int{IDCANCEL}}) {
+        if (GetDlgItem(id)->isEnabled()) {
+            GetDlgItem(id)->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
     return true;
 }
 

@@ -74,14 +74,18 @@ int CStaticLink::TextFlags() const
     return static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
 }
 
+QRect CStaticLink::TextRect() const
+{
+    return QFontMetrics(m_font.value_or(font())).boundingRect(rect(), TextFlags(), text()) & rect();
+}
+
 QRect CStaticLink::FocusRect() const
 {
     if (!(alignment() & Qt::AlignLeft)) {
         return rect();
     }
-    const QFontMetrics metrics(m_font.value_or(font()));
     // A pixel of room on each side, so that the rectangle does not touch the text.
-    return metrics.boundingRect(rect(), TextFlags(), text()).adjusted(-1, -1, 1, 1) & rect();
+    return TextRect().adjusted(-1, -1, 1, 1) & rect();
 }
 
 void CStaticLink::paintEvent(QPaintEvent*)
@@ -92,7 +96,9 @@ void CStaticLink::paintEvent(QPaintEvent*)
         m_font = underlined;
     }
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    // White behind the text alone: the rest of the control, which the template makes wider than
+    // its text, shows the dialog behind it.
+    painter.fillRect(TextRect(), Qt::white);
     painter.setFont(*m_font);
     painter.setPen(m_color);
     painter.drawText(rect(), TextFlags(), text());

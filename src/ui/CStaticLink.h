@@ -38,6 +38,8 @@ protected:
 
 private:
     int TextFlags() const;
+    // The rectangle that the text's lines take in the control.
+    QRect TextRect() const;
     // Where the focus rectangle goes: around the text alone for left-aligned text, else the control.
     QRect FocusRect() const;
 };

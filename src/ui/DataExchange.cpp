@@ -19,8 +19,9 @@ bool IsBlank(QChar c)
 }
 
 // A whole number as a field may hold it: blanks, an optional sign, digits, blanks, nothing else.
-// A long row of digits saturates, far outside every range that a dialog checks.
-std::optional<qint64> ParseNumber(QStringView text, bool isSigned)
+// A long row of digits saturates, far outside every range that a dialog checks. A negative number
+// is a number for an unsigned field too: its range check tells the user what the field takes.
+std::optional<qint64> ParseNumber(QStringView text)
 {
     qsizetype i = 0;
     while (i < text.size() && IsBlank(text[i])) {
@@ -29,9 +30,6 @@ std::optional<qint64> ParseNumber(QStringView text, bool isSigned)
     bool negative = false;
     if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
         negative = text[i] == QLatin1Char('-');
-        if (negative && !isSigned) {
-            return std::nullopt;
-        }
         ++i;
     }
     const qsizetype firstDigit = i;
@@ -132,7 +130,7 @@ void DataExchange::Number(QLineEdit* edit, Value& value, Value min, Value max, b
         edit->setText(QString::number(value));
         return;
     }
-    const std::optional<qint64> number = ParseNumber(edit->text(), isSigned);
+    const std::optional<qint64> number = ParseNumber(edit->text());
     if (!number) {
         Fail(edit, isSigned ? NotAnIntegerMessage() : NotAPositiveIntegerMessage());
         return;

@@ -21,6 +21,8 @@ public:
     DataExchange(QDialog* dialog, bool saveAndValidate) : m_dialog(dialog), m_save(saveAndValidate) {}
 
     bool Failed() const { return m_failed; }
+    // Whether the values go back into the members (OK), or out to the controls.
+    bool SaveAndValidate() const { return m_save; }
 
     void Text(QLineEdit* edit, QString& value, int maxChars);
     // The text of an editable pick list: its edit field, which shows the selected entry's text.

@@ -127,6 +127,11 @@ QHash<int, QWidget*> BuildDialog(QDialog* dialog, const DialogSpec& spec,
             // their clicks.
             widget->lower();
         }
+        if (control.kind == ControlKind::Link) {
+            // A template may put a link's top into the line above it: lying below the texts, the
+            // link's white box hides none of their descenders.
+            widget->lower();
+        }
         if (control.id >= 0) {
             widget->setObjectName(ControlName(control.id));
             byId.insert(control.id, widget);

@@ -23,7 +23,7 @@ enum class ControlKind
     DefaultPushButton, // pressed by Enter anywhere in the dialog
     AutoRadioButton,   // the radio buttons of a dialog form one group
     Icon,              // the program's icon
-    Link,              // a CStaticLink: underlined, and reports a click
+    Link,              // a CStaticLink: underlined, and reports a click; below the other texts
     LeftText,          // static text, left-aligned, wrapped at word boundaries
     StatusLine,        // one line of status text, left-aligned, with a sunken edge: a ui::StatusLine
     RightText,         // static text, right-aligned

@@ -490,4 +490,20 @@ const NetworkCase kNetworkCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NetworkLineTest, ::testing::ValuesIn(kNetworkCases), test::CaseName());
 
+// Every speed that the COM-Port Settings dialog offers comes back from the file as its text, which
+// gives its number again.
+TEST_F(SettingsWriterTest, EveryOfferedSpeedComesBack)
+{
+    for (const QString& speed : OfferedComSettings().baudRates) {
+        SettingsValues values = kValues;
+        values.baudText = speed;
+        Write(values);
+        ComSettings settings;
+        settings.baudText = ReadBack().baudText;
+        EXPECT_EQ(settings.baudText, speed);
+        settings.ParseTexts();
+        EXPECT_EQ(settings.baudRate, speed.toInt()) << speed.toStdString();
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "TestCaster.h"
 #include "ThreadWriteCalls.h"
 #include "WaitFor.h"
+#include "serial/ComSettings.h"
 #include "serial/SerialLine.h"
 
 #include <QDir>
@@ -114,6 +115,22 @@ INSTANTIATE_TEST_SUITE_P(
                       // Only the low byte of the data bits goes to the line.
                       LineCase{"LowByteOfDataBits", 9600, 0x108, 0, 0, B9600, CS8}),
     test::CaseName());
+
+// Whatever speed the COM-Port Settings dialog offers, the port opens with it.
+TEST_F(SerialPortTest, OpensAtEverySpeedOffered)
+{
+    for (const QString& speed : OfferedComSettings().baudRates) {
+        SCOPED_TRACE(speed.toStdString());
+        ComSettings settings{"COM3", speed, "8 data bits", "no parity", "1 stop bit"};
+        settings.ParseTexts();
+        m_port.SetParameters(QStringLiteral("COM3"), settings.Numbers());
+        ASSERT_TRUE(m_port.Open()) << strerror(m_port.m_lastError);
+        const termios line = m_pty.SlaveSettings();
+        const termios chosen = serial::RawLine(line, {settings.baudRate, 8, 0, 0}).value();
+        EXPECT_EQ(cfgetospeed(&line), cfgetospeed(&chosen));
+        EXPECT_TRUE(m_port.Close());
+    }
+}
 
 TEST_F(SerialPortTest, BytesPassUnchangedBothWays)
 {

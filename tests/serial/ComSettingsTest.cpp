@@ -1,6 +1,7 @@
 #include "serial/ComSettings.h"
 
 #include "CaseName.h"
+#include "serial/SerialLine.h"
 
 #include <gtest/gtest.h>
 
@@ -49,11 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ParseCase{"COM1", kPort, &ComSettings::portNumber, u"COM1", 1},
         ParseCase{"COM10", kPort, &ComSettings::portNumber, u"COM10", 10},
+        ParseCase{"COM12", kPort, &ComSettings::portNumber, u"COM12", 12},
         ParseCase{"PortWithoutNumber", kPort, &ComSettings::portNumber, u"COM", 0},
         ParseCase{"PortWithLetter", kPort, &ComSettings::portNumber, u"COMx", 0},
         ParseCase{"PortDigitsThenText", kPort, &ComSettings::portNumber, u"COM7 USB", 7},
         ParseCase{"Baud19200", kBaud, &ComSettings::baudRate, u"19200", 19200},
         ParseCase{"Baud57600", kBaud, &ComSettings::baudRate, u"57600", 57600},
+        ParseCase{"Baud921600", kBaud, &ComSettings::baudRate, u"921600", 921600},
         ParseCase{"BaudAfterSpaces", kBaud, &ComSettings::baudRate, u"  4800 bps", 4800},
         ParseCase{"BaudWithoutDigits", kBaud, &ComSettings::baudRate, u"fast", 0},
         ParseCase{"SevenDataBits", kData, &ComSettings::dataBits, u"7 data bits", 7},
@@ -73,5 +76,30 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"StopBitsWithCapital", kStop, &ComSettings::stopBits, u"2 Stop bits", kPrevious},
         ParseCase{"NoStopBitsText", kStop, &ComSettings::stopBits, u"", kPrevious}),
     test::CaseName());
+
+// Each port offered is one that start-up probes, and each speed offered is one that the line can
+// be set to: no choice in the lists fails at the next Start for want of a form on Linux.
+TEST(OfferedComSettingsTest, PortsAreThoseProbedAndEverySpeedHasALineSetting)
+{
+    const ComSettingsItems& offered = OfferedComSettings();
+    ASSERT_EQ(offered.ports.size(), kComPortCount);
+    for (int32_t n = 1; n <= kComPortCount; ++n) {
+        ComSettings settings;
+        settings.portText = offered.ports[n - 1];
+        settings.ParseTexts();
+        EXPECT_EQ(settings.portNumber, n) << settings.portText.toStdString();
+    }
+
+    const QStringList todays = {"57600", "115200", "230400", "460800", "921600"};
+    EXPECT_EQ(offered.baudRates.mid(offered.baudRates.size() - todays.size()), todays);
+    for (const QString& speed : offered.baudRates) {
+        SCOPED_TRACE(speed.toStdString());
+        ComSettings settings;
+        settings.baudText = speed;
+        settings.ParseTexts();
+        EXPECT_EQ(settings.baudRate, speed.toInt());
+        EXPECT_TRUE(serial::RawLine(termios{}, {settings.baudRate, 8, 0, 0}));
+    }
+}
 
 } // namespace

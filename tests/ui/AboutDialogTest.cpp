@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -89,6 +90,8 @@ struct LinkCase
     int id;
     QString text;
     QUrl opened;
+
+    friend void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AboutLinkTest : public AboutDialogTest, public ::testing::WithParamInterface<LinkCase>
@@ -125,14 +128,15 @@ TEST_P(AboutLinkTest, PressOpensTheAddressReleaseBeepsAndSpaceDoesBoth)
     EXPECT_EQ(m_beeps, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, AboutLinkTest,
-                         ::testing::Values(LinkCase{"Info", IDC_LINK_INFO, "https://corvane.example.org",
-                                                    QUrl("https://corvane.example.org/")},
-                                           LinkCase{"Mail", IDC_LINK_MAIL, "E-Mail: team@corvane.example",
-                                                    QUrl("mailto:team@corvane.example")},
-                                           LinkCase{"Web", IDC_LINK_WEB, "corvane.example",
-                                                    QUrl("https://corvane.example/")}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Links, AboutLinkTest,
+    ::testing::Values(
+        LinkCase{"Update", IDC_LINK_UPDATE, "latest version.",
+                 QUrl("https://corvane.example.org/download/corvane-latest.tar.gz")},
+        LinkCase{"Info", IDC_LINK_INFO, "https://corvane.example.org", QUrl("https://corvane.example.org/")},
+        LinkCase{"Mail", IDC_LINK_MAIL, "E-Mail: team@corvane.example", QUrl("mailto:team@corvane.example")},
+        LinkCase{"Web", IDC_LINK_WEB, "corvane.example", QUrl("https://corvane.example/")}),
+    test::CaseName());
 
 bool IsLinkPixel(QRgb pixel)
 {
@@ -150,8 +154,15 @@ TEST_F(AboutDialogTest, LinksAreDrawnUnderlinedInBlueOnWhiteAndOtherTextsInTheDi
     };
     for (const CStaticLink* link : Links()) {
         SCOPED_TRACE(link->text().toStdString());
-        const QRect rect = area(link);
         const int textWidth = static_cast<int>(link->fontMetrics().horizontalAdvance(link->text()) * scale);
+        // The link's text, below the line above, whose descenders may reach into the link's top.
+        QRect rect = area(link);
+        rect.setWidth(textWidth);
+        for (const QLabel* label : m_dlg.findChildren<QLabel*>()) {
+            if (label != link && label->geometry().intersects(link->geometry())) {
+                rect.setTop(std::max(rect.top(), static_cast<int>((label->y() + label->height()) * scale)));
+            }
+        }
         int longestBlueRun = 0;
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             int run = 0;
@@ -188,6 +199,112 @@ TEST_F(AboutDialogTest, LinksAreDrawnUnderlinedInBlueOnWhiteAndOtherTextsInTheDi
     EXPECT_EQ(image.pixelColor(rect.bottomRight()), background);
 }
 
+struct ScaleCase
+{
+    const char* name;
+    qreal scale; // device pixels to a pixel of the box
+
+    friend void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// The box drawn as a screen of the case's scale shows it.
+class AboutScaleTest : public AboutDialogTest, public ::testing::WithParamInterface<ScaleCase>
+{
+protected:
+    QImage Render()
+    {
+        const qreal scale = GetParam().scale;
+        QImage image(m_dlg.size() * scale, QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        m_dlg.render(&image);
+        return image;
+    }
+
+    // The device pixels of `widget`'s area in the box.
+    QRect Area(const QWidget* widget) const
+    {
+        const qreal scale = GetParam().scale;
+        return QRect(widget->pos() * scale, widget->size() * scale);
+    }
+};
+
+// Each text drawn alone, with no control around it to clip it, inks no pixel that the box does not
+// show for it: every line comes whole, descenders and underlines too, at every scale.
+TEST_P(AboutScaleTest, EveryLineOfTextIsShownWhole)
+{
+    const qreal scale = GetParam().scale;
+    const QImage shown = Render();
+    for (QLabel* label : m_dlg.findChildren<QLabel*>()) {
+        if (label->text().isEmpty()) {
+            continue; // the icon
+        }
+        SCOPED_TRACE(label->text().toStdString());
+        // What the box shows of a text: the pixels that change when it goes.
+        label->hide();
+        const QImage without = Render();
+        label->show();
+
+        QImage alone(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        alone.setDevicePixelRatio(scale);
+        alone.fill(Qt::transparent);
+        QPainter painter(&alone);
+        const auto* link = qobject_cast<const CStaticLink*>(label);
+        painter.setFont(link != nullptr ? link->m_font.value() : label->font());
+        painter.drawText(QRect(label->pos(), QSize(label->width(), m_dlg.height())),
+                         static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0),
+                         label->text());
+        painter.end();
+
+        int inked = 0;
+        int hidden = 0;
+        QPoint firstHidden;
+        for (int y = 0; y < alone.height(); ++y) {
+            for (int x = 0; x < alone.width(); ++x) {
+                if (qAlpha(alone.pixel(x, y)) < 160) {
+                    continue;
+                }
+                ++inked;
+                if (shown.pixel(x, y) == without.pixel(x, y) && hidden++ == 0) {
+                    firstHidden = QPoint(x, y) / scale - label->pos();
+                }
+            }
+        }
+        EXPECT_GT(inked, 0);
+        EXPECT_EQ(hidden, 0) << "of " << inked << " pixels; the first at " << firstHidden.x() << ","
+                             << firstHidden.y() << " of a control " << label->height() << " high";
+    }
+}
+
+// The white box behind a link begins and ends with its text: it covers nothing beside it.
+TEST_P(AboutScaleTest, LinkBoxesEndWithTheirText)
+{
+    const qreal scale = GetParam().scale;
+    const QImage shown = Render();
+    for (const CStaticLink* link : Links()) {
+        SCOPED_TRACE(link->text().toStdString());
+        const QRect area = Area(link);
+        int left = area.right() + 1;
+        int right = area.left() - 1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (shown.pixel(x, y) == qRgb(255, 255, 255)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        const qreal textEnd =
+            (link->x() + QFontMetricsF(link->font()).horizontalAdvance(link->text())) * scale;
+        EXPECT_EQ(left, area.left());
+        EXPECT_GE(right + 1, textEnd - scale);
+        EXPECT_LE(right + 1, textEnd + scale) << "the control ends at " << area.right() + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, AboutScaleTest,
+                         ::testing::Values(ScaleCase{"Scale1", 1.0}, ScaleCase{"Scale2", 2.0}),
+                         test::CaseName());
+
 TEST_F(AboutDialogTest, FocusedLinkShowsAFocusRectangleAroundItsTextOnly)
 {
     CStaticLink* link = Link(IDC_LINK_INFO);
@@ -214,14 +331,18 @@ TEST_F(AboutDialogTest, FocusedLinkShowsAFocusRectangleAroundItsTextOnly)
     EXPECT_EQ(link->grab().toImage(), unfocused);
 }
 
-// The update link ends the program at once: the settings that closing the window would write are
-// not written, so the file stays as it was.
+// The update link opens the download and the program goes on: the box stays, and the settings are
+// written when the window closes (the file given in CR LF comes back in the writer's own line
+// feeds; nothing in the dialogs changed, so only the close writes). The program runs in a child
+// process, which tells by its exit code that it got past the link: a program that ended at the
+// link would end with code 0 and say nothing.
 constexpr char kSettings[] = "[NtripCaster]\r\nIP Port=127.0.0.1:1\r\n"
                              "[Settings]\r\nOutput=0\r\n"
                              "[COM-Port]\r\nCOM-Port=COM1\r\nBaudrate=19200\r\n";
 constexpr char kDirectoryVariable[] = "CORVANE_TEST_PROGRAM_DIRECTORY";
+constexpr int kWentOn = 3;
 
-TEST(UpdateLinkTest, EndsTheProgramWithCodeZeroAfterAskingForTheDownloadAndWritesNoSettings)
+TEST(UpdateLinkTest, TabThenSpaceOpensTheDownloadAndTheProgramGoesOnAndSavesAtClose)
 {
     // The child runs this test anew in a fresh process, so that no thread of earlier tests is
     // copied into it. It works in the program directory that the parent made and named in the
@@ -242,16 +363,29 @@ TEST(UpdateLinkTest, EndsTheProgramWithCodeZeroAfterAskingForTheDownloadAndWrite
         dlg.show();
         test::OnNextModal<CSettingsDlg>([](CSettingsDlg& settings) {
             QTest::mouseClick(static_cast<QPushButton*>(settings.GetDlgItem(IDC_ABOUT)), Qt::LeftButton);
+            std::fprintf(stderr, "back in Settings\n");
+            QTest::mouseClick(static_cast<QPushButton*>(settings.GetDlgItem(IDOK)), Qt::LeftButton);
         });
-        test::OnNextModal<CAboutDlg>(
-            [](CAboutDlg& about) { QTest::mouseClick(about.GetDlgItem(IDC_LINK_UPDATE), Qt::LeftButton); });
+        test::OnNextModal<CAboutDlg>([](CAboutDlg& about) {
+            // The first Tab stop of the box is the update link.
+            QTest::keyClick(&about, Qt::Key_Tab);
+            if (QApplication::focusWidget() == about.GetDlgItem(IDC_LINK_UPDATE)) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            }
+            std::fprintf(stderr, "the box is %s\n", about.isVisible() ? "open" : "closed");
+            QTest::keyClick(&about, Qt::Key_Escape);
+        });
         QTest::mouseClick(static_cast<QPushButton*>(dlg.GetDlgItem(IDC_SETTINGS)), Qt::LeftButton);
+        dlg.close();
         std::fprintf(stderr, "the program went on\n");
+        std::_Exit(kWentOn);
     };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
-                "opened https://corvane.example.org/download/corvane-latest.tar.gz\n$");
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(kWentOn),
+                "opened https://corvane.example.org/download/corvane-latest.tar.gz\n"
+                "the box is open\nback in Settings\nthe program went on\n$");
     qunsetenv(kDirectoryVariable);
-    EXPECT_EQ(directory->ReadFile(QStringLiteral("Corvane.ini")), QByteArray(kSettings));
+    EXPECT_TRUE(directory->ReadFile(QStringLiteral("Corvane.ini"))
+                    .startsWith("[NtripCaster]\nIP Port=127.0.0.1:1\n"));
 }
 
 } // namespace

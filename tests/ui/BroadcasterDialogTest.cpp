@@ -309,12 +309,86 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"AttemptsEmpty", IDC_ATTEMPTS, "", "Please enter an integer."},
         CheckCase{"AttemptsFarAboveTheRange", IDC_ATTEMPTS, "99999999999999999999",
                   "Please enter an integer between 0 and 1000."},
-        CheckCase{"SecondsNegative", IDC_SECONDS, "-1", "Please enter a positive integer."},
+        CheckCase{"SecondsNegative", IDC_SECONDS, "-1", "Please enter an integer between 0 and 1000."},
+        CheckCase{"SecondsFarBelowTheRange", IDC_SECONDS, "-99999999999999999999",
+                  "Please enter an integer between 0 and 1000."},
+        CheckCase{"SecondsNotANumber", IDC_SECONDS, "1.5", "Please enter a positive integer."},
         CheckCase{"SecondsAboveTheRange", IDC_SECONDS, "1001", "Please enter an integer between 0 and 1000."},
         CheckCase{"StoredPasswordTooLong", IDC_USERPASSWORD, QString(51, 'p'),
                   "Please enter no more than 50 characters."},
         CheckCase{"StoredCasterTextTooLong", IDC_HOSTPORT, QString(101, 'h'),
                   "Please enter no more than 100 characters."}),
+    test::CaseName());
+
+// A caster whose line in the cached table gives an entry longer than the field takes: OK takes it
+// as the list gave it, chosen by the program or by the user, since nobody typed it; once edited it
+// is the user's text and must fit.
+const QString kLongHost = QString(90, 'l') + QStringLiteral(".example.org");
+const QString kLongEntry = kLongHost + QStringLiteral(":2101/LONG"); // 112 characters
+
+enum class LongEntryAction
+{
+    Untouched,   // the list stands on it when the dialog opens
+    ChosenByKey, // the user moves the list onto it
+    Shortened,   // the user deletes its last character
+};
+
+struct LongEntryCase
+{
+    const char* name;
+    QString stored; // the caster text before the dialog opens
+    LongEntryAction action;
+    QString message;
+    QString taken; // the caster text after OK
+
+    friend void PrintTo(const LongEntryCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BroadcasterLongEntryTest : public BroadcasterDialogTest,
+                                 public ::testing::WithParamInterface<LongEntryCase>
+{
+};
+
+TEST_P(BroadcasterLongEntryTest, OkTakesTheTablesEntryButNoLongTypedText)
+{
+    const LongEntryCase& row = GetParam();
+    QFile cache(m_dlg.m_strCachePath);
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    QByteArray table = kCacheFile;
+    table.insert(table.indexOf("ENDSOURCETABLE"),
+                 "CAS;" + kLongHost.toUtf8() + ";2101;LONG;Operator L;0;DEU;50.00;8.00;none\r\n");
+    cache.write(table);
+    cache.close();
+    m_dlg.m_strHostPort = row.stored;
+    Open();
+    ASSERT_EQ(Entries(HostPort()), QStringList(kCasters) << kLongEntry);
+    switch (row.action) {
+    case LongEntryAction::Untouched:
+        break;
+    case LongEntryAction::ChosenByKey:
+        HostPort()->setFocus();
+        QTest::keyClick(HostPort(), Qt::Key_Down);
+        break;
+    case LongEntryAction::Shortened:
+        HostPort()->lineEdit()->setFocus();
+        HostPort()->lineEdit()->end(false);
+        QTest::keyClick(HostPort()->lineEdit(), Qt::Key_Backspace);
+        break;
+    }
+    ASSERT_EQ(HostPort()->currentText().size(), row.action == LongEntryAction::Shortened ? 111 : 112);
+
+    EXPECT_EQ(ClickOk(), row.message);
+    EXPECT_EQ(m_dlg.isVisible(), !row.message.isEmpty());
+    EXPECT_EQ(m_dlg.m_strHostPort, row.taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, BroadcasterLongEntryTest,
+    ::testing::Values(
+        LongEntryCase{"Untouched", kLongHost + ":2101", LongEntryAction::Untouched, "", kLongEntry},
+        LongEntryCase{"ChosenByKey", "beta.example.org:80", LongEntryAction::ChosenByKey, "", kLongEntry},
+        LongEntryCase{"Shortened", kLongHost + ":2101", LongEntryAction::Shortened,
+                      "Please enter no more than 100 characters.", kLongHost + ":2101"}),
     test::CaseName());
 
 TEST_F(BroadcasterDialogTest, NumbersWithBlanksAndTheRangeEndsPass)

@@ -64,6 +64,8 @@ struct OkCase
     QString ComSettings::*field;
     int32_t ComSettings::*number;
     int32_t expected;
+
+    friend void PrintTo(const OkCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ComPortOkTest : public ComPortDialogTest, public ::testing::WithParamInterface<OkCase>
@@ -88,22 +90,27 @@ TEST_P(ComPortOkTest, KeepsTheTextAndDerivesItsNumber)
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, ComPortOkTest,
-    ::testing::Values(OkCase{"PortTen", IDC_PORT, false, "COM10", &ComSettings::portText,
-                             &ComSettings::portNumber, 10},
-                      OkCase{"OddParity", IDC_PARITY, false, "odd parity", &ComSettings::parityText,
-                             &ComSettings::parity, 1},
-                      OkCase{"EvenParity", IDC_PARITY, false, "even parity", &ComSettings::parityText,
-                             &ComSettings::parity, 2},
-                      // No item of the list; whether the driver takes it shows at the next Start.
-                      OkCase{"TypedBaudRate", IDC_BAUDRATE, true, "57600", &ComSettings::baudText,
-                             &ComSettings::baudRate, 57600},
-                      OkCase{"SevenDataBits", IDC_DATABITS, false, "7 data bits", &ComSettings::dataBitsText,
-                             &ComSettings::dataBits, 7},
-                      OkCase{"TwoStopBits", IDC_STOPBITS, false, "2 stop bits", &ComSettings::stopBitsText,
-                             &ComSettings::stopBits, 2},
-                      // A mistyped parity leaves the code it had.
-                      OkCase{"UnknownParity", IDC_PARITY, true, "mark parity", &ComSettings::parityText,
-                             &ComSettings::parity, 0}),
+    ::testing::Values(
+        OkCase{"PortTen", IDC_PORT, false, "COM10", &ComSettings::portText, &ComSettings::portNumber, 10},
+        OkCase{"PortTwelve", IDC_PORT, false, "COM12", &ComSettings::portText, &ComSettings::portNumber, 12},
+        OkCase{"Baud115200", IDC_BAUDRATE, false, "115200", &ComSettings::baudText, &ComSettings::baudRate,
+               115200},
+        OkCase{"Baud921600", IDC_BAUDRATE, false, "921600", &ComSettings::baudText, &ComSettings::baudRate,
+               921600},
+        OkCase{"OddParity", IDC_PARITY, false, "odd parity", &ComSettings::parityText, &ComSettings::parity,
+               1},
+        OkCase{"EvenParity", IDC_PARITY, false, "even parity", &ComSettings::parityText, &ComSettings::parity,
+               2},
+        // No item of the list; whether the driver takes it shows at the next Start.
+        OkCase{"TypedBaudRate", IDC_BAUDRATE, true, "250000", &ComSettings::baudText, &ComSettings::baudRate,
+               250000},
+        OkCase{"SevenDataBits", IDC_DATABITS, false, "7 data bits", &ComSettings::dataBitsText,
+               &ComSettings::dataBits, 7},
+        OkCase{"TwoStopBits", IDC_STOPBITS, false, "2 stop bits", &ComSettings::stopBitsText,
+               &ComSettings::stopBits, 2},
+        // A mistyped parity leaves the code it had.
+        OkCase{"UnknownParity", IDC_PARITY, true, "mark parity", &ComSettings::parityText,
+               &ComSettings::parity, 0}),
     test::CaseName());
 
 struct StoredCase
@@ -114,6 +121,8 @@ struct StoredCase
     QString stored;
     QString shown;
     int index; // -1: no item begins with the stored text
+
+    friend void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ComPortStoredTextTest : public ComPortDialogTest, public ::testing::WithParamInterface<StoredCase>
@@ -139,15 +148,20 @@ INSTANTIATE_TEST_SUITE_P(
         // COM1 comes before COM10, which also begins with it.
         StoredCase{"PortInSmallLetters", IDC_PORT, &ComSettings::portText, "com1", "COM1", 0},
         StoredCase{"ParityInCapitals", IDC_PARITY, &ComSettings::parityText, "EVEN", "even parity", 1},
-        StoredCase{"BaudRateOfNoItem", IDC_BAUDRATE, &ComSettings::baudText, "115200", "115200", -1},
-        StoredCase{"PortOfNoItem", IDC_PORT, &ComSettings::portText, "COM12", "COM12", -1}),
+        StoredCase{"BaudRateOfNoItem", IDC_BAUDRATE, &ComSettings::baudText, "250000", "250000", -1},
+        StoredCase{"HighBaudRate", IDC_BAUDRATE, &ComSettings::baudText, "921600", "921600", 12},
+        StoredCase{"PortTwelve", IDC_PORT, &ComSettings::portText, "COM12", "COM12", 11},
+        StoredCase{"PortOfNoItem", IDC_PORT, &ComSettings::portText, "COM13", "COM13", -1}),
     test::CaseName());
 
 TEST_F(ComPortDialogTest, OffersTheItemsInOrderOnEveryShowing)
 {
     const std::pair<int, QStringList> lists[] = {
-        {IDC_PORT, {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9", "COM10"}},
-        {IDC_BAUDRATE, {"50", "300", "1200", "2400", "4800", "9600", "19200", "38400"}},
+        {IDC_PORT,
+         {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9", "COM10", "COM11", "COM12"}},
+        {IDC_BAUDRATE,
+         {"50", "300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400",
+          "460800", "921600"}},
         {IDC_DATABITS, {"7 data bits", "8 data bits"}},
         {IDC_PARITY, {"no parity", "even parity", "odd parity"}},
         {IDC_STOPBITS, {"1 stop bit", "1.5 stop bits", "2 stop bits"}},

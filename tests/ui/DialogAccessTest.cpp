@@ -240,13 +240,13 @@ INSTANTIATE_TEST_SUITE_P(
                 Dialog::ComPort,
                 {IDOK, IDCANCEL, IDC_PORT, IDC_BAUDRATE, IDC_DATABITS, IDC_PARITY, IDC_STOPBITS},
                 IDOK},
-        // No link has the focus at first: a habitual space bar must not end the program.
+        // No link has the focus at first: a habitual space bar opens nothing.
         TabCase{"About", Dialog::About, {IDC_LINK_UPDATE, IDC_LINK_INFO, IDC_LINK_MAIL, IDC_LINK_WEB}, 0},
         // The details text is read by the keyboard too, and Tab leaves it again.
         TabCase{"SourceTable",
                 Dialog::SourceTable,
                 {IDC_PREVIOUS, IDC_NEXT, IDC_SELECT, IDCANCEL, IDC_DETAILS},
-                IDC_SELECT}),
+                IDC_PREVIOUS}),
     test::CaseName());
 
 TEST(KeyboardTest, SettingsByKeysAlone)

@@ -82,6 +82,9 @@ struct OpeningCase
     QString mountPoint;
     int32_t entry;
     std::vector<bool> buttons; // Previous, Next, Select
+    int focus;                 // the first of them, or Cancel, that can be pressed
+
+    friend void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SourceTableDialogOpening : public SourceTableDialogTest,
@@ -89,11 +92,12 @@ class SourceTableDialogOpening : public SourceTableDialogTest,
 {
 };
 
-TEST_P(SourceTableDialogOpening, EntryAndButtonsFollowTheTable)
+TEST_P(SourceTableDialogOpening, EntryButtonsAndFocusFollowTheTable)
 {
     Open(GetParam().table, GetParam().mountPoint);
     EXPECT_EQ(m_dlg.m_nEntry, GetParam().entry);
     EXPECT_EQ(Buttons(), GetParam().buttons);
+    EXPECT_EQ(m_dlg.focusWidget(), m_dlg.GetDlgItem(GetParam().focus));
 }
 
 const QByteArray kOneStream = "STR;ONE;One;RAW;;0;GPS;NETA;DEU;1;2;0;0;G;none;N;N;0;m\r\nENDSOURCETABLE\r\n";
@@ -101,11 +105,13 @@ const QByteArray kOneStream = "STR;ONE;One;RAW;;0;GPS;NETA;DEU;1;2;0;0;G;none;N;
 INSTANTIATE_TEST_SUITE_P(
     Openings, SourceTableDialogOpening,
     ::testing::Values(
-        OpeningCase{"LastStream", test::kSampleTable, "MPC1", 4, {true, false, true}},
-        OpeningCase{"UnknownMountPoint", test::kSampleTable, "NONE", 1, {false, true, true}},
-        OpeningCase{"UpdateSourceTable", test::kSampleTable, "Update source table", 1, {false, true, true}},
-        OpeningCase{"OneStream", kOneStream, "", 1, {false, false, true}},
-        OpeningCase{"NoStream", "ENDSOURCETABLE\r\n", "MPA1", 0, {false, false, false}}),
+        OpeningCase{"MiddleStream", test::kSampleTable, "MPA2", 2, {true, true, true}, IDC_PREVIOUS},
+        OpeningCase{"LastStream", test::kSampleTable, "MPC1", 4, {true, false, true}, IDC_PREVIOUS},
+        OpeningCase{"UnknownMountPoint", test::kSampleTable, "NONE", 1, {false, true, true}, IDC_NEXT},
+        OpeningCase{
+            "UpdateSourceTable", test::kSampleTable, "Update source table", 1, {false, true, true}, IDC_NEXT},
+        OpeningCase{"OneStream", kOneStream, "", 1, {false, false, true}, IDC_SELECT},
+        OpeningCase{"NoStream", "ENDSOURCETABLE\r\n", "MPA1", 0, {false, false, false}, IDCANCEL}),
     test::CaseName());
 
 TEST_F(SourceTableDialogTest, OneStreamReadsEntryOneOfOne)
@@ -114,14 +120,19 @@ TEST_F(SourceTableDialogTest, OneStreamReadsEntryOneOfOne)
     EXPECT_TRUE(m_dlg.m_strDetails.contains("Stream: One, Entry No: 1 of 1\r\n"));
 }
 
-// Enter anywhere presses Select, the default button, which ends the dialog with the entry shown.
-TEST_F(SourceTableDialogTest, EnterSelectsTheStreamShown)
+// Enter anywhere presses Select, the default button, which ends the dialog with the entry shown;
+// a space bar pressed at once, by habit, pages instead.
+TEST_F(SourceTableDialogTest, EnterSelectsTheStreamShownAndSpaceDoesNot)
 {
-    Open(test::kSampleTable, "MPB1");
+    Open(test::kSampleTable, "MPA1");
     QSignalSpy accepted(&m_dlg, &QDialog::accepted);
+    QTest::keyClick(m_dlg.focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(accepted.count(), 0);
+    EXPECT_TRUE(m_dlg.isVisible());
+    EXPECT_EQ(m_dlg.m_nEntry, 2);
     QTest::keyClick(m_dlg.focusWidget(), Qt::Key_Enter);
     EXPECT_EQ(accepted.count(), 1);
-    EXPECT_EQ(m_dlg.m_nEntry, 3);
+    EXPECT_EQ(m_dlg.m_nEntry, 2);
 }
 
 } // namespace
