@@ -6,6 +6,7 @@
 #include "app/CClientDlg.h"
 #include "platform/ProgramDirectory.h"
 #include "ui/CAboutDlg.h"
+#include "ui/CComPortDlg.h"
 #include "ui/CSettingsDlg.h"
 #include "ui/CStaticLink.h"
 #include "ui/DialogTemplate.h"
@@ -332,10 +333,9 @@ TEST_F(AboutDialogTest, FocusedLinkShowsAFocusRectangleAroundItsTextOnly)
 }
 
 // The update link opens the download and the program goes on: the box stays, and the settings are
-// written when the window closes (the file given in CR LF comes back in the writer's own line
-// feeds; nothing in the dialogs changed, so only the close writes). The program runs in a child
-// process, which tells by its exit code that it got past the link: a program that ended at the
-// link would end with code 0 and say nothing.
+// written when the window closes (the file given in CR LF comes back in the writer's own line feeds). The
+// program runs in a child process, which tells by its exit code that it got past the link: a program that
+// ended at the link would end with code 0 and say nothing.
 constexpr char kSettings[] = "[NtripCaster]\r\nIP Port=127.0.0.1:1\r\n"
                              "[Settings]\r\nOutput=0\r\n"
                              "[COM-Port]\r\nCOM-Port=COM1\r\nBaudrate=19200\r\n";
@@ -361,7 +361,13 @@ TEST(UpdateLinkTest, TabThenSpaceOpensTheDownloadAndTheProgramGoesOnAndSavesAtCl
         CClientDlg dlg;
         dlg.OnInitDialog();
         dlg.show();
+        test::OnNextModal<CComPortDlg>([](CComPortDlg& comPort) {
+            comPort.Combo(IDC_PORT)->setCurrentIndex(comPort.Combo(IDC_PORT)->findText("COM10"));
+            QTest::mouseClick(static_cast<QPushButton*>(comPort.GetDlgItem(IDOK)), Qt::LeftButton);
+        });
         test::OnNextModal<CSettingsDlg>([](CSettingsDlg& settings) {
+            QTest::mouseClick(static_cast<QPushButton*>(settings.GetDlgItem(IDC_COMPORT_SETTINGS)),
+                              Qt::LeftButton);
             QTest::mouseClick(static_cast<QPushButton*>(settings.GetDlgItem(IDC_ABOUT)), Qt::LeftButton);
             std::fprintf(stderr, "back in Settings\n");
             QTest::mouseClick(static_cast<QPushButton*>(settings.GetDlgItem(IDOK)), Qt::LeftButton);
@@ -384,8 +390,9 @@ TEST(UpdateLinkTest, TabThenSpaceOpensTheDownloadAndTheProgramGoesOnAndSavesAtCl
                 "opened https://corvane.example.org/download/corvane-latest.tar.gz\n"
                 "the box is open\nback in Settings\nthe program went on\n$");
     qunsetenv(kDirectoryVariable);
-    EXPECT_TRUE(directory->ReadFile(QStringLiteral("Corvane.ini"))
-                    .startsWith("[NtripCaster]\nIP Port=127.0.0.1:1\n"));
+    const QByteArray written = directory->ReadFile(QStringLiteral("Corvane.ini"));
+    EXPECT_TRUE(written.startsWith("[NtripCaster]\nIP Port=127.0.0.1:1\n")) << written.toStdString();
+    EXPECT_TRUE(written.contains("COM-Port=COM10\n"));
 }
 
 } // namespace
