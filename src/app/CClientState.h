@@ -29,7 +29,7 @@ class OutThread;
 // | m_chunkWriteLimit             | OutThread reads               | set before a run       |
 // | m_nmeaReadLimit               | InThread reads                | set before a run       |
 // | m_downloadTimeLimit           | InThread reads                | set before a run       |
-// | m_strCachePath                | InThread writes the file      | set before a run       |
+// | m_strCachePath                | InThread reads, stores there  | set before a run       |
 // | m_bNoTable                    | InThread writes, then posts   | atomic, while current  |
 // | m_strGGA                      | InThread alone                | one thread             |
 // | m_tcpSocket, m_serialPort     | as their headers say          | their m_lock           |
