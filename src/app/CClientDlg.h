@@ -113,15 +113,11 @@ public:
     int32_t m_nPort = 0;
     QString m_strSettingsPath;
     QString m_strSettingsFile;
-    QString m_strCachePath;
     bool m_bCachedTableRead = false; // ReadCachedTable has run
     bool m_bNeedsNmea = false;
 
     // Called with each message of the open run that the window is about to handle; for diagnostics.
     std::function<void(int message)> m_windowTrace;
-    // A source-table reply still arriving after this long is no table (a real one takes seconds),
-    // and the window answers nothing while it arrives. Tests shorten it.
-    std::chrono::milliseconds m_downloadTimeLimit{std::chrono::minutes(5)};
     // Stop waits this long for the workers to see the closed socket and port before the window
     // answers again. Tests that press Stop many times shorten it.
     std::chrono::milliseconds m_stopPause{600};

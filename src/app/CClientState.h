@@ -24,11 +24,14 @@ class OutThread;
 // | the run's RunParameters       | reads its own run's copy      | immutable once posted  |
 // | m_strStatus, m_strBytes       | writes in Report/WhileCurrent | m_runControl's mutex   |
 // | m_strStatusDetail, its status | writes in Report              | m_runControl's mutex   |
-// | m_nTotalBytes, m_nProgressPos | OutThread adds and writes     | atomic                 |
+// | m_nTotalBytes, m_nProgressPos | the receiving worker adds     | atomic                 |
 // | m_nAttemptsLeft               | tests, lowers, restores       | atomic, while current  |
 // | m_nProgressRange              | reads                         | set before workers run |
 // | m_chunkWriteLimit             | OutThread reads               | set before a run       |
 // | m_nmeaReadLimit               | InThread reads                | set before a run       |
+// | m_downloadTimeLimit           | InThread reads                | set before a run       |
+// | m_strCachePath                | InThread reads, stores there  | set before a run       |
+// | m_bNoTable                    | InThread writes, then posts   | atomic, while current  |
 // | m_strGGA                      | InThread alone                | one thread             |
 // | m_tcpSocket, m_serialPort     | as their headers say          | their m_lock           |
 // | m_pInThread, m_pOutThread     | post to them                  | set before workers run |
@@ -37,6 +40,10 @@ class OutThread;
 // with them, only inside m_runControl.WhileCurrent for its run, so a report lands before a stop
 // or not at all. The serial port's lock is taken before the socket's, and m_runControl's mutex
 // innermost; no worker waits for the window thread.
+//
+// The source-table download runs on InThread: it receives the table, writes the cache file and
+// commits it while its run is current, then posts WM_LOAD_SOURCETABLE; the window alone reads the
+// file into its table and fills the lists.
 class CClientState
 {
 public:
@@ -74,6 +81,13 @@ public:
     std::chrono::milliseconds m_chunkWriteLimit{std::chrono::seconds(20)};
     // How long a receiver may take to send a position fix before the run stops. Tests shorten it.
     std::chrono::milliseconds m_nmeaReadLimit{std::chrono::seconds(60)};
+    // A source-table reply still arriving after this long is no table (a real one takes
+    // seconds). Tests shorten it.
+    std::chrono::milliseconds m_downloadTimeLimit{std::chrono::minutes(5)};
+    // Full path of the source-table cache file, sourcetable.dat beside the program.
+    QString m_strCachePath;
+    // The last download's caster said that it has no table.
+    std::atomic<bool> m_bNoTable{false};
     TCPSocket m_tcpSocket;
     CSerialPort m_serialPort;
     std::unique_ptr<InThread> m_pInThread;

@@ -5,6 +5,14 @@
 #include "app/Messages.h"
 #include "app/OutThread.h"
 #include "platform/PostedMessage.h"
+#include "serial/CounterText.h"
+
+namespace {
+
+// The counter starts again from 0 above this total.
+constexpr int32_t kTotalWrap = 999999999;
+
+} // namespace
 
 void CWorkerThread::OnMessage(int message, quint64 tag)
 {
@@ -62,4 +70,17 @@ bool CWorkerThread::ReportIfCurrent(const std::function<void()>& report) const
 bool CWorkerThread::IsCurrent() const
 {
     return m_pOwner->m_runControl.IsCurrent(m_run);
+}
+
+void CWorkerThread::CountReceived(int32_t bytes) const
+{
+    int32_t total = m_pOwner->m_nTotalBytes += bytes;
+    m_pOwner->m_nProgressPos = total % m_pOwner->m_nProgressRange;
+    PostToWindow(WM_UPDATE_PROGRESS);
+    if (total > kTotalWrap) {
+        total = 0;
+        m_pOwner->m_nTotalBytes = 0;
+    }
+    m_pOwner->m_strBytes = CounterText(total);
+    PostToWindow(WM_REFRESH_VIEW);
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 
@@ -46,6 +47,9 @@ protected:
     // lock; false when it has ended.
     bool ReportIfCurrent(const std::function<void()>& report) const;
     bool IsCurrent() const;
+    // Call under the run lock: adds `bytes` received from the caster to the total, and posts the
+    // progress and the counter text to the window.
+    void CountReceived(int32_t bytes) const;
 
     CClientState* m_pOwner = nullptr;
     QObject* m_hWndOwner = nullptr;

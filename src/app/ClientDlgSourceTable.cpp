@@ -2,81 +2,35 @@
 #include "app/Messages.h"
 #include "app/StatusTexts.h"
 #include "platform/PostedMessage.h"
-#include "sourcetable/SourceTableDownload.h"
 #include "sourcetable/StreamLabels.h"
 
-#include <QSaveFile>
+#include <QComboBox>
 
-#include <chrono>
-
-namespace {
-
-const QString kNoTable = QStringLiteral("NO SOURCETABLE AVAILABLE");
-
-// Why a download ended before the caster's reply did, as the status line says it.
-enum class Cut
-{
-    None,
-    TooLarge,
-    TooSlow,
-};
-
-} // namespace
-
-// Runs on the window thread, which answers nothing meanwhile: the caster's reply is stored beside
-// the cache file, and only a reply that ended, within the limits, replaces it and is read back.
+// InThread has replaced the cache file with a table that reads (OnReceiveSourceTable): the window
+// reads it into its table, refills both lists and ends the run.
 void CClientDlg::OnLoadSourceTable()
 {
     // The template's list stands on no entry: a first download keeps "All" then, not an empty
     // filter that would list no stream at all.
     const QString keptNetwork = CurrentEntry(m_cbNetwork, kAllNetworks);
-    TCPSocket& socket = m_tcpSocket;
-    SourceTableDownload download;
-    QSaveFile file(m_strCachePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        platform::Post(this, WM_STOP_ALL, m_runControl.Current());
-        return;
-    }
-    bool written = file.write(download.TakeFirstBlock(socket.Received())) >= 0;
-
-    const auto started = std::chrono::steady_clock::now();
-    Cut cut = Cut::None;
-    for (;;) {
-        const bool received = socket.recvMsg();
-        if (!received && download.EndSeen()) {
-            break;
-        }
-        written =
-            file.write(download.TakeBlock(received ? socket.Received() : QByteArrayView())) >= 0 && written;
-        if (download.TooLarge()) {
-            cut = Cut::TooLarge;
-            break;
-        }
-        if (std::chrono::steady_clock::now() - started > m_downloadTimeLimit) {
-            cut = Cut::TooSlow;
-            break;
-        }
-    }
-
-    if (cut != Cut::None || !written || !file.commit()) {
-        // The previous table stays, in the file and in the lists.
-        file.cancelWriting();
-        SetStatus(cut == Cut::TooLarge  ? kTableTooLarge
-                  : cut == Cut::TooSlow ? kTableTooSlow
-                                        : kTableNotStored);
-    } else if (m_dlgSourceTable.m_table.Parse()) {
-        FillNetworkList(keptNetwork);
-        FillStreamList(keptNetwork, QString());
-        ApplyStreamKey();
-        SetStatus(download.NoTable() ? kNoTable : QStringLiteral("Updated source table."));
-    } else {
+    // The stream that Start asked for, when the caster answered with its table instead.
+    const RunControl::Parameters run = m_runControl.ParametersOf(m_runControl.Current());
+    const QString asked = run ? QString::fromUtf8(run->mountPoint) : QString();
+    if (!m_dlgSourceTable.m_table.Parse()) {
         SetStatus(kCorruptTable);
         OnStopAll();
-        // The stop has ended the run, so the stop-all below is dropped: show the text here.
-        if (download.NoTable()) {
-            SetStatus(kNoTable);
-            UpdateData(false);
-        }
+        return;
     }
+    FillNetworkList(keptNetwork);
+    FillStreamList(keptNetwork, asked);
+    ApplyStreamKey();
+    // A stream that the new table no longer lists is not chosen in its place by another.
+    if (!asked.isEmpty() && m_strMountPoint != asked) {
+        m_cbStream->setCurrentIndex(0);
+        ApplyStreamKey();
+    }
+    SetStatus(m_bNoTable        ? kNoSourceTable
+              : asked.isEmpty() ? QStringLiteral("Updated source table.")
+                                : kStreamNotOnCaster.arg(asked));
     platform::Post(this, WM_STOP_ALL, m_runControl.Current());
 }

@@ -13,6 +13,9 @@ void InThread::Dispatch(int message)
     case WM_SEND_REQUEST:
         OnSendRequest();
         break;
+    case WM_RECEIVE_SOURCETABLE:
+        OnReceiveSourceTable();
+        break;
     case WM_READ_NMEA:
         OnReadNmea();
         break;

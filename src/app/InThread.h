@@ -2,8 +2,10 @@
 
 #include "app/CWorkerThread.h"
 
-// The network worker: connects to the caster, sends the request and reads the reply, and reads
-// and uploads the rover position.
+class SourceTableDownload;
+
+// The network worker: connects to the caster, sends the request and reads the reply, receives
+// and stores the source table, and reads and uploads the rover position.
 class InThread : public CWorkerThread
 {
 public:
@@ -11,6 +13,7 @@ public:
 
     void OnConnectServer();
     void OnSendRequest();
+    void OnReceiveSourceTable();
     void OnReadNmea();
     void OnSendNmea();
 
@@ -18,5 +21,8 @@ private:
     void Dispatch(int message) override;
 
     bool MayRetry() const;
-    void RetryOr(int otherwise);
+    bool Retry();
+    // Adds the block that the last receive left in the socket's buffer to `download` and counts
+    // it; false once the run has ended.
+    bool TakeReceived(SourceTableDownload& download, bool first);
 };

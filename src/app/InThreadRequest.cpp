@@ -26,16 +26,16 @@ bool InThread::MayRetry() const
     return left != Run().attempts && left >= 1;
 }
 
-// Call under the run lock: lowers the attempts left and starts the countdown, or posts
-// `otherwise` to the window.
-void InThread::RetryOr(int otherwise)
+// Call under the run lock: lowers the attempts left and starts the countdown when another
+// attempt may be made; returns whether it did.
+bool InThread::Retry()
 {
-    if (MayRetry()) {
-        --m_pOwner->m_nAttemptsLeft;
-        PostToWindow(WM_START_RECONNECT_TIMER);
-    } else {
-        PostToWindow(otherwise);
+    if (!MayRetry()) {
+        return false;
     }
+    --m_pOwner->m_nAttemptsLeft;
+    PostToWindow(WM_START_RECONNECT_TIMER);
+    return true;
 }
 
 void InThread::OnConnectServer()
@@ -54,7 +54,9 @@ void InThread::OnConnectServer()
     const bool current = connected ? Report(QStringLiteral("Connected to Server")) : ReportIfCurrent([&] {
         m_pOwner->m_strStatus = kConnectionFailed;
         PostToWindow(WM_REFRESH_VIEW);
-        RetryOr(WM_STOP_ALL);
+        if (!Retry()) {
+            PostToWindow(WM_STOP_ALL);
+        }
     });
     if (current && connected) {
         PostToSelf(WM_SEND_REQUEST);
@@ -102,7 +104,11 @@ void InThread::OnSendRequest()
     switch (kind) {
     case NtripReply::SourceTable:
         // The connection stays open with the reply in the buffer, where the download begins.
-        ReportIfCurrent([&] { RetryOr(WM_LOAD_SOURCETABLE); });
+        ReportIfCurrent([&] {
+            if (!Retry()) {
+                PostToSelf(WM_RECEIVE_SOURCETABLE);
+            }
+        });
         break;
     case NtripReply::Unauthorized:
         Report(QStringLiteral("Adjust User-ID and Password"), {WM_STOP_ALL});

@@ -18,4 +18,5 @@ enum Message : int
     WM_SEND_NMEA = 1088,             // InThread
     WM_WRITE_PORT = 1089,            // OutThread
     WM_NO_OUTPUT = 1090,             // OutThread
+    WM_RECEIVE_SOURCETABLE = 1091,   // InThread: receive and store the rest of the caster's table
 };

@@ -3,7 +3,6 @@
 #include "app/OutThread.h"
 #include "app/StatusTexts.h"
 #include "platform/Pause.h"
-#include "serial/CounterText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,8 +16,6 @@ namespace {
 
 constexpr auto kReceivePause = 250ms;
 constexpr auto kWritePause = 250ms;
-// The counter starts again from 0 above this total.
-constexpr int32_t kTotalWrap = 999999999;
 
 } // namespace
 
@@ -72,17 +69,7 @@ void OutThread::OnReceiveData()
     bool counted = false;
     {
         std::lock_guard lock(socket.m_lock);
-        counted = ReportIfCurrent([&] {
-            int32_t total = m_pOwner->m_nTotalBytes += socket.m_length;
-            m_pOwner->m_nProgressPos = total % m_pOwner->m_nProgressRange;
-            PostToWindow(WM_UPDATE_PROGRESS);
-            if (total > kTotalWrap) {
-                total = 0;
-                m_pOwner->m_nTotalBytes = 0;
-            }
-            m_pOwner->m_strBytes = CounterText(total);
-            PostToWindow(WM_REFRESH_VIEW);
-        });
+        counted = ReportIfCurrent([&] { CountReceived(socket.m_length); });
     }
     if (!counted) {
         return;

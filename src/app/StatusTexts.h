@@ -27,3 +27,10 @@ inline const QString kSettingsNotPlainFile = QStringLiteral("ERROR: Corvane.ini 
 // Start's refusals of the stream that the pick lists show.
 inline const QString kStreamNotInTable = QStringLiteral("ERROR: Stream not in the source table.");
 inline const QString kPositionNeedsPort = QStringLiteral("ERROR: Position needs COM-Port output.");
+
+// The source-table download's texts, on InThread and in the window.
+inline const QString kNoSourceTable = QStringLiteral("NO SOURCETABLE AVAILABLE");
+// A reply that ended without reading as a table: cut short, or with lines no table has.
+inline const QString kBrokenTable = QStringLiteral("ERROR: Table broken; old one is kept.");
+// A stream was asked for and the caster answered with its table; %1 is the mount point.
+inline const QString kStreamNotOnCaster = QStringLiteral("%1 not on caster; table updated.");

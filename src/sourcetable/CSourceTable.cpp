@@ -8,8 +8,11 @@
 #include <QAnyStringView>
 
 #include <array>
+#include <utility>
 
 CSourceTable::CSourceTable() : m_strPath(GetPathBesideProgram(QStringLiteral("sourcetable.dat"))) {}
+
+CSourceTable::CSourceTable(QString path) : m_strPath(std::move(path)) {}
 
 CSourceTable::~CSourceTable() = default;
 

@@ -14,6 +14,8 @@ class CSourceTable
 {
 public:
     CSourceTable();
+    // A table whose Parse() reads `path`.
+    explicit CSourceTable(QString path);
     virtual ~CSourceTable();
 
     // Reads the cache file at m_strPath; false when it cannot be opened or does not parse.

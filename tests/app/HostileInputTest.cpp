@@ -5,6 +5,7 @@
 #include "RunFixture.h"
 #include "SampleSourceTable.h"
 #include "app/Messages.h"
+#include "app/StatusTexts.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
@@ -128,17 +129,15 @@ INSTANTIATE_TEST_SUITE_P(Replies, HostileReplyTest,
                                        QString::fromUtf8(kNoise.first(2000))}),
                          test::CaseName());
 
-// Noise after a source table's status line: a block that begins with a zero byte counts as empty
-// and so as the end of the table, and what the caster sent is stored as a table of no streams.
-TEST_F(HostileInputTest, NoiseAfterTheTablesStatusLineIsStoredAsNoTable)
+// Noise after a source table's status line is no table: the cached one stays.
+TEST_F(HostileInputTest, NoiseAfterTheTablesStatusLineKeepsTheTable)
 {
     StartCaster({CasterReply::Text("SOURCETABLE 200 OK\r\n" + Noise(300000))});
     Combo(ui::IDC_STREAM)->setCurrentIndex(0);
     Button(ui::IDC_START)->click();
     ASSERT_TRUE(WaitForRunEnd(30s)) << Statuses();
-    EXPECT_EQ(Text(ui::IDC_STATUS), "NO SOURCETABLE AVAILABLE");
-    EXPECT_TRUE(ReadFile("sourcetable.dat").contains(";\n ENDSOURCETABLE"));
-    EXPECT_EQ(ReadFile("Corvane.ini"), SettingsFor(MountPoint()));
+    EXPECT_EQ(Text(ui::IDC_STATUS), kBrokenTable);
+    ExpectFilesKept();
 }
 
 // A caster whose kernel completes the connection but who never accepts it, reads the request or

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileAccess.h"
+
 #include <QFile>
 #include <QString>
 
@@ -10,8 +12,6 @@
 #include <unistd.h>
 
 namespace test {
-
-constexpr uid_t kNobody = 65534;
 
 // Key files that others may have read or made, each made from a good key at `keyPath`, with what
 // the store says of such a file after its name. A spoil that cannot be made here skips the test.

@@ -1,4 +1,5 @@
 #include "RunFixture.h"
+#include "SampleSourceTable.h"
 #include "app/Messages.h"
 #include "ui/MainWindowTemplate.h"
 
@@ -20,7 +21,7 @@ protected:
     void BeforeStartUp(CClientDlg&) override
     {
         m_caster = std::make_unique<test::TestCaster>(
-            std::vector<CasterReply>{CasterReply::SourceTable("ENDSOURCETABLE\r\n")});
+            std::vector<CasterReply>{CasterReply::SourceTable(test::kSampleTable)});
         WriteFile("Corvane.ini", "[NtripCaster]\nIP Port=127.0.0.1:" + QByteArray::number(m_caster->Port()) +
                                      "\nPassword=user:pass\nAttemps=3\nTime=5\n[Settings]\nOutput=1\n");
     }

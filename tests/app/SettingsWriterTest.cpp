@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "FileAccess.h"
 #include "RefusedKeys.h"
 #include "SettingsFixture.h"
 
@@ -11,11 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <string>
-#include <sys/fsuid.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -272,74 +270,14 @@ TEST_F(SettingsWriterTest, FailedWriteLeavesThePreviousFileWhole)
     ApplySettings(kValues, *dlg);
     dlg->m_dlgBroadcaster.m_strUserPassword.clear();
 
-    // A file size limit makes the write fail past its first bytes, even for root.
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit small{static_cast<rlim_t>(previous.size()), limit.rlim_max};
-    struct sigaction ignore = {};
-    struct sigaction before = {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &before), 0);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    dlg->WriteSettings();
-    setrlimit(RLIMIT_FSIZE, &limit);
-    sigaction(SIGXFSZ, &before, nullptr);
+    {
+        // The write fails past the previous file's length.
+        const test::FileSizeLimit limit(previous.size());
+        dlg->WriteSettings();
+    }
 
     EXPECT_EQ(ReadFile(kFileName), previous);
     EXPECT_EQ(QDir(Path()).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
-}
-
-// Gives a directory another mode while it lives.
-class DirectoryMode
-{
-public:
-    DirectoryMode(const QString& path, mode_t mode) : m_path(QFile::encodeName(path))
-    {
-        struct stat info = {};
-        EXPECT_EQ(::stat(m_path.constData(), &info), 0);
-        m_before = info.st_mode & 07777;
-        EXPECT_EQ(::chmod(m_path.constData(), mode), 0);
-    }
-    ~DirectoryMode() { ::chmod(m_path.constData(), m_before); }
-
-private:
-    QByteArray m_path;
-    mode_t m_before = 0700;
-};
-
-// Root passes over file modes. While this lives, the file accesses of this thread are checked as
-// those of user and group nobody: with a file-system user other than root, the kernel drops the
-// capabilities that would pass over them. Does nothing for any other user.
-class FileAccessAsNobody
-{
-public:
-    FileAccessAsNobody()
-    {
-        if (m_root) {
-            ::setfsgid(test::kNobody);
-            ::setfsuid(test::kNobody);
-        }
-    }
-    ~FileAccessAsNobody()
-    {
-        if (m_root) {
-            ::setfsuid(0);
-            ::setfsgid(0);
-        }
-    }
-
-private:
-    const bool m_root = ::geteuid() == 0;
-};
-
-bool CanCreateFileIn(const QString& directory)
-{
-    QFile probe(directory + QStringLiteral("/probe"));
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        return false;
-    }
-    probe.remove();
-    return true;
 }
 
 TEST_F(SettingsWriterTest, WritableFileIsWrittenInPlaceWhereNoFileCanBeMade)
@@ -349,9 +287,9 @@ TEST_F(SettingsWriterTest, WritableFileIsWrittenInPlaceWhereNoFileCanBeMade)
     const SettingsValues values = WithoutPair(kValues);
     test::Chmod(Path(kFileName), 0666);
     {
-        const DirectoryMode readOnly(Path(), 0555);
-        const FileAccessAsNobody nobody;
-        if (CanCreateFileIn(Path())) {
+        const test::DirectoryMode readOnly(Path(), 0555);
+        const test::FileAccessAsNobody nobody;
+        if (test::CanCreateFileIn(Path())) {
             GTEST_SKIP() << "files are still made in a directory of mode 0555: the test runs as root, "
                             "and this system does not let it check file access as another user";
         }

@@ -35,7 +35,8 @@ TEST_F(StoppedRunTest, MessagesOfAStoppedRunDoNothingInTheNextRun)
     ASSERT_NE(stopped, current);
 
     // Everything the stopped run might still have queued, to the workers and to the window.
-    for (const int message : {WM_CONNECT_SERVER, WM_SEND_REQUEST, WM_READ_NMEA, WM_SEND_NMEA}) {
+    for (const int message :
+         {WM_CONNECT_SERVER, WM_SEND_REQUEST, WM_RECEIVE_SOURCETABLE, WM_READ_NMEA, WM_SEND_NMEA}) {
         platform::Post(m_dlg->m_pInThread.get(), message, stopped);
     }
     for (const int message : {WM_OPEN_PORT, WM_RECEIVE_DATA, WM_DISPATCH_DATA, WM_WRITE_PORT, WM_NO_OUTPUT}) {

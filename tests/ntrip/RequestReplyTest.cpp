@@ -2,6 +2,7 @@
 #include "LoopbackPorts.h"
 #include "RunFixture.h"
 #include "app/Messages.h"
+#include "app/StatusTexts.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
@@ -85,7 +86,7 @@ TEST_P(ReplyTest, ReplyDecidesWhatFollows)
     const ReplyCase& c = GetParam();
     CasterReply reply = CasterReply::Text(c.reply);
     // The download that a source table starts reads on to the caster's close.
-    reply.holdOpen = c.handledMessage != WM_LOAD_SOURCETABLE;
+    reply.holdOpen = c.handledMessage != WM_RECEIVE_SOURCETABLE;
     StartCaster({reply});
     m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
     m_dlg->m_dlgBroadcaster.m_nSeconds = 100;
@@ -112,9 +113,9 @@ TEST_P(ReplyTest, ReplyDecidesWhatFollows)
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ReplyTest,
-    // A table cut short after "STR;" is stored with an end marker added, and does not parse.
+    // A table cut short after "STR;" is downloaded, and refused as no table.
     ::testing::Values(ReplyCase{"SourceTableAtFirstAttempt", "SOURCETABLE 200 OK\r\n\r\nSTR;", false,
-                                WM_LOAD_SOURCETABLE, "NO SOURCETABLE AVAILABLE"},
+                                WM_RECEIVE_SOURCETABLE, kBrokenTable},
                       ReplyCase{"SourceTableInsideReconnectCycle", "SOURCETABLE 200 OK\r\n\r\n", true,
                                 WM_START_RECONNECT_TIMER, "Connected to Server"},
                       ReplyCase{"Reply401", "HTTP/1.0 401 Unauthorized\r\n\r\n", false, WM_STOP_ALL,

@@ -1,6 +1,7 @@
 #include "CaseName.h"
 #include "RunFixture.h"
 #include "app/Messages.h"
+#include "serial/CounterText.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QProgressBar>
@@ -93,10 +94,12 @@ TEST_F(CountOnlyRelayTest, StreamThatComesBackIsCountedOnFromTheOldTotal)
     ASSERT_TRUE(WaitForRunEnd(30s));
     EXPECT_EQ(m_caster->ConnectionCount(), 3);
     EXPECT_EQ(m_caster->StreamBytesSent(), 5000);
-    // The last count before the stop reset the counter.
+    // The last count before the stop reset the counter: the two streams, and the table that the
+    // third connection brought instead.
     const QStringList counters = CountersSeen();
     ASSERT_GE(counters.size(), 2);
-    EXPECT_EQ(counters.at(counters.size() - 2), "5.000k") << counters.join(' ').toStdString();
+    EXPECT_EQ(counters.at(counters.size() - 2), CounterText(int32_t(5000 + kRefusingStream.bytes.size())))
+        << counters.join(' ').toStdString();
     EXPECT_EQ(counters.last(), "0");
     EXPECT_TRUE(counters.contains("3.000k"));
 }

@@ -2,6 +2,7 @@
 
 #include "CaseName.h"
 #include "QtPrinters.h"
+#include "SampleSourceTable.h"
 
 #include <QByteArray>
 #include <QList>
@@ -10,108 +11,130 @@
 
 namespace {
 
+const QByteArray kStatusLine = "SOURCETABLE 200 OK\r\n";
 const QByteArray kAddedEnd = ";\n ENDSOURCETABLE";
+const QByteArray kTable = test::kSampleTable;
+const QByteArray kWithoutMarker = kTable.first(kTable.indexOf("ENDSOURCETABLE"));
 
-// A reply as the receives bring it: the first block, then later blocks; an empty one stands for
-// a receive that brought nothing.
-struct DownloadCase
+// What a download makes of a reply.
+struct Outcome
+{
+    QByteArray stored;
+    bool endSeen;
+    bool noTable;
+    bool isTable;
+
+    bool operator==(const Outcome&) const = default;
+    friend void PrintTo(const Outcome& o, std::ostream* os)
+    {
+        *os << "stored " << ::testing::PrintToString(o.stored) << ", end seen " << o.endSeen << ", no table "
+            << o.noTable << ", is table " << o.isTable;
+    }
+};
+
+// The reply as the receives bring it: the first block (its status line and more), then the rest.
+Outcome Download(const QList<QByteArray>& blocks)
+{
+    SourceTableDownload download;
+    download.TakeFirstBlock(blocks.front());
+    for (qsizetype i = 1; i < blocks.size(); ++i) {
+        download.TakeBlock(blocks[i]);
+    }
+    return {download.Stored(), download.EndSeen(), download.NoTable(), download.IsTable()};
+}
+
+// Each row: a reply after its status line, and what the download makes of it.
+struct ReplyCase
 {
     const char* name;
-    QByteArray first;
-    QList<QByteArray> later;
-    QByteArray stored;
-    bool endSeenAfterFirst;
-    bool noTable;
+    QByteArray afterStatusLine;
+    Outcome expected;
 
-    friend void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class SourceTableDownloadTest : public ::testing::TestWithParam<DownloadCase>
+class SourceTableDownloadTest : public ::testing::TestWithParam<ReplyCase>
 {
 };
 
-TEST_P(SourceTableDownloadTest, StoresTheReplyAfterItsStatusLine)
+// The network may cut the reply anywhere: in two at every byte, or into single bytes, it comes
+// to the same file and the same verdict as in one block.
+TEST_P(SourceTableDownloadTest, SameReplyGivesTheSameResultHoweverItIsCut)
 {
-    const DownloadCase& row = GetParam();
-    SourceTableDownload download;
-    QByteArray stored = download.TakeFirstBlock(row.first);
-    EXPECT_EQ(download.EndSeen(), row.endSeenAfterFirst);
-    for (const QByteArray& block : row.later) {
-        stored += download.TakeBlock(block);
+    const ReplyCase& row = GetParam();
+    const QByteArray reply = kStatusLine + row.afterStatusLine;
+    EXPECT_EQ(Download({reply}), row.expected) << "in one block";
+    for (qsizetype cut = kStatusLine.size(); cut < reply.size(); ++cut) {
+        ASSERT_EQ(Download({reply.first(cut), reply.sliced(cut)}), row.expected) << "cut at " << cut;
     }
-    EXPECT_EQ(stored, row.stored);
-    EXPECT_EQ(download.NoTable(), row.noTable);
-    EXPECT_TRUE(download.EndSeen());
-    EXPECT_FALSE(download.TooLarge());
+    QList<QByteArray> bytes{kStatusLine};
+    for (const char byte : row.afterStatusLine) {
+        bytes.append(QByteArray(1, byte));
+    }
+    EXPECT_EQ(Download(bytes), row.expected) << "byte by byte";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, SourceTableDownloadTest,
     ::testing::Values(
-        DownloadCase{"WholeTableInTheFirstBlock",
-                     "SOURCETABLE 200 OK\r\nA: b\r\n\r\nSTR;x\r\nENDSOURCETABLE\r\n",
-                     {},
-                     "A: b\r\n\r\nSTR;x\r\nENDSOURCETABLE\r\n",
-                     true,
-                     false},
-        DownloadCase{"TableOverSeveralBlocks",
-                     "SOURCETABLE 200 OK\r\n\r\nSTR;a\r\n",
-                     {"STR;b\r\nST", "R;c\r\nENDSOURCETABLE\r\n"},
-                     "\r\nSTR;a\r\nSTR;b\r\nSTR;c\r\nENDSOURCETABLE\r\n",
-                     false,
-                     false},
-        // The first block's own test takes the marker without its last letter.
-        DownloadCase{"MarkerSplitAfterTheFirstBlock",
-                     "SOURCETABLE 200 OK\r\nSTR;a\r\nENDSOURCETABL",
-                     {"E\r\n"},
-                     "STR;a\r\nENDSOURCETABLE\r\n",
-                     true,
-                     false},
-        // Neither later block holds the whole marker: only the end of the reply stores one.
-        DownloadCase{"MarkerSplitBetweenLaterBlocks",
-                     "SOURCETABLE 200 OK\r\n",
-                     {"STR;a\r\nENDSOURCE", "TABLE\r\n", ""},
-                     "STR;a\r\nENDSOURCETABLE\r\n" + kAddedEnd,
-                     false,
-                     true},
-        DownloadCase{"ReplyEndsInTheMiddle",
-                     "SOURCETABLE 200 OK\r\n",
-                     {"STR;a\r\nSTR;b;", ""},
-                     "STR;a\r\nSTR;b;" + kAddedEnd,
-                     false,
-                     true},
-        DownloadCase{"CasterWithoutTable",
-                     "SOURCETABLE 200 OK\r\n",
-                     {"NO SOURCETABLE AVAILABLE\r\n"},
-                     "NO SOURCETABLE AVAILABLE\r\n" + kAddedEnd,
-                     false,
-                     true},
-        DownloadCase{
-            "FirstBlockWithoutLineFeedStoresNothingOfIt", "SOURCETABLE 200 OK", {""}, kAddedEnd, false, true},
-        // A block is its text up to its first NUL byte.
-        DownloadCase{"BlockCutAtItsFirstNul",
-                     "SOURCETABLE 200 OK\r\n",
-                     {QByteArray("STR;a\r\nENDSOURCETABLE\r\n") + '\0' + "junk"},
-                     "STR;a\r\nENDSOURCETABLE\r\n",
-                     false,
-                     false}),
+        ReplyCase{"Table", kTable, {kTable, true, false, true}},
+        ReplyCase{"BytesBehindTheMarker", kTable + "junk", {kTable + "junk", true, false, true}},
+        ReplyCase{"CasterWithoutTable",
+                  "NO SOURCETABLE AVAILABLE\r\n",
+                  {"NO SOURCETABLE AVAILABLE\r\n" + kAddedEnd, false, true, true}},
+        // Neither can replace the cache.
+        ReplyCase{"EndsBeforeTheMarker", kWithoutMarker, {kWithoutMarker, false, false, false}},
+        ReplyCase{"MarkerWithoutItsLastLetter",
+                  kWithoutMarker + "ENDSOURCETABL",
+                  {kWithoutMarker + "ENDSOURCETABL", false, false, false}},
+        ReplyCase{"NothingAfterTheStatusLine", "\r\n", {"\r\n", false, false, false}},
+        ReplyCase{"BlankLineBeforeTheMarker",
+                  kWithoutMarker + "\r\nENDSOURCETABLE\r\n",
+                  {kWithoutMarker + "\r\nENDSOURCETABLE\r\n", true, false, false}},
+        ReplyCase{"LineLongerThanTheParserTakes",
+                  kWithoutMarker + "STR;LONG;" + QByteArray(9000, 'x') + "\r\nENDSOURCETABLE\r\n",
+                  {kWithoutMarker + "STR;LONG;" + QByteArray(9000, 'x') + "\r\nENDSOURCETABLE\r\n", true,
+                   false, false}}),
     test::CaseName());
 
-// Counted as received: noise whose NUL bytes leave little to store still reaches the limit.
+// A NUL byte is in no table: what follows it is not kept, as it cannot make the reply one.
+TEST(SourceTableDownloadNulTest, ReplyWithANulIsNoTable)
+{
+    const QByteArray reply = kStatusLine + kWithoutMarker + '\0' + "ENDSOURCETABLE\r\n";
+    for (qsizetype cut = kStatusLine.size(); cut < reply.size(); ++cut) {
+        SourceTableDownload download;
+        download.TakeFirstBlock(reply.first(cut));
+        download.TakeBlock(reply.sliced(cut));
+        ASSERT_TRUE(download.HasNul()) << "cut at " << cut;
+        ASSERT_FALSE(download.IsTable()) << "cut at " << cut;
+    }
+}
+
+// The first block's status line is dropped up to its line feed; without one nothing of it is kept.
+TEST(SourceTableDownloadFirstBlockTest, FirstBlockWithoutLineFeedStoresNothingOfIt)
+{
+    SourceTableDownload download;
+    download.TakeFirstBlock("SOURCETABLE 200 OK");
+    download.TakeBlock(kTable);
+    EXPECT_EQ(download.Stored(), kTable);
+    EXPECT_TRUE(download.IsTable());
+}
+
+// Counted as received: a reply that grows past the limit is no table, whatever it holds.
 TEST(SourceTableDownloadLimitTest, ReplyBeyondTheSizeLimitIsTooLarge)
 {
     SourceTableDownload download;
-    static_cast<void>(download.TakeFirstBlock("SOURCETABLE 200 OK\r\n"));
-    QByteArray block(10000, 'x');
-    block[5] = '\0';
-    qint64 received = 20;
+    download.TakeFirstBlock(kStatusLine + kWithoutMarker);
+    const QByteArray block(10000, 'x');
+    qint64 received = kStatusLine.size() + kWithoutMarker.size();
     while (received <= SourceTableDownload::kSizeLimit) {
         ASSERT_FALSE(download.TooLarge());
-        static_cast<void>(download.TakeBlock(block));
+        download.TakeBlock(block);
         received += block.size();
     }
+    download.TakeBlock("ENDSOURCETABLE\r\n");
     EXPECT_TRUE(download.TooLarge());
-    EXPECT_FALSE(download.EndSeen());
+    EXPECT_FALSE(download.IsTable());
 }
 
 } // namespace

@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"SettingsNotPlainFile", kSettingsNotPlainFile},
         {"StreamNotInTable", kStreamNotInTable},
         {"PositionNeedsPort", kPositionNeedsPort},
+        {"BrokenTable", kBrokenTable},
+        {"StreamNotOnCaster", kStreamNotOnCaster.arg(QStringLiteral("MOUNTPT1"))},
         // The texts written where they are shown.
         {"Idle", "Adjust Settings or press START."},
         {"AdjustServerSettings", "ERROR: Adjust Server Settings."},

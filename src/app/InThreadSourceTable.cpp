@@ -1,0 +1,73 @@
+#include "app/CClientState.h"
+#include "app/InThread.h"
+#include "app/Messages.h"
+#include "app/StatusTexts.h"
+#include "sourcetable/SourceTableCacheFile.h"
+#include "sourcetable/SourceTableDownload.h"
+
+#include <chrono>
+#include <mutex>
+
+bool InThread::TakeReceived(SourceTableDownload& download, bool first)
+{
+    TCPSocket& socket = m_pOwner->m_tcpSocket;
+    std::lock_guard lock(socket.m_lock);
+    if (first) {
+        download.TakeFirstBlock(socket.Received());
+    } else {
+        download.TakeBlock(socket.Received());
+    }
+    return ReportIfCurrent([&] { CountReceived(socket.m_length); });
+}
+
+// The rest of the caster's table, behind the first block that OnSendRequest left in the buffer,
+// is received here while the window goes on answering; the counter shows what came. Only a reply
+// that reads as a table replaces the cache file, and only while the run is open: a stop closes
+// the socket, which ends the receive at once, and the old file stays. The window then reads the
+// new file into its table (WM_LOAD_SOURCETABLE).
+void InThread::OnReceiveSourceTable()
+{
+    TCPSocket& socket = m_pOwner->m_tcpSocket;
+    SourceTableDownload download;
+    if (!TakeReceived(download, true)) {
+        return;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    // A receive that brings nothing ends the reply: the caster closed, failed or stayed silent.
+    while (!download.HasNul() && socket.recvMsg()) {
+        if (!TakeReceived(download, false)) {
+            return;
+        }
+        if (download.TooLarge()) {
+            Report(kTableTooLarge, {WM_STOP_ALL});
+            return;
+        }
+        if (std::chrono::steady_clock::now() - started > m_pOwner->m_downloadTimeLimit) {
+            Report(kTableTooSlow, {WM_STOP_ALL});
+            return;
+        }
+    }
+    if (!IsCurrent()) {
+        return;
+    }
+    if (!download.IsTable()) {
+        Report(download.NoTable() ? kNoSourceTable : kBrokenTable, {WM_STOP_ALL});
+        return;
+    }
+    SourceTableCacheFile file(m_pOwner->m_strCachePath);
+    if (!file.Write(download.Stored())) {
+        Report(kTableNotStored, {WM_STOP_ALL});
+        return;
+    }
+    // Under the run lock: a stop that came first leaves the old file in place.
+    ReportIfCurrent([&] {
+        if (file.Commit()) {
+            m_pOwner->m_bNoTable = download.NoTable();
+            PostToWindow(WM_LOAD_SOURCETABLE);
+        } else {
+            m_pOwner->m_strStatus = kTableNotStored;
+            PostToWindow(WM_REFRESH_VIEW);
+            PostToWindow(WM_STOP_ALL);
+        }
+    });
+}
