@@ -19,7 +19,8 @@ std::optional<QByteArray> BuildNtripRequest(const QString& mountPoint, const QSt
         return std::nullopt;
     }
     QByteArray request = "GET /" + mountPoint.toUtf8() + " HTTP/1.0\r\n";
-    request += "User-Agent: NTRIP Corvane Pocket PC/1.0.0\r\n";
+    // Casters look only at the leading "NTRIP"; the rest names the program and its build.
+    request += "User-Agent: NTRIP Corvane/" CORVANE_VERSION "\r\n";
     request += "Accept: */*\r\n";
     request += "Connection: close\r\n";
     if (!userPassword.isEmpty()) {

@@ -72,7 +72,8 @@ TEST_P(InformationOptionTest, PrintsAndExitsWithoutAWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, InformationOptionTest,
-                         ::testing::Values(InformationCase{"Version", "--version", "Corvane 1.0.0\n"},
+                         ::testing::Values(InformationCase{"Version", "--version",
+                                                           "Corvane " CORVANE_VERSION "\n"},
                                            InformationCase{"Help", "--help", "Usage: corvane"}),
                          test::CaseName());
 
