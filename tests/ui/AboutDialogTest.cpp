@@ -92,6 +92,11 @@ struct LinkCase
     QUrl opened;
 };
 
+void PrintTo(const LinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class AboutLinkTest : public AboutDialogTest, public ::testing::WithParamInterface<LinkCase>
 {
 };

@@ -66,6 +66,11 @@ struct OkCase
     int32_t expected;
 };
 
+void PrintTo(const OkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ComPortOkTest : public ComPortDialogTest, public ::testing::WithParamInterface<OkCase>
 {
 };
@@ -115,6 +120,11 @@ struct StoredCase
     QString shown;
     int index; // -1: no item begins with the stored text
 };
+
+void PrintTo(const StoredCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ComPortStoredTextTest : public ComPortDialogTest, public ::testing::WithParamInterface<StoredCase>
 {

@@ -84,6 +84,11 @@ struct OpeningCase
     std::vector<bool> buttons; // Previous, Next, Select
 };
 
+void PrintTo(const OpeningCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SourceTableDialogOpening : public SourceTableDialogTest,
                                  public ::testing::WithParamInterface<OpeningCase>
 {
