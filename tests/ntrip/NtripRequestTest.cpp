@@ -15,6 +15,11 @@ struct MountPointCase
     bool sendable;
 };
 
+void PrintTo(const MountPointCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SendableMountPointTest : public ::testing::TestWithParam<MountPointCase>
 {
 };
