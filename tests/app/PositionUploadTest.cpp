@@ -105,6 +105,11 @@ struct NoFixCase
     bool reads;
 };
 
+void PrintTo(const NoFixCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class NoFixTest : public PositionUploadTest, public ::testing::WithParamInterface<NoFixCase>
 {
 };
@@ -165,6 +170,11 @@ struct HeldFixCase
     QByteArray sent;
     QString status; // empty: the stream is received and counted
 };
+
+void PrintTo(const HeldFixCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HeldFixTest : public PositionUploadTest, public ::testing::WithParamInterface<HeldFixCase>
 {

@@ -30,6 +30,11 @@ struct UnsavedCase
     const char* status;
 };
 
+void PrintTo(const UnsavedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class UnsavedSettingsTest : public test::ControllerFixture, public ::testing::WithParamInterface<UnsavedCase>
 {
 protected:
