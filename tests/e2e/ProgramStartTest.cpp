@@ -78,6 +78,11 @@ struct InformationCase
     const char* firstLine;
 };
 
+void PrintTo(const InformationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class InformationOptionTest : public ::testing::TestWithParam<InformationCase>
 {
 };
