@@ -99,7 +99,10 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     const QCommandLineOption seconds(
         QStringLiteral("seconds"),
-        QStringLiteral("Press Start at once and close the window after <n> seconds."), QStringLiteral("n"));
+        QStringLiteral(
+            "Press Start at once; after <n> seconds the caster stops serving, and once the receiver "
+            "has every byte served, press Stop and close the window."),
+        QStringLiteral("n"));
     const QCommandLineOption rate(QStringLiteral("rate"),
                                   QStringLiteral("Bytes per second the caster sends (0: as fast as read)."),
                                   QStringLiteral("bytes"), QStringLiteral("2000"));
