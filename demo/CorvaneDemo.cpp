@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -28,6 +29,10 @@ using namespace std::chrono_literals;
 
 // How long the receiver's count must stand still at the end before it is taken as final.
 constexpr auto kSettled = 1s;
+// How long an unattended run waits, once the caster has stopped serving, for the receiver to have
+// every byte served: the chunk in the relay's pause and what is still on the way.
+constexpr auto kDrainLimit = 5s;
+constexpr auto kDrainStep = 50ms;
 
 std::optional<QByteArray> ReadWhole(const QString& path)
 {
@@ -67,6 +72,18 @@ void Click(CClientDlg& dlg, int id)
     }
 }
 
+// Calls `then` once `done` holds, or after `limit` with `done` still false; the window keeps
+// answering meanwhile.
+void WhenDone(QObject* context, std::function<bool()> done, std::chrono::steady_clock::time_point deadline,
+              std::function<void(bool)> then)
+{
+    if (done() || std::chrono::steady_clock::now() >= deadline) {
+        then(done());
+        return;
+    }
+    QTimer::singleShot(kDrainStep, context, [=] { WhenDone(context, done, deadline, then); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -82,7 +99,10 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     const QCommandLineOption seconds(
         QStringLiteral("seconds"),
-        QStringLiteral("Press Start at once and close the window after <n> seconds."), QStringLiteral("n"));
+        QStringLiteral(
+            "Press Start at once; after <n> seconds the caster stops serving, and once the receiver "
+            "has every byte served, press Stop and close the window."),
+        QStringLiteral("n"));
     const QCommandLineOption rate(QStringLiteral("rate"),
                                   QStringLiteral("Bytes per second the caster sends (0: as fast as read)."),
                                   QStringLiteral("bytes"), QStringLiteral("2000"));
@@ -121,8 +141,10 @@ int main(int argc, char** argv)
 
     // One pass of the recording per connection; a request for the table gets the table.
     const test::CasterReply tableReply = test::CasterReply::SourceTable(*records);
-    test::TestCaster caster({test::CasterReply::Stream("ICY 200 OK\r\n", stream->size(), bytesPerSecond)},
-                            tableReply);
+    test::CasterReply streamReply =
+        test::CasterReply::Stream("ICY 200 OK\r\n", stream->size(), bytesPerSecond);
+    streamReply.recording = *stream;
+    test::TestCaster caster({streamReply}, tableReply);
     // The cache holds the reply after its status line.
     const QByteArray cache = tableReply.bytes.mid(tableReply.bytes.indexOf('\n') + 1);
 
@@ -166,9 +188,22 @@ int main(int argc, char** argv)
                 dlg.ReadCachedTable();
                 Click(dlg, ui::IDC_START);
             });
-            QTimer::singleShot(std::chrono::seconds(runSeconds), &dlg, [&dlg] {
-                Click(dlg, ui::IDC_STOP);
-                dlg.close();
+            // The caster stops serving first, so that Stop drops nothing that was served: the count
+            // at the end shows what the relay delivered of all that the caster sent.
+            QTimer::singleShot(std::chrono::seconds(runSeconds), &dlg, [&] {
+                caster.StopStreaming();
+                WhenDone(
+                    &dlg, [&] { return received.load() >= caster.StreamBytesSent(); },
+                    std::chrono::steady_clock::now() + kDrainLimit,
+                    [&](bool delivered) {
+                        if (!delivered) {
+                            std::fprintf(stderr,
+                                         "corvane-demo: the receiver still lacked bytes after %lld s\n",
+                                         static_cast<long long>(std::chrono::seconds(kDrainLimit).count()));
+                        }
+                        Click(dlg, ui::IDC_STOP);
+                        dlg.close();
+                    });
             });
         }
         dlg.DoModal();
@@ -176,7 +211,14 @@ int main(int argc, char** argv)
     stopReceiving = true;
     receiving.join();
 
+    const qint64 served = caster.StreamBytesSent();
+    if (runSeconds == 0 && received.load() < served) {
+        // Stop, or closing the window, drops the chunk that the relay was still pausing over.
+        std::printf("The last %lld bytes served were still on their way to the receiver when the stream was "
+                    "stopped.\n",
+                    static_cast<long long>(served - received.load()));
+    }
     std::printf("The receiver received %lld bytes; the caster served %lld.\n",
-                static_cast<long long>(received.load()), static_cast<long long>(caster.StreamBytesSent()));
+                static_cast<long long>(received.load()), static_cast<long long>(served));
     return 0;
 }

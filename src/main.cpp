@@ -16,6 +16,10 @@ int main(int argc, char** argv)
         return *exitCode;
     }
     QApplication application(argc, argv);
+    // Qt has taken its own options out of argv; the window starts only when nothing else is left.
+    if (const std::optional<int> exitCode = RefuseUnknownArguments(argc, argv, stderr)) {
+        return *exitCode;
+    }
     theApp.InitInstance();
     return 0;
 }

@@ -20,7 +20,8 @@ std::optional<QByteArray> BuildNtripRequest(QByteArrayView mountPoint, const QSt
         return std::nullopt;
     }
     QByteArray request = "GET /" + mountPoint.toByteArray() + " HTTP/1.0\r\n";
-    request += "User-Agent: NTRIP Corvane Pocket PC/1.0.0\r\n";
+    // Casters look only at the leading "NTRIP"; the rest names the program and its build.
+    request += "User-Agent: NTRIP Corvane/" CORVANE_VERSION "\r\n";
     request += "Accept: */*\r\n";
     request += "Connection: close\r\n";
     if (!userPassword.isEmpty()) {

@@ -265,10 +265,10 @@ TEST_P(TypedTextTest, RequestAndSettingsFileKeepTheirLines)
     ASSERT_TRUE(WaitForRunEnd()) << Statuses();
 
     ASSERT_EQ(m_caster->Requests().size(), 1) << Statuses();
-    EXPECT_EQ(m_caster->Requests().front(),
-              "GET /MPA1 HTTP/1.0\r\nUser-Agent: NTRIP Corvane Pocket PC/1.0.0\r\nAccept: */*\r\n"
-              "Connection: close\r\nAuthorization: Basic " +
-                  row.pair.toUtf8().toBase64() + "\r\n\r\n");
+    EXPECT_EQ(m_caster->Requests().front(), "GET /MPA1 HTTP/1.0\r\nUser-Agent: NTRIP Corvane/" CORVANE_VERSION
+                                            "\r\nAccept: */*\r\n"
+                                            "Connection: close\r\nAuthorization: Basic " +
+                                                row.pair.toUtf8().toBase64() + "\r\n\r\n");
     EXPECT_TRUE(m_caster->Connection(0).afterRequest.isEmpty());
 
     m_dlg->WriteSettings();

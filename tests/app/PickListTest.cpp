@@ -71,6 +71,11 @@ struct FilterCase
     QString mountPoint;
 };
 
+void PrintTo(const FilterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class NetworkFilterTest : public PickListTest, public ::testing::WithParamInterface<FilterCase>
 {
 };

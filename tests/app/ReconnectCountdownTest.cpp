@@ -68,7 +68,7 @@ TEST_P(ReconnectCountdownTest, ShowsEachSecondAndConnectsAtTheLastTick)
         m_dlg->OnTimer(1);
         EXPECT_EQ(Text(ui::IDC_STATUS), c.ticks[tick]);
         if (tick + 1 < c.ticks.size()) {
-            test::HandleEventsFor(50ms);
+            test::HandlePostedEvents(m_dlg->m_pInThread.get());
             EXPECT_TRUE(ShownAtConnect().isEmpty()) << "attempt posted at tick " << tick;
         }
     }
@@ -105,8 +105,11 @@ TEST_F(ReconnectTimerTest, TicksOnceASecondUntilTheAttemptIsPosted)
     ASSERT_TRUE(test::WaitFor([&] { return !ShownAtConnect().isEmpty(); }, 60s));
     EXPECT_EQ(ShownAtConnect(), QStringList{"Reconnect in 1 seconds"});
     EXPECT_FALSE(m_dlg->IsCountingDown());
-    test::HandleEventsFor(1200ms);
-    EXPECT_EQ(ShownAtConnect().size(), 1) << "the timer went on after the attempt was posted";
+    EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(m_dlg.get()).isEmpty())
+        << "the timer went on after the attempt was posted";
+    test::HandlePostedEvents(m_dlg.get());
+    test::HandlePostedEvents(m_dlg->m_pInThread.get());
+    EXPECT_EQ(ShownAtConnect().size(), 1);
 }
 
 } // namespace

@@ -46,10 +46,12 @@ TEST_F(StoppedRunTest, MessagesOfAStoppedRunDoNothingInTheNextRun)
     for (const int message : {WM_STOP_ALL, WM_START_RECONNECT_TIMER, WM_LOAD_SOURCETABLE}) {
         platform::Post(m_dlg.get(), message, stopped);
     }
-    // A message of the current run behind them shows when they have all been handled.
+    // A message of the current run behind them is handled; then every queue has been handled up
+    // to here, the window's last, with whatever the workers posted to it.
     platform::Post(m_dlg->m_pInThread.get(), WM_SEND_NMEA, current);
-    ASSERT_TRUE(test::WaitFor([&] { return !Handled().empty(); }));
-    test::HandleEventsFor(100ms);
+    test::HandlePostedEvents(m_dlg->m_pInThread.get());
+    test::HandlePostedEvents(m_dlg->m_pOutThread.get());
+    test::HandlePostedEvents(m_dlg.get());
 
     EXPECT_EQ(Handled(), std::vector<int>{WM_SEND_NMEA});
     EXPECT_FALSE(Enabled(ui::IDC_START)) << "a stale stop-all ended the current run";
@@ -61,7 +63,8 @@ TEST_F(StoppedRunTest, MessagesPostedWhileIdleAreDropped)
 {
     platform::Post(m_dlg->m_pInThread.get(), WM_CONNECT_SERVER, 0);
     platform::Post(m_dlg.get(), WM_START_RECONNECT_TIMER, 0);
-    test::HandleEventsFor(100ms);
+    test::HandlePostedEvents(m_dlg->m_pInThread.get());
+    test::HandlePostedEvents(m_dlg.get());
     EXPECT_TRUE(Handled().empty());
     EXPECT_FALSE(m_dlg->IsCountingDown());
 }
@@ -80,7 +83,8 @@ TEST_F(StoppedRunTest, StopEndsACountdownAndItsQueuedAttempt)
     m_dlg->OnStopAll();
     // Gone from the event loop as well, so no tick can come however late the loop runs.
     EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(m_dlg.get()).isEmpty());
-    test::HandleEventsFor(1500ms);
+    test::HandlePostedEvents(m_dlg.get());
+    test::HandlePostedEvents(m_dlg->m_pInThread.get());
     EXPECT_FALSE(m_dlg->IsCountingDown());
     EXPECT_TRUE(Handled().empty());
 }

@@ -6,12 +6,31 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
+
+struct StartCase
+{
+    const char* name;
+    QStringList arguments;
+    const char* platform; // QT_QPA_PLATFORM, or nullptr for none
+};
+
+void PrintTo(const StartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProgramStartTest : public ::testing::TestWithParam<StartCase>
+{
+};
 
 // The real program, copied into a directory of its own with nothing beside it but COMn links to
 // nothing: it starts, runs its start-up (settings, port probe, source table) and waits for the
-// user, and when it is ended without OK it leaves no files behind.
-TEST(ProgramStartTest, StartsFromAnEmptyDirectoryAndWritesNothingUntilOk)
+// user, and when it is ended without OK it leaves no files behind. Qt's own options are Qt's:
+// given only as an option, the platform still starts the window.
+TEST_P(ProgramStartTest, StartsFromAnEmptyDirectoryAndWritesNothingUntilOk)
 {
     test::TempProgramDir directory;
     ASSERT_TRUE(directory.LinkAllComPortsToNothing());
@@ -20,11 +39,16 @@ TEST(ProgramStartTest, StartsFromAnEmptyDirectoryAndWritesNothingUntilOk)
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (GetParam().platform != nullptr) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromUtf8(GetParam().platform));
+    }
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), directory.Path(QStringLiteral("config")));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(directory.Path());
-    process.start(program, {});
+    process.start(program, GetParam().arguments);
     ASSERT_TRUE(process.waitForStarted(10000));
 
     // Still running after its start-up: the window is open and waiting.
@@ -37,12 +61,27 @@ TEST(ProgramStartTest, StartsFromAnEmptyDirectoryAndWritesNothingUntilOk)
     EXPECT_TRUE(directory.ReadFile(QStringLiteral("sourcetable.dat")).isEmpty());
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Starts, ProgramStartTest,
+    ::testing::Values(
+        StartCase{"NoArguments", {}, "offscreen"},
+        StartCase{"QtPlatformOption", {QStringLiteral("-platform"), QStringLiteral("offscreen")}, nullptr},
+        StartCase{"QtOptionsWithDoubleDash",
+                  {QStringLiteral("--platform"), QStringLiteral("offscreen"), QStringLiteral("-reverse")},
+                  nullptr}),
+    test::CaseName());
+
 struct InformationCase
 {
     const char* name;
     const char* option;
     const char* firstLine;
 };
+
+void PrintTo(const InformationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class InformationOptionTest : public ::testing::TestWithParam<InformationCase>
 {
@@ -72,8 +111,66 @@ TEST_P(InformationOptionTest, PrintsAndExitsWithoutAWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, InformationOptionTest,
-                         ::testing::Values(InformationCase{"Version", "--version", "Corvane 1.0.0\n"},
+                         ::testing::Values(InformationCase{"Version", "--version",
+                                                           "Corvane " CORVANE_VERSION "\n"},
                                            InformationCase{"Help", "--help", "Usage: corvane"}),
+                         test::CaseName());
+
+struct RefusalCase
+{
+    const char* name;
+    QStringList arguments;
+    const char* refused; // the argument that the first line names
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefusedArgumentTest : public ::testing::TestWithParam<RefusalCase>
+{
+};
+
+// Anything that is neither the program's nor Qt's is refused before any window: the argument
+// named, the usage line, exit code 2, and nothing written.
+TEST_P(RefusedArgumentTest, NamesItWithTheUsageAndExitsWithTwo)
+{
+    test::TempProgramDir directory;
+    ASSERT_TRUE(directory.LinkAllComPortsToNothing());
+    const QString program = directory.CopyProgram();
+    ASSERT_FALSE(program.isEmpty());
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), directory.Path(QStringLiteral("config")));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(directory.Path());
+    process.start(program, GetParam().arguments);
+    // A window that opened would wait for the user and never end by itself.
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 2);
+    // Qt may warn of its own first (a missing runtime directory); the refusal ends the output.
+    const std::string refused = GetParam().refused;
+    const std::string expected =
+        "corvane: " + std::string(refused.starts_with('-') ? "unknown option" : "unexpected argument") +
+        " '" + refused + "'\nUsage: corvane [--help] [--version]\n";
+    const std::string errors = process.readAllStandardError().toStdString();
+    EXPECT_TRUE(errors.ends_with(expected)) << errors;
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(directory.ReadFile(QStringLiteral("Corvane.ini")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, RefusedArgumentTest,
+                         ::testing::Values(RefusalCase{"LongOption", {QStringLiteral("--bogus")}, "--bogus"},
+                                           RefusalCase{"ShortOption", {QStringLiteral("-x")}, "-x"},
+                                           RefusalCase{"StrayArgument", {QStringLiteral("stray")}, "stray"},
+                                           RefusalCase{"AfterAQtOption",
+                                                       {QStringLiteral("-style"), QStringLiteral("Fusion"),
+                                                        QStringLiteral("--bogus")},
+                                                       "--bogus"}),
                          test::CaseName());
 
 } // namespace

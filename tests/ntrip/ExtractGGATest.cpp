@@ -20,6 +20,11 @@ struct ExtractCase
     QString sentence;
 };
 
+void PrintTo(const ExtractCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const QString kEarlier = QStringLiteral("$GPGGA,000000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*40");
 const QString kEarlierSentence = kEarlier + "\r\n";
 // A sentence cut before its '*', which leaves nothing remembered.

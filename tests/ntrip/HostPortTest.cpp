@@ -15,6 +15,11 @@ struct SplitCase
     int32_t port;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SplitHostPortTest : public ::testing::TestWithParam<SplitCase>
 {
 };

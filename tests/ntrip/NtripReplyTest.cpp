@@ -15,6 +15,11 @@ struct ClassifyCase
     NtripReply kind;
 };
 
+void PrintTo(const ClassifyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ClassifyReplyTest : public ::testing::TestWithParam<ClassifyCase>
 {
 };
@@ -49,6 +54,11 @@ struct StartCase
     QByteArray reply;
     qsizetype start;
 };
+
+void PrintTo(const StartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class StreamStartTest : public ::testing::TestWithParam<StartCase>
 {

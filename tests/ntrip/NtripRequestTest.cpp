@@ -2,6 +2,8 @@
 
 #include "CaseName.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,6 +14,11 @@ struct MountPointCase
     QByteArray mountPoint;
     bool sendable;
 };
+
+void PrintTo(const MountPointCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SendableMountPointTest : public ::testing::TestWithParam<MountPointCase>
 {
@@ -44,5 +51,16 @@ INSTANTIATE_TEST_SUITE_P(
                       MountPointCase{"Nul", QByteArray("MP\0", 3), false},
                       MountPointCase{"ControlBeyondAscii", "MP\xC2\x85", false}),
     test::CaseName());
+
+// The header names the program as it runs, with the version of its build (the one --version
+// prints); casters look only at the leading "NTRIP".
+TEST(NtripRequestTest, UserAgentNamesTheProgramWithItsVersion)
+{
+    const std::optional<QByteArray> request = BuildNtripRequest("MP1", "", 10000);
+    ASSERT_TRUE(request);
+    const QList<QByteArray> lines = request->split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1], "User-Agent: NTRIP Corvane/" CORVANE_VERSION "\r");
+}
 
 } // namespace

@@ -19,7 +19,7 @@ using test::CasterReply;
 namespace {
 
 const QByteArray kHeaders =
-    "User-Agent: NTRIP Corvane Pocket PC/1.0.0\r\nAccept: */*\r\nConnection: close\r\n";
+    "User-Agent: NTRIP Corvane/" CORVANE_VERSION "\r\nAccept: */*\r\nConnection: close\r\n";
 const CasterReply kNotFound = CasterReply::Text("HTTP/1.0 404 Not Found\r\n\r\n");
 
 struct RequestCase

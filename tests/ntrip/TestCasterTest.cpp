@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -100,6 +101,35 @@ TEST(TestCaster, StreamsAtTheChosenRateAndCountsWhatItSent)
     // Four chunks of 1000 bytes at 20000 bytes per second: a pause of 50 ms after each.
     EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
     EXPECT_EQ(caster.StreamBytesSent(), 4000);
+}
+
+// Stopped in the middle of a stream, the caster has counted every byte it sent and sends no more,
+// and it holds the connection open: its client sees a stream that pauses, not one that ends.
+TEST(TestCaster, StopsStreamingWhereItStandsAndHoldsTheConnection)
+{
+    CasterReply reply = CasterReply::Stream("ICY 200 OK\r\n\r\n", 100000, 20000, 1000);
+    reply.recording = "RTCM";
+    TestCaster caster({reply});
+    const SocketFd client = Connect(caster.Port());
+    Send(client, kRequest);
+    EXPECT_EQ(ReceiveOnce(client), "ICY 200 OK\r\n\r\n");
+    ASSERT_TRUE(test::WaitFor([&] { return caster.StreamBytesSent() >= 3000; }));
+    caster.StopStreaming();
+    const qint64 served = caster.StreamBytesSent();
+    ASSERT_LT(served, 100000);
+
+    QByteArray stream;
+    ASSERT_TRUE(test::WaitFor([&] {
+        char chunk[4096];
+        const ssize_t n = ::recv(client.Get(), chunk, sizeof chunk, MSG_DONTWAIT);
+        stream += QByteArrayView(chunk, std::max<ssize_t>(n, 0));
+        return stream.size() >= served;
+    }));
+    EXPECT_EQ(stream, reply.recording.repeated(100000 / 4).left(served));
+    EXPECT_EQ(caster.StreamBytesSent(), served);
+    char byte = 0;
+    EXPECT_EQ(::recv(client.Get(), &byte, 1, MSG_DONTWAIT), -1);
+    EXPECT_EQ(errno, EAGAIN);
 }
 
 TEST(TestCaster, ScriptsFollowTheConnectionsAndTheLastOneRepeats)

@@ -23,6 +23,11 @@ struct WritableCase
     bool writableAsRoot;
 };
 
+void PrintTo(const WritableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 bool MakeFile(const QString& path)
 {
     QFile file(path);

@@ -64,6 +64,11 @@ struct MountpointCase
     bool needsNmea;
 };
 
+void PrintTo(const MountpointCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class LookupMountpoint : public SourceTableLookup, public ::testing::TestWithParam<MountpointCase>
 {
 };
@@ -115,6 +120,11 @@ struct StreamNetworkCase
     QString network;
 };
 
+void PrintTo(const StreamNetworkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class LookupStreamNetwork : public SourceTableLookup, public ::testing::TestWithParam<StreamNetworkCase>
 {
 };
@@ -137,6 +147,11 @@ struct NetworkCase
     QString identifier;
     int found; // index in the table's networks of the record copied, -1 for none
 };
+
+void PrintTo(const NetworkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LookupNetwork : public SourceTableLookup, public ::testing::TestWithParam<NetworkCase>
 {

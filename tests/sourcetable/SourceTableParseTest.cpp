@@ -122,6 +122,11 @@ struct NumberCase
     int32_t number;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SourceTableNumbers : public ::testing::TestWithParam<NumberCase>
 {
 };
@@ -163,6 +168,11 @@ struct TableCase
     qsizetype streams;
     qsizetype casters;
 };
+
+void PrintTo(const TableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SourceTableFiles : public ::testing::TestWithParam<TableCase>
 {
@@ -271,6 +281,11 @@ struct BoundaryCase
     qsizetype boundary; // where a chunk ends, counted from the start of the file
 };
 
+void PrintTo(const BoundaryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SourceTableChunks : public ::testing::TestWithParam<BoundaryCase>
 {
 };
@@ -309,6 +324,11 @@ struct LongLineCase
     qsizetype length; // of the long line, its line feed not counted
     bool parses;
 };
+
+void PrintTo(const LongLineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SourceTableLongLines : public ::testing::TestWithParam<LongLineCase>
 {
@@ -381,6 +401,11 @@ struct ReaderCase
     bool rewindFails;
     qsizetype networks;
 };
+
+void PrintTo(const ReaderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SourceTableReaders : public ::testing::TestWithParam<ReaderCase>
 {

@@ -22,6 +22,11 @@ struct TypeCase
     QString label;
 };
 
+void PrintTo(const TypeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class StreamTypeAndLabel : public ::testing::TestWithParam<TypeCase>
 {
 };
@@ -66,6 +71,11 @@ struct NetworkCopyCase
     QString operatorName;
     QString details;
 };
+
+void PrintTo(const NetworkCopyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class StreamNetworkFields : public ::testing::TestWithParam<NetworkCopyCase>
 {

@@ -54,6 +54,11 @@ struct CasterCase
     BroadcasterLines lines;
 };
 
+void PrintTo(const CasterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CasterLines : public ::testing::TestWithParam<CasterCase>
 {
 };
@@ -176,6 +181,11 @@ struct WordCase
     QString carrierText;
 };
 
+void PrintTo(const WordCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class StreamDetailWords : public ::testing::TestWithParam<WordCase>
 {
 };
@@ -207,6 +217,11 @@ struct EntryCase
     QString mountPoint;
     int32_t entry;
 };
+
+void PrintTo(const EntryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CurrentEntry : public ::testing::TestWithParam<EntryCase>
 {

@@ -15,6 +15,11 @@ struct KeyCase
     QString key;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class StreamKeyTest : public ::testing::TestWithParam<KeyCase>
 {
 };

@@ -102,13 +102,19 @@ public:
         if (!SendPieces(reply.bytes, reply.cuts, reply.pause)) {
             return;
         }
+        bool holdOpen = reply.holdOpen;
         if (reply.streamBytes > 0) {
             const bool apart = reply.bytes.isEmpty() || Pause(reply.pause);
-            if (!apart || !SendStream(reply)) {
+            if (!apart) {
                 return;
             }
+            const StreamEnd end = SendStream(reply);
+            if (end == StreamEnd::Lost) {
+                return;
+            }
+            holdOpen = holdOpen || end == StreamEnd::Stopped;
         }
-        if (reply.holdOpen) {
+        if (holdOpen) {
             Pause(kForever);
         } else {
             Close(reply);
@@ -142,22 +148,32 @@ private:
         return SendAll(QByteArrayView(bytes).sliced(start));
     }
 
-    bool SendStream(const CasterReply& reply)
+    enum class StreamEnd
+    {
+        Sent,
+        Stopped,
+        Lost
+    };
+
+    StreamEnd SendStream(const CasterReply& reply)
     {
         const qint64 chunkSize = std::max(reply.chunkSize, 1);
         for (qint64 sent = 0; sent < reply.streamBytes;) {
             const qint64 count = std::min(chunkSize, reply.streamBytes - sent);
-            const qsizetype done = Send(StreamPiece(reply.recording, sent, count));
+            bool stopped = false;
+            const qsizetype done = Send(StreamPiece(reply.recording, sent, count), &stopped);
             sent += done;
-            m_caster.Record(m_index, [&](CasterConnection& c) { c.streamBytesSent += done; });
+            if (stopped) {
+                return StreamEnd::Stopped;
+            }
             if (done < count) {
-                return false;
+                return StreamEnd::Lost;
             }
             if (reply.bytesPerSecond > 0 && !Pause(milliseconds(count * 1000 / reply.bytesPerSecond))) {
-                return false;
+                return StreamEnd::Lost;
             }
         }
-        return true;
+        return StreamEnd::Sent;
     }
 
     static QByteArray StreamPiece(const QByteArray& recording, qint64 first, qint64 count)
@@ -190,8 +206,10 @@ private:
 
     bool SendAll(QByteArrayView bytes) { return Send(bytes) == bytes.size(); }
 
-    // Returns how many bytes went out before the client closed or the caster was stopped.
-    qsizetype Send(QByteArrayView bytes)
+    // Returns how many bytes went out before the client closed or the caster was stopped. With
+    // `streamStopped`, the bytes are stream bytes: each send is counted as it goes out, and none
+    // goes out once the caster's streaming has been stopped, which sets the flag.
+    qsizetype Send(QByteArrayView bytes, bool* streamStopped = nullptr)
     {
         qsizetype sent = 0;
         while (sent < bytes.size()) {
@@ -201,8 +219,23 @@ private:
             if ((m_revents & POLLOUT) == 0) {
                 continue;
             }
-            const ssize_t n = ::send(m_socket.Get(), bytes.data() + sent,
-                                     static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+            const QByteArrayView rest = bytes.sliced(sent);
+            ssize_t n = 0;
+            if (streamStopped == nullptr) {
+                n = SendNow(rest);
+            } else {
+                // The send never waits, so the lock is held only for a moment; StopStreaming takes
+                // it too, so a stream byte is either counted before it returns or never sent.
+                std::lock_guard lock(m_caster.m_recordLock);
+                if (m_caster.m_streamingStopped) {
+                    *streamStopped = true;
+                    break;
+                }
+                n = SendNow(rest);
+                if (n > 0) {
+                    m_caster.m_connections[m_index].streamBytesSent += n;
+                }
+            }
             if (n > 0) {
                 sent += n;
             } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
@@ -210,6 +243,12 @@ private:
             }
         }
         return sent;
+    }
+
+    ssize_t SendNow(QByteArrayView bytes)
+    {
+        return ::send(m_socket.Get(), bytes.data(), static_cast<size_t>(bytes.size()),
+                      MSG_NOSIGNAL | MSG_DONTWAIT);
     }
 
     // Keeps reading for `duration`; false once the client has closed or the caster stops.
@@ -327,6 +366,12 @@ qint64 TestCaster::StreamBytesSent() const
         total += connection.streamBytesSent;
     }
     return total;
+}
+
+void TestCaster::StopStreaming()
+{
+    std::lock_guard lock(m_recordLock);
+    m_streamingStopped = true;
 }
 
 void TestCaster::Run()

@@ -75,6 +75,10 @@ public:
     CasterConnection Connection(int index) const;
     QList<QByteArray> Requests() const;
     qint64 StreamBytesSent() const;
+    // Ends every stream where it stands, now and on later connections: once this returns, no
+    // further stream byte goes out and StreamBytesSent() is final. The connections stay open
+    // until their clients close them, so a client sees a stream that pauses, not one that ends.
+    void StopStreaming();
 
 private:
     class Session;
@@ -89,6 +93,7 @@ private:
     SocketFd m_listener;
     mutable std::mutex m_recordLock;
     std::vector<CasterConnection> m_connections;
+    bool m_streamingStopped = false; // under m_recordLock
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

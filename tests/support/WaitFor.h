@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QMetaObject>
+#include <QObject>
 #include <QThread>
 
 #include <chrono>
@@ -30,6 +32,20 @@ inline void HandleEventsFor(std::chrono::milliseconds duration)
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
+    }
+}
+
+// Returns once `receiver` has handled every event posted to it before this call, so that a test can
+// tell that a message did nothing without waiting for a time: an object of the calling thread
+// handles them at once; one of another thread has handled them once an empty call, queued behind
+// them, has run there. That thread must not be waiting for the caller meanwhile.
+inline void HandlePostedEvents(QObject* receiver)
+{
+    if (receiver->thread() == QThread::currentThread()) {
+        QCoreApplication::sendPostedEvents(receiver);
+    } else {
+        QMetaObject::invokeMethod(
+            receiver, [] {}, Qt::BlockingQueuedConnection);
     }
 }
 

@@ -115,6 +115,11 @@ struct NameCase
     QAccessible::Role role;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class AccessibleNameTest : public ::testing::TestWithParam<NameCase>
 {
 };
@@ -202,6 +207,11 @@ struct TabCase
     std::vector<int> order; // template order of the controls that Tab reaches
     int first;              // what has the focus when the dialog opens; 0 the dialog itself
 };
+
+void PrintTo(const TabCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TabOrderTest : public ::testing::TestWithParam<TabCase>
 {

@@ -51,6 +51,11 @@ struct OutputCase
     int32_t after;
 };
 
+void PrintTo(const OutputCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SettingsOutputTest : public SettingsDialogTest, public ::testing::WithParamInterface<OutputCase>
 {
 };
