@@ -10,6 +10,39 @@
 
 namespace {
 
+// The real program, copied into a directory of its own with nothing beside it but COMn links to
+// nothing and its own configuration folder, started there.
+class ProgramInItsDirectory
+{
+public:
+    // `platform` is QT_QPA_PLATFORM, or nullptr for none; no display is named either way.
+    bool Start(const QStringList& arguments, const char* platform)
+    {
+        if (!directory.LinkAllComPortsToNothing()) {
+            return false;
+        }
+        const QString program = directory.CopyProgram();
+        if (program.isEmpty()) {
+            return false;
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (platform != nullptr) {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromUtf8(platform));
+        }
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), directory.Path(QStringLiteral("config")));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(directory.Path());
+        process.start(program, arguments);
+        return process.waitForStarted(10000);
+    }
+
+    test::TempProgramDir directory;
+    QProcess process; // after the directory, so that it ends first
+};
+
 struct StartCase
 {
     const char* name;
@@ -32,24 +65,10 @@ class ProgramStartTest : public ::testing::TestWithParam<StartCase>
 // given only as an option, the platform still starts the window.
 TEST_P(ProgramStartTest, StartsFromAnEmptyDirectoryAndWritesNothingUntilOk)
 {
-    test::TempProgramDir directory;
-    ASSERT_TRUE(directory.LinkAllComPortsToNothing());
-    const QString program = directory.CopyProgram();
-    ASSERT_FALSE(program.isEmpty());
-
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    if (GetParam().platform != nullptr) {
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromUtf8(GetParam().platform));
-    }
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), directory.Path(QStringLiteral("config")));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(directory.Path());
-    process.start(program, GetParam().arguments);
-    ASSERT_TRUE(process.waitForStarted(10000));
+    ProgramInItsDirectory started;
+    ASSERT_TRUE(started.Start(GetParam().arguments, GetParam().platform));
+    QProcess& process = started.process;
+    const test::TempProgramDir& directory = started.directory;
 
     // Still running after its start-up: the window is open and waiting.
     EXPECT_FALSE(process.waitForFinished(2000)) << process.readAllStandardError().toStdString();
@@ -136,18 +155,10 @@ class RefusedArgumentTest : public ::testing::TestWithParam<RefusalCase>
 // named, the usage line, exit code 2, and nothing written.
 TEST_P(RefusedArgumentTest, NamesItWithTheUsageAndExitsWithTwo)
 {
-    test::TempProgramDir directory;
-    ASSERT_TRUE(directory.LinkAllComPortsToNothing());
-    const QString program = directory.CopyProgram();
-    ASSERT_FALSE(program.isEmpty());
-
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), directory.Path(QStringLiteral("config")));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(directory.Path());
-    process.start(program, GetParam().arguments);
+    ProgramInItsDirectory started;
+    ASSERT_TRUE(started.Start(GetParam().arguments, "offscreen"));
+    QProcess& process = started.process;
+    const test::TempProgramDir& directory = started.directory;
     // A window that opened would wait for the user and never end by itself.
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
