@@ -373,10 +373,11 @@ TEST(UpdateLinkTest, TabThenSpaceOpensTheDownloadAndTheProgramGoesOnAndSavesAtCl
             QTest::mouseClick(static_cast<QPushButton*>(settings.GetDlgItem(IDOK)), Qt::LeftButton);
         });
         test::OnNextModal<CAboutDlg>([](CAboutDlg& about) {
-            // The first Tab stop of the box is the update link.
+            // The first Tab stop of the box is the update link. The keys go to the box itself, which
+            // a window shown just before it may still hold the activation from on a loaded machine.
             QTest::keyClick(&about, Qt::Key_Tab);
-            if (QApplication::focusWidget() == about.GetDlgItem(IDC_LINK_UPDATE)) {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            if (about.focusWidget() == about.GetDlgItem(IDC_LINK_UPDATE)) {
+                QTest::keyClick(about.focusWidget(), Qt::Key_Space);
             }
             std::fprintf(stderr, "the box is %s\n", about.isVisible() ? "open" : "closed");
             QTest::keyClick(&about, Qt::Key_Escape);
