@@ -15,6 +15,11 @@ void CClientState::SetStatus(const QString& status)
 void CClientState::SetStatus(const QString& status, const QString& detail)
 {
     std::lock_guard lock(m_runControl.Mutex());
+    SetStatusLocked(status, detail);
+}
+
+void CClientState::SetStatusLocked(const QString& status, const QString& detail)
+{
     m_strStatus = status;
     m_strDetailedStatus = status;
     m_strStatusDetail = detail;

@@ -59,6 +59,8 @@ public:
     void SetStatus(const QString& status, const QString& detail);
     QString Status() const;
     QString Bytes() const;
+    // The same, for a caller that holds the run lock already (a worker's report).
+    void SetStatusLocked(const QString& status, const QString& detail);
     // The detail that explains the status shown now; empty when none does. Under the run lock.
     QString StatusDetailLocked() const;
 

@@ -52,9 +52,7 @@ bool CWorkerThread::Report(const QString& status, std::initializer_list<int> the
                            const QString& detail) const
 {
     return ReportIfCurrent([&] {
-        m_pOwner->m_strStatus = status;
-        m_pOwner->m_strDetailedStatus = status;
-        m_pOwner->m_strStatusDetail = detail;
+        m_pOwner->SetStatusLocked(status, detail);
         PostToWindow(WM_REFRESH_VIEW);
         for (const int message : then) {
             PostToWindow(message);
