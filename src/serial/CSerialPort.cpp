@@ -1,5 +1,6 @@
 #include "CSerialPort.h"
 
+#include "ComSettings.h"
 #include "SerialDevice.h"
 #include "SerialLine.h"
 
@@ -49,16 +50,14 @@ QString OpenErrorText(int error)
 // Why a line was refused: the settings that it cannot take.
 QString RefusedLineText(const serial::LineSettings& line)
 {
-    static const char* const kParities[] = {"no parity", "odd parity", "even parity"};
-    static const char* const kStopBits[] = {"1 stop bit", "1.5 stop bits", "2 stop bits"};
-    const auto named = [](const char* const(&names)[3], int code, const char* what) {
-        return code >= 0 && code < 3 ? QString::fromLatin1(names[code])
-                                     : QStringLiteral("%1 code %2").arg(QLatin1String(what)).arg(code);
+    const auto named = [](const QString& text, int code, const char* what) {
+        return !text.isEmpty() ? text : QStringLiteral("%1 code %2").arg(QLatin1String(what)).arg(code);
     };
     return QStringLiteral("the line cannot take %1 baud, %2 data bits, %3, %4")
         .arg(line.baudRate)
         .arg(line.dataBits)
-        .arg(named(kParities, line.parity, "parity"), named(kStopBits, line.stopBits, "stop bits"));
+        .arg(named(ParityText(line.parity), line.parity, "parity"),
+             named(StopBitsText(line.stopBits), line.stopBits, "stop bits"));
 }
 
 } // namespace

@@ -30,7 +30,27 @@ void MatchCode(const CodeTexts& texts, const QString& text, int32_t& code)
     }
 }
 
+QString TextOfCode(const CodeTexts& texts, int32_t code)
+{
+    for (const auto& [text, value] : texts) {
+        if (value == code) {
+            return text.toString();
+        }
+    }
+    return {};
+}
+
 } // namespace
+
+QString ParityText(int32_t code)
+{
+    return TextOfCode(kParityTexts, code);
+}
+
+QString StopBitsText(int32_t code)
+{
+    return TextOfCode(kStopBitsTexts, code);
+}
 
 void ComSettings::ParseTexts()
 {

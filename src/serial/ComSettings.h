@@ -27,6 +27,10 @@ struct ComSettings
     PortParameters Numbers() const { return {portNumber, baudRate, dataBits, parity, stopBits}; }
 };
 
+// The text that names a parity or stop-bits code, as ParseTexts reads it; empty for no such code.
+QString ParityText(int32_t code);
+QString StopBitsText(int32_t code);
+
 // What the COM-Port Settings dialog offers for each of the five texts, in list order: every port
 // that start-up probes, and speeds that the port can be set to on Linux.
 struct ComSettingsItems
