@@ -1,0 +1,64 @@
+#pragma once
+
+#include "health/HealthSnapshot.h"
+#include "nmea/FixedPosition.h"
+#include "nmea/ReceiverSentences.h"
+#include "rtcm/DataRate.h"
+#include "rtcm/FrameScanner.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+
+namespace health {
+
+// What the run's two workers learn of the receiver and the stream, and what the window reads of
+// it. Thread-safe: the receiving worker adds each chunk's copy, the network worker the receiver's
+// bytes and the positions it sends, the window takes snapshots; each call holds the lock only for
+// its own short work, so no byte of the relay waits for a reader.
+class StreamHealth
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct RunSetup
+    {
+        bool receiverExpected = false;
+        bool needsPosition = false;
+        int resendSeconds = 0;
+        std::optional<nmea::FixedPosition> fixedPosition;
+    };
+
+    // A new run: forgets everything of the last.
+    void Begin(const RunSetup& setup);
+    // The stream has stopped: the snapshot keeps what it knew, no longer running.
+    void End();
+
+    // A chunk received from the caster at `at`; `filledBuffer` when it took the relay's whole buffer.
+    void AddChunk(QByteArrayView chunk, Clock::time_point at, bool filledBuffer);
+    // Bytes read from the receiver at `at`. True when they completed a new valid GGA.
+    bool AddReceiverBytes(QByteArrayView bytes, Clock::time_point at);
+    // The latest valid GGA from the receiver, as it came, and when; empty before the first.
+    QByteArray LatestGga() const;
+    std::optional<Clock::time_point> LatestGgaAt() const;
+    void NotePositionSent(Clock::time_point at);
+    void NotePositionWithheld(bool withheld);
+
+    HealthSnapshot Snapshot(Clock::time_point now) const;
+
+private:
+    mutable std::mutex m_lock;
+    RunSetup m_setup;
+    bool m_running = false;
+    nmea::ReceiverSentences m_receiver;
+    rtcm::FrameScanner m_scanner;
+    rtcm::DataRate m_rate;
+    std::optional<Clock::time_point> m_lastFullChunk;
+    std::optional<Clock::time_point> m_positionSent;
+    bool m_positionWithheld = false;
+};
+
+} // namespace health

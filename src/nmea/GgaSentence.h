@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace nmea {
+
+// What the receiver says of its fix in one GGA sentence. A field that the sentence leaves empty
+// stays unset.
+struct GgaFix
+{
+    int quality = 0; // 0 no fix, 1 GPS, 2 DGPS, 4 RTK fixed, 5 RTK float, 6 dead reckoning, ...
+    std::optional<int> satellites;
+    std::optional<double> hdop;
+    std::optional<double> correctionAge; // seconds since the corrections that the fix uses
+    std::optional<int> stationId;        // the reference station those corrections come from
+    std::optional<double> latitude;      // degrees, north positive
+    std::optional<double> longitude;     // degrees, east positive
+    // Metres above the ellipsoid: the altitude plus the geoid separation (the altitude alone when
+    // the separation is empty); unset without an altitude.
+    std::optional<double> height;
+
+    bool operator==(const GgaFix&) const = default;
+};
+
+enum class GgaParse
+{
+    Fix,         // a GGA sentence with a right checksum: `fix` holds what it says
+    BadChecksum, // a sentence whose checksum is wrong or missing
+    NotGga,      // a sentence with a right checksum that is no GGA
+    Malformed,   // a GGA with a right checksum whose fields cannot be read
+};
+
+struct GgaResult
+{
+    GgaParse kind = GgaParse::Malformed;
+    GgaFix fix;
+};
+
+// One sentence from its '$' up to, not including, its line end: "$GPGGA,...*hh". Any talker
+// ("$GPGGA", "$GNGGA", "$GLGGA", ...) is a GGA.
+GgaResult ParseGga(QByteArrayView sentence);
+
+// The checksum of the characters between '$' and '*': their exclusive or.
+uint8_t NmeaChecksum(QByteArrayView body);
+
+// "no fix", "GPS", "DGPS", "PPS", "RTK fixed", "RTK float", "dead reckoning", "manual", "simulated",
+// else "fix quality N".
+QString FixQualityText(int quality);
+
+} // namespace nmea

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "rtcm/ReferenceStation.h"
+
+#include <QByteArrayView>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+
+namespace rtcm {
+
+enum class StreamFormat
+{
+    Unknown, // too few bytes yet to tell
+    Rtcm3,   // at least one frame with a right CRC
+    NotRtcm3 // kVerdictBytes bytes and more without one frame (RTCM 2, CMR, raw, ...)
+};
+
+struct MessageTypeCount
+{
+    int64_t count = 0;
+    std::chrono::steady_clock::time_point first;
+    std::chrono::steady_clock::time_point last;
+};
+
+// Finds the RTCM 3 frames in a stream fed in chunks cut anywhere: preamble 0xD3, six zero bits,
+// a 10-bit length, the payload, CRC-24Q. Reads a copy; holds at most one frame's bytes.
+//
+// Counting: once a frame's CRC was right the scanner is in step and expects the next frame right
+// behind it; a frame there whose CRC is wrong (or whose reserved bits are set) is a bad frame, and
+// the scanner hunts for the next preamble from the byte after the bad one. While hunting, a
+// candidate that fails is no bad frame. Every byte that belongs to no frame with a right CRC is a
+// byte outside frames.
+class FrameScanner
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    static constexpr int kLongestFrame = 3 + 1023 + 3;
+    static constexpr int64_t kVerdictBytes = 4096;
+
+    void Feed(QByteArrayView bytes, Clock::time_point at);
+    void Reset();
+
+    StreamFormat Format() const;
+    int64_t Bytes() const { return m_bytes; }
+    int64_t GoodFrames() const { return m_goodFrames; }
+    int64_t BadFrames() const { return m_badFrames; }
+    // Bytes that no good frame holds, the held bytes of a frame not yet complete excepted.
+    int64_t BytesOutsideFrames() const { return m_outside; }
+    const std::map<int, MessageTypeCount>& Types() const { return m_types; }
+    // The latest 1005 or 1006 with a right CRC.
+    const std::optional<ReferenceStation>& Station() const { return m_station; }
+
+private:
+    std::array<char, kLongestFrame> m_held{};
+    int m_heldLength = 0;
+    bool m_inStep = false;
+    int64_t m_bytes = 0;
+    int64_t m_goodFrames = 0;
+    int64_t m_badFrames = 0;
+    int64_t m_outside = 0;
+    std::map<int, MessageTypeCount> m_types;
+    std::optional<ReferenceStation> m_station;
+};
+
+} // namespace rtcm
