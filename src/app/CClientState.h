@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/RunControl.h"
+#include "health/StreamHealth.h"
 #include "ntrip/TCPSocket.h"
 #include "serial/CSerialPort.h"
 
@@ -33,6 +34,7 @@ class OutThread;
 // | m_strCachePath                | InThread reads, stores there  | set before a run       |
 // | m_bNoTable                    | InThread writes, then posts   | atomic, while current  |
 // | m_strGGA                      | InThread alone                | one thread             |
+// | m_health                      | both add, the window reads    | its own lock           |
 // | m_tcpSocket, m_serialPort     | as their headers say          | their m_lock           |
 // | m_pInThread, m_pOutThread     | post to them                  | set before workers run |
 //
@@ -74,6 +76,8 @@ public:
     QString m_strDetailedStatus;
     QString m_strBytes;
     QString m_strGGA;
+    // What the run knows of the receiver's fix, the position sent and the stream's frames.
+    health::StreamHealth m_health;
     std::atomic<int32_t> m_nTotalBytes{0};
     std::atomic<int32_t> m_nAttemptsLeft{0};
     std::atomic<int32_t> m_nProgressPos{0};
