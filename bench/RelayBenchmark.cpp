@@ -1,8 +1,10 @@
 // End-to-end relay from a caster on loopback through the program's two workers to a
 // pseudo-terminal that stands for the receiver: the latency of each block from the caster's send
 // to its last byte on the receiver's side, the program's CPU time per megabyte relayed, and the
-// write system calls the output worker makes for each 1000 bytes it relays.
+// write system calls the output worker makes for each 1000 bytes it relays. The receiver talks
+// as a real one does, a GGA sentence a second, and the process's peak resident memory is noted.
 
+#include "ProcessResources.h"
 #include "PtyPair.h"
 #include "TempProgramDir.h"
 #include "ThreadWriteCalls.h"
@@ -186,6 +188,17 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
         std::vector<Clock::time_point> arrived;
         std::atomic<qint64> received{0};
         QEventLoop loop;
+        std::atomic<bool> relaying{true};
+        std::thread talker([&] {
+            static const char sentence[] =
+                "$GPGGA,120000.00,4807.0380000,N,01131.0000000,E,4,14,0.8,545.400,M,0.000,M,1.0,2345*7A\r\n";
+            while (relaying) {
+                receiver.Send(QByteArrayView(sentence, sizeof sentence - 1));
+                for (int i = 0; i < 10 && relaying; ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            }
+        });
         std::thread reader([&] {
             const auto deadline = Clock::now() + std::chrono::seconds(30 + blocks);
             while (received < total && Clock::now() < deadline) {
@@ -209,6 +222,8 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
         });
         loop.exec();
         reader.join();
+        relaying = false;
+        talker.join();
         const double cpu = cpuAtLastBlock - cpuAtFirstBlock;
         const long long outWrites = test::ThreadWriteCalls(outTid) - outWritesAtStart;
         static_cast<QAbstractButton*>(dialog.GetDlgItem(ui::IDC_STOP))->click();
@@ -234,6 +249,7 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
                 static_cast<double>(outWrites) / (static_cast<double>(total) / 1000.0);
         }
         state.counters["chunks_written"] = chunksWritten.load();
+        state.counters["peak_rss_MB"] = static_cast<double>(test::StatusKiB("VmHWM")) / 1024.0;
         state.counters["bytes_per_second"] =
             benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
     }

@@ -179,6 +179,7 @@ void CClientDlg::CreateWorkers()
 void CClientDlg::EndWorkers()
 {
     m_runControl.End();
+    m_health.End();
     m_timer.Kill();
     CloseSocketAndPort();
     if (m_pInThread) {
@@ -279,6 +280,10 @@ RunId CClientDlg::BeginRun()
     run.attempts = m_dlgBroadcaster.m_nAttempts;
     run.output = m_dlgSettings.m_nOutput;
     run.streamSelection = std::max(CurrentEntryIndex(m_cbStream), 0);
+    // A stream's run learns of the receiver and the stream from its first byte on.
+    if (!run.mountPoint.isEmpty() && (run.output == 0 || run.output == 1)) {
+        m_health.Begin({run.output == 0, run.needsNmea, run.resendSeconds, run.fixedPosition});
+    }
     return m_runControl.Begin(std::move(run));
 }
 

@@ -31,6 +31,7 @@ class OutThread;
 // | m_chunkWriteLimit             | OutThread reads               | set before a run       |
 // | m_nmeaReadLimit               | InThread reads                | set before a run       |
 // | m_downloadTimeLimit           | InThread reads                | set before a run       |
+// | m_resendSecond                | InThread reads                | set before a run       |
 // | m_strCachePath                | InThread reads, stores there  | set before a run       |
 // | m_bNoTable                    | InThread writes, then posts   | atomic, while current  |
 // | m_strGGA                      | InThread alone                | one thread             |
@@ -90,6 +91,9 @@ public:
     // A source-table reply still arriving after this long is no table (a real one takes
     // seconds). Tests shorten it.
     std::chrono::milliseconds m_downloadTimeLimit{std::chrono::minutes(5)};
+    // One second of the position's resend interval, and of the age past which the receiver's
+    // position is too old to send again. Tests shorten it.
+    std::chrono::milliseconds m_resendSecond{std::chrono::seconds(1)};
     // Full path of the source-table cache file, sourcetable.dat beside the program.
     QString m_strCachePath;
     // The last download's caster said that it has no table.

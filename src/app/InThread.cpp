@@ -22,6 +22,9 @@ void InThread::Dispatch(int message)
     case WM_SEND_NMEA:
         OnSendNmea();
         break;
+    case WM_FOLLOW_RECEIVER:
+        OnFollowReceiver();
+        break;
     default:
         break;
     }

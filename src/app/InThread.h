@@ -2,6 +2,11 @@
 
 #include "app/CWorkerThread.h"
 
+#include <QByteArray>
+
+#include <array>
+#include <chrono>
+
 class SourceTableDownload;
 
 // The network worker: connects to the caster, sends the request and reads the reply, receives
@@ -16,6 +21,9 @@ public:
     void OnReceiveSourceTable();
     void OnReadNmea();
     void OnSendNmea();
+    // One pass while the stream runs: sends the position again when it is due, then waits a
+    // little for the receiver's bytes and reads them. Posts the next pass while the stream runs.
+    void OnFollowReceiver();
 
 private:
     void Dispatch(int message) override;
@@ -25,4 +33,17 @@ private:
     // Adds the block that the last receive left in the socket's buffer to `download` and counts
     // it; false once the run has ended.
     bool TakeReceived(SourceTableDownload& download, bool first);
+    // The sentence that stands for the rover now: the fixed position's, made for this moment, or
+    // the receiver's fix in m_strGGA.
+    QByteArray PositionSentence() const;
+    // Posts the next pass of OnFollowReceiver unless one of this run is waiting already, so that
+    // a stream has one chain of passes, however often it starts again.
+    void FollowReceiver();
+    void ResendPositionIfDue(std::chrono::steady_clock::time_point now);
+
+    bool m_followQueued = false;
+    RunId m_followRun = 0;
+    std::chrono::steady_clock::time_point m_positionSentAt;
+    // What the receiver sent while the stream runs; a GGA is far shorter.
+    std::array<char, 512> m_receiverBytes{};
 };

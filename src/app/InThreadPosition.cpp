@@ -3,8 +3,10 @@
 #include "app/Messages.h"
 #include "app/StatusTexts.h"
 #include "ntrip/ExtractGGA.h"
+#include "nmea/FixedPosition.h"
 #include "platform/Pause.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -17,6 +19,11 @@ constexpr int32_t kReadThreshold = 50;
 constexpr auto kPollPause = 100ms;
 constexpr auto kPauseBeforeUpload = 100ms;
 constexpr auto kPauseAfterUpload = 250ms;
+// The longest wait of one pass for the receiver's bytes while the stream runs: how soon a pass
+// sees that the connection has gone, and so how long it may hold up the reconnection's messages.
+constexpr auto kFollowPass = 500ms;
+
+using Clock = std::chrono::steady_clock;
 
 QString FailedReadText(const QString& portName)
 {
@@ -76,13 +83,17 @@ void InThread::OnReadNmea()
     }
 }
 
-// Sends the fix read at Start, after every stream reply: a reconnection sends the same one again.
+// Sends the fix after every stream reply: the one read at Start, or the receiver's latest that
+// the stream's reading has kept since; a fixed position's sentence made for this moment.
 void InThread::OnSendNmea()
 {
     platform::Pause(kPauseBeforeUpload);
     TCPSocket& socket = m_pOwner->m_tcpSocket;
     if (!socket.m_connected) {
         return;
+    }
+    if (Run().fixedPosition) {
+        m_pOwner->m_strGGA = QString::fromLatin1(PositionSentence());
     }
     const QString& sentence = m_pOwner->m_strGGA;
     // A '*' far into a full read makes a "sentence" longer than the buffer; no fix is that long.
@@ -103,6 +114,88 @@ void InThread::OnSendNmea()
             return;
         }
     }
+    m_positionSentAt = Clock::now();
+    m_pOwner->m_health.NotePositionSent(m_positionSentAt);
     platform::Pause(kPauseAfterUpload);
-    ReportIfCurrent([&] { PostToOutThread(WM_RECEIVE_DATA); });
+    ReportIfCurrent([&] {
+        PostToOutThread(WM_RECEIVE_DATA);
+        FollowReceiver();
+    });
+}
+
+QByteArray InThread::PositionSentence() const
+{
+    if (Run().fixedPosition) {
+        return nmea::MakeGga(*Run().fixedPosition, nmea::UtcSecondsOfDayNow());
+    }
+    return m_pOwner->m_strGGA.toLatin1();
+}
+
+void InThread::FollowReceiver()
+{
+    // Only the port brings the receiver's sentences; without it only a fixed position goes again.
+    const bool useful = Run().output == 0 || (Run().needsNmea && Run().resendSeconds > 0);
+    // A pass of an ended run is dropped unhandled: only one of this run counts as waiting.
+    if (!useful || (m_followQueued && m_followRun == m_run)) {
+        return;
+    }
+    m_followQueued = true;
+    m_followRun = m_run;
+    PostToSelf(WM_FOLLOW_RECEIVER);
+}
+
+void InThread::OnFollowReceiver()
+{
+    m_followQueued = false;
+    TCPSocket& socket = m_pOwner->m_tcpSocket;
+    // The stream has ended; when it starts again, its start follows the receiver anew.
+    if (!socket.m_connected) {
+        return;
+    }
+    ResendPositionIfDue(Clock::now());
+
+    const auto until = Clock::now() + kFollowPass;
+    CSerialPort& port = m_pOwner->m_serialPort;
+    if (port.m_isOpen) {
+        const int32_t read =
+            port.ReadWhenArrived(m_receiverBytes.data(), static_cast<int32_t>(m_receiverBytes.size()), until);
+        if (read > 0 && m_pOwner->m_health.AddReceiverBytes(QByteArrayView(m_receiverBytes.data(), read), Clock::now())) {
+            // Where the position of a reconnection comes from, as the one read at Start.
+            m_pOwner->m_strGGA = QString::fromLatin1(m_pOwner->m_health.LatestGga());
+        }
+    } else {
+        platform::Pause(kFollowPass);
+    }
+    ReportIfCurrent([&] {
+        if (socket.m_connected) {
+            FollowReceiver();
+        }
+    });
+}
+
+void InThread::ResendPositionIfDue(Clock::time_point now)
+{
+    if (!Run().needsNmea || Run().resendSeconds <= 0) {
+        return;
+    }
+    const auto interval = Run().resendSeconds * m_pOwner->m_resendSecond;
+    if (now - m_positionSentAt < interval) {
+        return;
+    }
+    if (!Run().fixedPosition) {
+        // A receiver that stopped talking does not get its last position repeated for hours.
+        const std::optional<Clock::time_point> latest = m_pOwner->m_health.LatestGgaAt();
+        const bool fresh = latest && now - *latest <= interval;
+        m_pOwner->m_health.NotePositionWithheld(!fresh);
+        if (!fresh) {
+            return;
+        }
+    }
+    const QByteArray sentence = PositionSentence();
+    // A send that fails means a lost connection, which the relay's next receive reports.
+    if (!m_pOwner->m_tcpSocket.sendData(sentence.constData(), static_cast<int32_t>(sentence.size()))) {
+        return;
+    }
+    m_positionSentAt = now;
+    m_pOwner->m_health.NotePositionSent(now);
 }

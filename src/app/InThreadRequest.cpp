@@ -122,6 +122,7 @@ void InThread::OnSendRequest()
                 PostToSelf(WM_SEND_NMEA);
             } else {
                 PostToOutThread(WM_RECEIVE_DATA);
+                FollowReceiver();
             }
             m_pOwner->m_nAttemptsLeft = Run().attempts;
         });

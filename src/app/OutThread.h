@@ -2,6 +2,10 @@
 
 #include "app/CWorkerThread.h"
 
+#include <QByteArray>
+
+#include <chrono>
+
 // The output worker: opens the serial port, receives the stream chunk by chunk and writes each
 // chunk to the port or only counts it.
 class OutThread : public CWorkerThread
@@ -17,4 +21,10 @@ public:
 
 private:
     void Dispatch(int message) override;
+    // Hands the copy of the last chunk to the run's health, once the chunk is on its way.
+    void LookAtChunk();
+
+    QByteArray m_chunkCopy;
+    std::chrono::steady_clock::time_point m_chunkAt;
+    bool m_chunkFilledBuffer = false;
 };

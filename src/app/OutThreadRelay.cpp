@@ -70,6 +70,11 @@ void OutThread::OnReceiveData()
     {
         std::lock_guard lock(socket.m_lock);
         counted = ReportIfCurrent([&] { CountReceived(socket.m_length); });
+        // A copy for the stream's health, looked at once the chunk has gone on.
+        m_chunkCopy.resize(socket.m_length);
+        std::memcpy(m_chunkCopy.data(), socket.m_buffer, static_cast<size_t>(socket.m_length));
+        m_chunkAt = std::chrono::steady_clock::now();
+        m_chunkFilledBuffer = socket.m_length >= TCPSocket::kBufferSize;
     }
     if (!counted) {
         return;
@@ -110,6 +115,7 @@ void OutThread::OnWritePort()
     const int32_t written = port.WriteBuffer(giveUpAt);
     socketLock.unlock();
     portLock.unlock();
+    LookAtChunk();
 
     // A chunk that did not go out whole is a failed send, unless its time ran out first.
     if (std::chrono::steady_clock::now() >= giveUpAt) {
@@ -129,6 +135,12 @@ void OutThread::OnWritePort()
 
 void OutThread::OnNoOutput()
 {
+    LookAtChunk();
     Report(QStringLiteral("Reading data stream..."));
     PostToSelf(WM_RECEIVE_DATA);
+}
+
+void OutThread::LookAtChunk()
+{
+    m_pOwner->m_health.AddChunk(m_chunkCopy, m_chunkAt, m_chunkFilledBuffer);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "nmea/FixedPosition.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // What a run asks for, fixed by Start before its first message is posted. The workers read it
 // and never write it, so it needs no lock: each message hands its handler the run's own copy.
@@ -19,4 +22,8 @@ struct RunParameters
     // The stream pick list's entry that Start took (0 is "Update source table"); 0 also for a
     // mount point typed into the list, which needs no position, and when the list shows nothing.
     int streamSelection = 0;
+    // How often the position goes to the caster again while the stream runs, in seconds; 0: once.
+    int32_t resendSeconds = 10;
+    // Typed in Settings: the position to send in place of the receiver's.
+    std::optional<nmea::FixedPosition> fixedPosition;
 };

@@ -156,6 +156,31 @@ int32_t CSerialPort::Read(char* destination, int32_t maximum)
     return read > 0 ? static_cast<int32_t>(read) : 0;
 }
 
+int32_t CSerialPort::ReadWhenArrived(char* destination, int32_t maximum, Clock::time_point until)
+{
+    std::lock_guard guard(m_handleGuard);
+    const int fd = m_hPort;
+    if (!m_isOpen || fd < 0) {
+        return 0;
+    }
+    // Rounded up, so that a wait is never cut short and turned into a spin of empty polls.
+    const auto left = std::max(std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()), 0ms);
+    pollfd waits[] = {{fd, POLLIN, 0}, {m_wakeUp, POLLIN, 0}};
+    const int ready = ::poll(waits, std::size(waits), static_cast<int>(left.count()));
+    if (ready <= 0 || waits[1].revents != 0) {
+        return 0;
+    }
+    const int32_t count = (waits[0].revents & POLLIN) != 0 ? std::min(QueuedBytes(fd), maximum) : 0;
+    if (count <= 0) {
+        // Ready with nothing to read is a hang-up or an error, and stays so: waiting out the time
+        // instead of polling again keeps the caller from spinning.
+        static_cast<void>(PauseUnlessInterrupted(until));
+        return 0;
+    }
+    const ssize_t read = ::read(fd, destination, static_cast<size_t>(count));
+    return read > 0 ? static_cast<int32_t>(read) : 0;
+}
+
 int32_t CSerialPort::BytesInQueue()
 {
     std::lock_guard guard(m_handleGuard);

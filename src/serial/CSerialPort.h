@@ -42,6 +42,10 @@ public:
     [[nodiscard]] int32_t WriteBuffer();
     int32_t Read(char* destination, int32_t maximum);
     int32_t BytesInQueue();
+    // Waits until the receiver has sent something, `until` comes or Interrupt(), then reads what
+    // is queued, up to `maximum` bytes, and returns how many. Without m_lock: a write under way
+    // goes on beside it. 0 when nothing came, the port is closed or the device reports an error.
+    int32_t ReadWhenArrived(char* destination, int32_t maximum, std::chrono::steady_clock::time_point until);
     bool PurgeReceive();
     // True when the device is there and no other holder has it. It is opened and closed again
     // without a change: a program that uses it without a lock keeps its queued bytes and settings.
