@@ -2,8 +2,8 @@
 #include "app/InThread.h"
 #include "app/Messages.h"
 #include "app/StatusTexts.h"
-#include "ntrip/ExtractGGA.h"
 #include "nmea/FixedPosition.h"
+#include "ntrip/ExtractGGA.h"
 #include "platform/Pause.h"
 
 #include <algorithm>
@@ -159,7 +159,8 @@ void InThread::OnFollowReceiver()
     if (port.m_isOpen) {
         const int32_t read =
             port.ReadWhenArrived(m_receiverBytes.data(), static_cast<int32_t>(m_receiverBytes.size()), until);
-        if (read > 0 && m_pOwner->m_health.AddReceiverBytes(QByteArrayView(m_receiverBytes.data(), read), Clock::now())) {
+        if (read > 0 &&
+            m_pOwner->m_health.AddReceiverBytes(QByteArrayView(m_receiverBytes.data(), read), Clock::now())) {
             // Where the position of a reconnection comes from, as the one read at Start.
             m_pOwner->m_strGGA = QString::fromLatin1(m_pOwner->m_health.LatestGga());
         }

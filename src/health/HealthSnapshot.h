@@ -17,7 +17,7 @@ struct MessageTypeRow
 {
     int type = 0;
     int64_t count = 0;
-    double perSecond = 0;       // (count - 1) over the time from the first to the last; 0 for one
+    double perSecond = 0; // (count - 1) over the time from the first to the last; 0 for one
     double lastSeenAgoSeconds = 0;
 
     bool operator==(const MessageTypeRow&) const = default;
@@ -31,16 +31,16 @@ struct HealthSnapshot
     bool running = false; // a stream is being relayed or counted
 
     // The receiver.
-    bool receiverExpected = false; // the output is a port, where a receiver may talk
-    std::optional<nmea::GgaFix> fix;          // the latest valid GGA
-    std::optional<double> fixAgeSeconds;      // since it came
+    bool receiverExpected = false;       // the output is a port, where a receiver may talk
+    std::optional<nmea::GgaFix> fix;     // the latest valid GGA
+    std::optional<double> fixAgeSeconds; // since it came
     int64_t sentences = 0;
-    int64_t badSentences = 0; // wrong or missing checksum
+    int64_t badSentences = 0;                         // wrong or missing checksum
     std::optional<nmea::FixedPosition> fixedPosition; // typed in Settings; used in place of the fix
 
     // The position sent to the caster.
-    bool needsPosition = false;  // the stream wants the rover's position
-    int resendSeconds = 0;       // 0: sent once
+    bool needsPosition = false; // the stream wants the rover's position
+    int resendSeconds = 0;      // 0: sent once
     std::optional<double> positionSentAgoSeconds;
     // The receiver's latest GGA was older than resendSeconds when it was due: it was not sent again.
     bool positionWithheld = false;

@@ -111,7 +111,8 @@ HealthSnapshot StreamHealth::Snapshot(Clock::time_point now) const
         row.type = type;
         row.count = counted.count;
         if (counted.count > 1 && counted.last > counted.first) {
-            row.perSecond = static_cast<double>(counted.count - 1) / SecondsBetween(counted.first, counted.last);
+            row.perSecond =
+                static_cast<double>(counted.count - 1) / SecondsBetween(counted.first, counted.last);
         }
         row.lastSeenAgoSeconds = SecondsBetween(counted.last, now);
         snapshot.types.push_back(row);
@@ -125,7 +126,8 @@ HealthSnapshot StreamHealth::Snapshot(Clock::time_point now) const
             rover = rtcm::Geodetic{m_setup.fixedPosition->latitude, m_setup.fixedPosition->longitude,
                                    m_setup.fixedPosition->height};
         } else if (snapshot.fix && snapshot.fix->latitude && snapshot.fix->longitude) {
-            rover = rtcm::Geodetic{*snapshot.fix->latitude, *snapshot.fix->longitude, snapshot.fix->height.value_or(0)};
+            rover = rtcm::Geodetic{*snapshot.fix->latitude, *snapshot.fix->longitude,
+                                   snapshot.fix->height.value_or(0)};
         }
         if (rover) {
             snapshot.baselineMetres = rtcm::Distance(rtcm::ToEcef(*rover), snapshot.station->position);
