@@ -8,8 +8,9 @@ namespace {
 
 // The register runs in the upper 24 bits of 32, so that eight bytes at a time take eight
 // independent look-ups (slicing by eight) instead of a chain of eight that each waits for the
-// last: the scanner reads every byte of the stream.
-constexpr uint32_t kPolynomial = 0x1864CFB << 8;
+// last: the scanner reads every byte of the stream. The polynomial 0x1864CFB without its x^24
+// term, which is the bit that the shift pushes out of the register.
+constexpr uint32_t kPolynomial = uint32_t{0x864CFB} << 8;
 
 using Table = std::array<std::array<uint32_t, 256>, 8>;
 
