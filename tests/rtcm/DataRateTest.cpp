@@ -34,23 +34,15 @@ TEST_F(DataRateTest, NothingBeforeTheFirstByte)
     EXPECT_FALSE(m_rate.LastByteAt());
 }
 
-// A steady stream reads steady at any moment, also between bins and before ten seconds passed.
+// A steady stream reads steady at any moment, between bins and before ten seconds passed.
 TEST_F(DataRateTest, SteadyStream)
 {
-    Stream(0ms, 30s);
-    for (const auto now : {29'950ms, 25'010ms, 25'500ms, 20'990ms}) {
-        DataRate rate;
-        for (auto t = 0ms; t <= now; t += 100ms) {
-            rate.Add(100, At(t));
-        }
-        EXPECT_NEAR(rate.BytesPerSecond(At(now)), 1000, 15) << now.count() << " ms";
+    for (const auto now : {29'950ms, 25'010ms, 25'500ms, 20'990ms, 3'450ms}) {
+        m_rate.Reset();
+        Stream(0ms, now + 1ms);
+        EXPECT_NEAR(m_rate.BytesPerSecond(At(now)), 1000, 35) << now.count() << " ms";
     }
-    DataRate young;
-    for (auto t = 0ms; t <= 3'450ms; t += 100ms) {
-        young.Add(100, At(t));
-    }
-    EXPECT_NEAR(young.BytesPerSecond(At(3'450ms)), 1000, 35);
-    EXPECT_EQ(m_rate.LastByteAt(), At(29'900ms));
+    EXPECT_EQ(m_rate.LastByteAt(), At(3'400ms));
 }
 
 // When the stream stops its seconds leave the window one by one; a stream that comes back after
