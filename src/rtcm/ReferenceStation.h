@@ -11,9 +11,9 @@ namespace rtcm {
 // The reference station of a stream, as its 1005 or 1006 message gives it.
 struct ReferenceStation
 {
-    int messageType = 0; // 1005 or 1006
-    int id = 0;          // 0 to 4095
-    Ecef position;       // the antenna reference point
+    int messageType = 0;                 // 1005 or 1006
+    int id = 0;                          // 0 to 4095
+    Ecef position;                       // the antenna reference point
     std::optional<double> antennaHeight; // metres, 1006 only
 
     bool operator==(const ReferenceStation&) const = default;

@@ -1,0 +1,321 @@
+#include "rtcm/FrameScanner.h"
+
+#include "CaseName.h"
+#include "RtcmFrames.h"
+#include "ScanSummary.h"
+
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+
+namespace {
+
+using rtcm::FrameScanner;
+using rtcm::StreamFormat;
+using Clock = FrameScanner::Clock;
+
+constexpr int kEpochs = 300;
+constexpr int kStation = 2101;
+
+class DemoRecordingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_recording = test::DemoRecording();
+        ASSERT_FALSE(m_recording.isEmpty()) << CORVANE_DEMO_RECORDING;
+        m_frames = test::FrameSpans(m_recording);
+        m_whole = test::ScanWhole(m_recording);
+    }
+
+    // The first frame of `type` from the `nth` on.
+    test::FrameSpan FrameOf(int type, int nth = 0) const
+    {
+        for (qsizetype i = nth; i < m_frames.size(); ++i) {
+            if (m_frames[i].type == type) {
+                return m_frames[i];
+            }
+        }
+        ADD_FAILURE() << "no frame of type " << type;
+        return {};
+    }
+
+    QByteArray m_recording;
+    QList<test::FrameSpan> m_frames;
+    test::ScanSummary m_whole;
+};
+
+TEST_F(DemoRecordingTest, EveryFrameCountsAndNoByteIsOutside)
+{
+    const test::ScanSummary& s = m_whole;
+    EXPECT_EQ(s.bytes, m_recording.size());
+    EXPECT_EQ(s.goodFrames, 2 * kEpochs + kEpochs / 10);
+    EXPECT_EQ(s.badFrames, 0);
+    EXPECT_EQ(s.outside, 0);
+    EXPECT_EQ(s.inFrames, m_recording.size());
+    EXPECT_EQ(s.format, StreamFormat::Rtcm3);
+    EXPECT_EQ(s.types, (std::map<int, int64_t>{{1004, kEpochs}, {1005, kEpochs / 10}, {1077, kEpochs}}));
+    ASSERT_TRUE(s.station);
+    EXPECT_EQ(s.station->messageType, 1005);
+    EXPECT_EQ(s.station->id, kStation);
+    EXPECT_NEAR(s.station->position.x, 4021756.0, 1e-6);
+    EXPECT_NEAR(s.station->position.y, 622687.0, 1e-6);
+    EXPECT_NEAR(s.station->position.z, 4867412.0, 1e-6);
+    EXPECT_FALSE(s.station->antennaHeight);
+}
+
+// Frame i comes at second i.
+TEST_F(DemoRecordingTest, EachTypeKeepsTheTimesOfItsFirstAndLastFrame)
+{
+    FrameScanner scanner;
+    const Clock::time_point start;
+    qsizetype firstStation = -1;
+    qsizetype lastStation = -1;
+    for (qsizetype i = 0; i < m_frames.size(); ++i) {
+        scanner.Feed(QByteArrayView(m_recording).sliced(m_frames[i].start, m_frames[i].length),
+                     start + std::chrono::seconds(i));
+        if (m_frames[i].type == 1005) {
+            lastStation = i;
+            if (firstStation < 0) {
+                firstStation = i;
+            }
+        }
+    }
+    const rtcm::MessageTypeCount& stations = scanner.Types().at(1005);
+    EXPECT_EQ(stations.first, start + std::chrono::seconds(firstStation));
+    EXPECT_EQ(stations.last, start + std::chrono::seconds(lastStation));
+}
+
+struct DamageCase
+{
+    const char* name;
+    int type;       // the damaged frame is the first of this type
+    int fromFrame;  // from this frame on
+    qsizetype byte; // the damaged byte, from the frame's preamble
+    char flip;      // the bits flipped in it
+    int64_t badFrames;
+
+    friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DamagedFrameTest : public DemoRecordingTest, public ::testing::WithParamInterface<DamageCase>
+{
+};
+
+// The damaged frame's bytes, and only they, fall outside; every other frame still counts.
+TEST_P(DamagedFrameTest, CostsThatFrameAlone)
+{
+    const DamageCase& c = GetParam();
+    const test::FrameSpan frame = FrameOf(c.type, c.fromFrame);
+    QByteArray damaged = m_recording;
+    damaged[frame.start + c.byte] = static_cast<char>(damaged[frame.start + c.byte] ^ c.flip);
+
+    test::ScanSummary expected = m_whole;
+    expected.goodFrames -= 1;
+    expected.badFrames = c.badFrames;
+    expected.outside = frame.length;
+    expected.inFrames -= frame.length;
+    expected.types[c.type] -= 1;
+    EXPECT_EQ(test::ScanWhole(damaged), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, DamagedFrameTest,
+    ::testing::Values(DamageCase{"PayloadOfAnMsm7", 1077, 300, 40, 0x10, 1},
+                      DamageCase{"PayloadOfAStation", 1005, 100, 10, 0x01, 1},
+                      DamageCase{"CrcOfAnObservation", 1004, 200, 138, static_cast<char>(0x80), 1},
+                      DamageCase{"ReservedBitsOfAnObservation", 1004, 200, 1, 0x40, 1},
+                      // Before the first good frame the scanner is still hunting: no bad frame.
+                      DamageCase{"PayloadOfTheFirstFrame", 1005, 0, 5, 0x04, 0},
+                      // Without its preamble there is no frame there, good or bad.
+                      DamageCase{"PreambleOfAnMsm7", 1077, 300, 0, 0x01, 0}),
+    test::CaseName());
+
+struct SplitCase
+{
+    const char* name;
+    bool damaged;
+
+    friend void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SplitFrameTest : public DemoRecordingTest, public ::testing::WithParamInterface<SplitCase>
+{
+};
+
+// A frame of the stream cut into two chunks at each of its bytes counts as when it came whole,
+// whether it is good or bad.
+TEST_P(SplitFrameTest, CountsAsWhole)
+{
+    const test::FrameSpan frame = FrameOf(1077, 301);
+    QByteArray stream = m_recording;
+    if (GetParam().damaged) {
+        stream[frame.start + 100] = static_cast<char>(stream[frame.start + 100] ^ 0x20);
+    }
+    const test::ScanSummary whole = test::ScanWhole(stream);
+    for (qsizetype cut = frame.start; cut <= frame.start + frame.length; ++cut) {
+        FrameScanner scanner;
+        scanner.Feed(QByteArrayView(stream).first(cut), Clock::time_point());
+        scanner.Feed(QByteArrayView(stream).sliced(cut), Clock::time_point());
+        ASSERT_EQ(test::Summarise(scanner), whole) << "cut after " << cut - frame.start << " bytes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, SplitFrameTest,
+                         ::testing::Values(SplitCase{"Good", false}, SplitCase{"Bad", true}),
+                         test::CaseName());
+
+// Bytes one at a time: every frame is held and completed from single bytes.
+TEST_F(DemoRecordingTest, ByteByByteCountsAsWhole)
+{
+    FrameScanner scanner;
+    for (const char byte : m_recording) {
+        scanner.Feed(QByteArrayView(&byte, 1), Clock::time_point());
+    }
+    EXPECT_EQ(test::Summarise(scanner), m_whole);
+}
+
+// Noise before the stream, with preambles whose false frames reach into the first real ones.
+TEST_F(DemoRecordingTest, NoiseBeforeTheFirstFrameIsOutsideAndNoBadFrame)
+{
+    QByteArray noise("ICY 200 OK\r\n\r\n");
+    noise.append("\xD3\x01\x00", 3); // a frame of 256 bytes that ends inside the stream
+    noise.append("\xD3\x00\x05xy", 5);
+    noise.append("\xD3\xFF", 2); // reserved bits set
+    noise.append("tail");
+    const QByteArray stream = noise + m_recording;
+
+    test::ScanSummary expected = m_whole;
+    expected.bytes += noise.size();
+    expected.outside = noise.size();
+    EXPECT_EQ(test::ScanWhole(stream), expected);
+    // Cut inside the false frames, the scanner holds one and must find the real frames among the
+    // bytes it held.
+    for (const qsizetype cut : {qsizetype{16}, noise.size() - 3, noise.size() + 40}) {
+        FrameScanner scanner;
+        scanner.Feed(QByteArrayView(stream).first(cut), Clock::time_point());
+        scanner.Feed(QByteArrayView(stream).sliced(cut), Clock::time_point());
+        EXPECT_EQ(test::Summarise(scanner), expected) << "cut at " << cut;
+    }
+}
+
+struct ForeignCase
+{
+    const char* name;
+    QByteArray (*bytes)(qsizetype size);
+
+    friend void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// RTCM 2 on a serial line: 30-bit words sent six bits to a byte, each byte marked 01 in its upper
+// two bits, so never 0xD3.
+QByteArray Rtcm2Words(qsizetype size)
+{
+    QByteArray bytes;
+    std::mt19937 random(2);
+    for (qsizetype i = 0; i < size; ++i) {
+        bytes.append(static_cast<char>(0x40 | (random() & 0x3F)));
+    }
+    return bytes;
+}
+
+QByteArray RandomBytes(qsizetype size)
+{
+    QByteArray bytes;
+    std::mt19937 random(7);
+    while (bytes.size() < size) {
+        bytes.append(static_cast<char>(random() & 0xFF));
+    }
+    return bytes;
+}
+
+QByteArray RandomBytesWithoutPreamble(qsizetype size)
+{
+    QByteArray bytes = RandomBytes(size);
+    bytes.replace('\xD3', '\x00');
+    return bytes;
+}
+
+class ForeignStreamTest : public ::testing::TestWithParam<ForeignCase>
+{
+};
+
+TEST_P(ForeignStreamTest, IsNotRtcm3FromTheVerdictOn)
+{
+    const QByteArray bytes = GetParam().bytes(FrameScanner::kVerdictBytes + 1000);
+    FrameScanner scanner;
+    scanner.Feed(QByteArrayView(bytes).first(FrameScanner::kVerdictBytes - 1), Clock::time_point());
+    EXPECT_EQ(scanner.Format(), StreamFormat::Unknown);
+    scanner.Feed(QByteArrayView(bytes).sliced(FrameScanner::kVerdictBytes - 1, 1), Clock::time_point());
+    EXPECT_EQ(scanner.Format(), StreamFormat::NotRtcm3);
+    scanner.Feed(QByteArrayView(bytes).sliced(FrameScanner::kVerdictBytes), Clock::time_point());
+    EXPECT_EQ(scanner.Format(), StreamFormat::NotRtcm3);
+    EXPECT_EQ(scanner.GoodFrames(), 0);
+    EXPECT_EQ(scanner.BadFrames(), 0);
+    // All but the bytes of a candidate that the end of the stream may have cut.
+    EXPECT_GT(scanner.BytesOutsideFrames(), bytes.size() - FrameScanner::kLongestFrame);
+    EXPECT_LE(scanner.BytesOutsideFrames(), bytes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ForeignStreamTest,
+                         ::testing::Values(ForeignCase{"Rtcm2", Rtcm2Words},
+                                           ForeignCase{"RandomWithoutPreamble", RandomBytesWithoutPreamble},
+                                           ForeignCase{"Random", RandomBytes}),
+                         test::CaseName());
+
+// A caster that starts with something else and then sends RTCM 3 has it named once a frame came.
+TEST_F(DemoRecordingTest, IsRtcm3AfterLongNoiseOnceAFrameCame)
+{
+    const QByteArray noise = RandomBytesWithoutPreamble(2 * FrameScanner::kVerdictBytes);
+    FrameScanner scanner;
+    scanner.Feed(noise, Clock::time_point());
+    ASSERT_EQ(scanner.Format(), StreamFormat::NotRtcm3);
+    scanner.Feed(m_recording, Clock::time_point());
+    EXPECT_EQ(scanner.Format(), StreamFormat::Rtcm3);
+    EXPECT_EQ(scanner.BytesOutsideFrames(), noise.size());
+}
+
+TEST_F(DemoRecordingTest, ResetForgetsTheLastStreamAndAHeldFrame)
+{
+    FrameScanner scanner;
+    scanner.Feed(QByteArrayView(m_recording).first(m_recording.size() / 2 + 7), Clock::time_point());
+    scanner.Reset();
+    EXPECT_EQ(test::Summarise(scanner), test::ScanSummary());
+    scanner.Feed(m_recording, Clock::time_point());
+    EXPECT_EQ(test::Summarise(scanner), m_whole);
+}
+
+// The stream's latest station message is the one shown, and a 1006 brings its antenna height.
+TEST(FrameScannerTest, KeepsTheLatestStation)
+{
+    const auto station = [](int type, int id) {
+        test::BitWriter bits;
+        bits.Put(12, type).Put(12, id).Put(6, 0).Put(4, 0).Put(38, 10000).Put(2, 0).Put(38, 20000);
+        bits.Put(2, 0).Put(38, 30000);
+        if (type == 1006) {
+            bits.Put(16, 15000);
+        }
+        return test::Frame(bits.Bytes());
+    };
+    FrameScanner scanner;
+    scanner.Feed(station(1005, 1) + station(1006, 2), Clock::time_point());
+    ASSERT_TRUE(scanner.Station());
+    EXPECT_EQ(scanner.Station()->id, 2);
+    EXPECT_EQ(scanner.Station()->antennaHeight, 1.5);
+    EXPECT_EQ(scanner.Types().size(), 2u);
+}
+
+// A frame without room for a message type is a good frame of no type.
+TEST(FrameScannerTest, EmptyFrameIsGoodWithoutAType)
+{
+    FrameScanner scanner;
+    scanner.Feed(test::Frame(QByteArray()) + test::Frame(QByteArray("\x3E", 1)), Clock::time_point());
+    EXPECT_EQ(scanner.GoodFrames(), 2);
+    EXPECT_EQ(scanner.BytesInFrames(), 13);
+    EXPECT_TRUE(scanner.Types().empty());
+}
+
+} // namespace
