@@ -10,7 +10,7 @@
 
 namespace {
 
-// Calls `copy(member, value)` for each of the twelve settings and the unread credential, with the
+// Calls `copy(member, value)` for each of the settings and the unread credential, with the
 // controller's member that holds it and its value in the file's terms.
 template <class Dlg, class Values, class Copy> void ForEachSetting(Dlg& dlg, Values& values, Copy copy)
 {
@@ -29,6 +29,10 @@ template <class Dlg, class Values, class Copy> void ForEachSetting(Dlg& dlg, Val
     copy(com.stopBitsText, values.stopBitsText);
     copy(dlg.m_strMountPoint, values.mountPoint);
     copy(dlg.m_strNetwork, values.network);
+    copy(dlg.m_dlgSettings.m_nGgaInterval, values.ggaInterval);
+    copy(dlg.m_dlgSettings.m_strLatitude, values.fixedLatitude);
+    copy(dlg.m_dlgSettings.m_strLongitude, values.fixedLongitude);
+    copy(dlg.m_dlgSettings.m_strHeight, values.fixedHeight);
     copy(dlg.m_unreadCredential, values.unreadCredential);
 }
 

@@ -1,5 +1,7 @@
 #include "SettingsFile.h"
 
+#include "nmea/FixedPosition.h"
+
 #include <QList>
 #include <QStringDecoder>
 
@@ -54,6 +56,15 @@ constexpr Section kSections[] = {
     {"[COM-Port]",    kComPortFields},
     {"[GNSS]",        kStreamFields},
 };
+
+// The position settings, after the 16 lines: each line is found by its key.
+constexpr QByteArrayView kPositionHeader = "[Position]";
+constexpr QByteArrayView kGgaIntervalKey = "GGA-Interval=";
+constexpr std::pair<QByteArrayView, QString SettingsValues::*> kFixedPositionFields[] = {
+    {"Latitude=",    &SettingsValues::fixedLatitude},
+    {"Longitude=",   &SettingsValues::fixedLongitude},
+    {"Height=",      &SettingsValues::fixedHeight},
+};
 // clang-format on
 
 // The lines of the text in order. Line feeds in a row count as one, so no line is empty; a
@@ -97,6 +108,27 @@ public:
     std::optional<QByteArrayView> Next()
     {
         if (m_next < m_lines.size()) {
+            return m_lines[m_next++];
+        }
+        return std::nullopt;
+    }
+
+    // Passes the first line from the current one on that begins with `header`, if there is one.
+    bool Seek(QByteArrayView header)
+    {
+        for (qsizetype i = m_next; i < m_lines.size(); ++i) {
+            if (m_lines[i].startsWith(header)) {
+                m_next = i + 1;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The next line of the current section: none at the next header.
+    std::optional<QByteArrayView> NextInSection()
+    {
+        if (m_next < m_lines.size() && !m_lines[m_next].startsWith('[')) {
             return m_lines[m_next++];
         }
         return std::nullopt;
@@ -171,6 +203,47 @@ QString TakeValue(const Field& field, QByteArrayView line, SettingsValues& value
                          : revealed.failure + QStringLiteral("; the stored password was not read.");
 }
 
+// The interval of a "GGA-Interval=" value, when it is one that is offered.
+std::optional<int32_t> GgaIntervalOf(QByteArrayView value)
+{
+    bool ok = false;
+    const int seconds = value.trimmed().toInt(&ok);
+    if (!ok || ui::GgaIntervalIndex(seconds) < 0) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+// Takes the position settings from their section wherever it stands after the current line; each
+// one that the section does not give well is its default. A fixed position is taken only whole
+// and valid, so that no half of one is sent for the receiver's.
+void TakePositionSettings(SettingsLines& lines, SettingsValues& values)
+{
+    values.ggaInterval = ui::kDefaultGgaInterval;
+    for (const auto& [key, member] : kFixedPositionFields) {
+        (values.*member).clear();
+    }
+    if (!lines.Seek(kPositionHeader)) {
+        return;
+    }
+    while (const std::optional<QByteArrayView> line = lines.NextInSection()) {
+        if (line->startsWith(kGgaIntervalKey)) {
+            values.ggaInterval =
+                GgaIntervalOf(line->sliced(kGgaIntervalKey.size())).value_or(ui::kDefaultGgaInterval);
+        }
+        for (const auto& [key, member] : kFixedPositionFields) {
+            if (line->startsWith(key)) {
+                values.*member = TextOf(line->sliced(key.size()).trimmed());
+            }
+        }
+    }
+    if (!nmea::ParseFixedPosition(values.fixedLatitude, values.fixedLongitude, values.fixedHeight).valid) {
+        for (const auto& [key, member] : kFixedPositionFields) {
+            (values.*member).clear();
+        }
+    }
+}
+
 // A text value as its line holds it. A carriage return or a line feed inside a value would end
 // its line early, and the rest would stand in the place of the next value or header (a value
 // typed or pasted, or a caster or network name taken from a downloaded table); a zero byte would
@@ -193,6 +266,10 @@ void ApplySettingsDefaults(SettingsValues& values)
     values.dataBitsText = QStringLiteral("8 data bits");
     values.parityText = QStringLiteral("no parity");
     values.stopBitsText = QStringLiteral("1 stop bit");
+    values.ggaInterval = ui::kDefaultGgaInterval;
+    values.fixedLatitude.clear();
+    values.fixedLongitude.clear();
+    values.fixedHeight.clear();
 }
 
 QString ParseSettings(QByteArrayView text, SettingsValues& values,
@@ -207,6 +284,7 @@ QString ParseSettings(QByteArrayView text, SettingsValues& values,
         for (const Field& field : section.fields) {
             const std::optional<QByteArrayView> line = lines.Next();
             if (!line) {
+                TakePositionSettings(lines, values);
                 return problem;
             }
             if (QString failure = TakeValue(field, *line, values, credentials); !failure.isEmpty()) {
@@ -214,6 +292,7 @@ QString ParseSettings(QByteArrayView text, SettingsValues& values,
             }
         }
     }
+    TakePositionSettings(lines, values);
     return problem;
 }
 
@@ -244,6 +323,22 @@ FormattedSettings FormatSettings(const SettingsValues& values, const platform::C
             }
             text += '\n';
         }
+    }
+    // A file that keeps the defaults keeps its 16 lines, as readers without the section expect.
+    QByteArray position;
+    if (values.ggaInterval != ui::kDefaultGgaInterval) {
+        position += kGgaIntervalKey;
+        position += QByteArray::number(values.ggaInterval) + '\n';
+    }
+    for (const auto& [key, member] : kFixedPositionFields) {
+        if (!(values.*member).isEmpty()) {
+            position += key;
+            position += LineValue((values.*member).toUtf8()) + '\n';
+        }
+    }
+    if (!position.isEmpty()) {
+        text += kPositionHeader;
+        text += '\n' + position;
     }
     return formatted;
 }

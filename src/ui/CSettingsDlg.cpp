@@ -1,38 +1,112 @@
 #include "CSettingsDlg.h"
 
 #include "ui/CAboutDlg.h"
+#include "ui/DataExchange.h"
 #include "ui/DialogTemplate.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <iterator>
 
 namespace {
 
 using namespace ui;
 using K = ControlKind;
 
-constexpr DialogSpec kSettingsDialog{"Settings", 159, 167};
+constexpr DialogSpec kSettingsDialog{"Settings", 159, 214};
+
+constexpr const char* kHint = "Leave all three empty to send the receiver's own position.";
 
 // clang-format off
 constexpr ControlSpec kControls[] = {
-    {IDOK,                 K::DefaultPushButton, "OK",                20, 87,  50, 14},
-    {IDCANCEL,             K::PushButton,        "Cancel",            83, 87,  50, 14},
-    {IDC_OUTPUT_COMPORT,   K::AutoRadioButton,   "COM-Port",          13, 20,  47, 10},
-    {IDC_OUTPUT_NONE,      K::AutoRadioButton,   "None",              13, 34,  33, 10},
-    {IDC_COMPORT_SETTINGS, K::PushButton,        "COM-Port Settings", 64, 19,  86, 14},
-    {-1,                   K::GroupBox,          "Select Output",      7,  7, 145, 44},
-    {IDC_ABOUT,            K::PushButton,        "About",             54, 61,  50, 14},
+    {IDOK,                 K::DefaultPushButton, "OK",                      20,  87,  50, 14},
+    {IDCANCEL,             K::PushButton,        "Cancel",                  83,  87,  50, 14},
+    {IDC_OUTPUT_COMPORT,   K::AutoRadioButton,   "COM-Port",                13,  20,  47, 10},
+    {IDC_OUTPUT_NONE,      K::AutoRadioButton,   "None",                    13,  34,  33, 10},
+    {IDC_COMPORT_SETTINGS, K::PushButton,        "COM-Port Settings",       64,  19,  86, 14},
+    {-1,                   K::GroupBox,          "Select Output",            7,   7, 145, 44},
+    {IDC_ABOUT,            K::PushButton,        "About",                   54,  61,  50, 14},
+    {-1,                   K::LeftText,          "Send position every",      7, 110,  70,  8},
+    {IDC_GGA_INTERVAL,     K::DropDownCombo,     nullptr,                   80, 108,  72, 70},
+    {-1,                   K::LeftText,          "Latitude (\xC2\xB0)",     13, 138,  62,  8},
+    {IDC_FIXED_LATITUDE,   K::Edit,              nullptr,                   78, 136,  68, 13},
+    {-1,                   K::LeftText,          "Longitude (\xC2\xB0)",    13, 154,  62,  8},
+    {IDC_FIXED_LONGITUDE,  K::Edit,              nullptr,                   78, 152,  68, 13},
+    {-1,                   K::LeftText,          "Height (m)",              13, 170,  62,  8},
+    {IDC_FIXED_HEIGHT,     K::Edit,              nullptr,                   78, 168,  68, 13},
+    {-1,                   K::LeftText,          kHint,                     13, 186, 133, 16},
+    {-1,                   K::GroupBox,          "Fixed position",           7, 125, 145, 82},
+};
+
+constexpr FieldLabel kLabels[] = {
+    {"Send position every",  IDC_GGA_INTERVAL},
+    {"Latitude (\xC2\xB0)",  IDC_FIXED_LATITUDE},
+    {"Longitude (\xC2\xB0)", IDC_FIXED_LONGITUDE},
+    {"Height (m)",           IDC_FIXED_HEIGHT},
 };
 // clang-format on
 
 // The radio group in order: the output mode is the index of the checked button.
 constexpr int kOutputButtons[] = {IDC_OUTPUT_COMPORT, IDC_OUTPUT_NONE};
 
+// One edit of the fixed position, its member, and the range that its number must lie in.
+struct PositionField
+{
+    int id;
+    QString CSettingsDlg::*text;
+    const char* label;
+    int lowest;
+    int highest;
+};
+
+// clang-format off
+constexpr PositionField kPositionFields[] = {
+    {IDC_FIXED_LATITUDE,  &CSettingsDlg::m_strLatitude,  "Latitude (\xC2\xB0)",  -90,    90},
+    {IDC_FIXED_LONGITUDE, &CSettingsDlg::m_strLongitude, "Longitude (\xC2\xB0)", -180,   180},
+    {IDC_FIXED_HEIGHT,    &CSettingsDlg::m_strHeight,    "Height (m)",           -1000, 100000},
+};
+// clang-format on
+
+// Room for any number in range with more decimals than a receiver resolves.
+constexpr int kPositionTextLimit = 32;
+
+// The first field whose text keeps the three from being a fixed position, or null when they are
+// none or a valid one. A field is tried with valid numbers in the others, so an empty one among
+// filled ones is named too.
+const PositionField* FirstInvalidField(const QString (&texts)[3])
+{
+    if (nmea::ParseFixedPosition(texts[0], texts[1], texts[2]).valid) {
+        return nullptr;
+    }
+    for (int i = 0; i < 3; ++i) {
+        QString trial[3] = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+        trial[i] = texts[i];
+        if (!nmea::ParseFixedPosition(trial[0], trial[1], trial[2]).valid) {
+            return &kPositionFields[i];
+        }
+    }
+    return &kPositionFields[0];
+}
+
 } // namespace
 
 CSettingsDlg::CSettingsDlg(QWidget* parent) : QDialog(parent)
 {
     m_controls = BuildDialog(this, kSettingsDialog, kControls);
+    LabelFields(this, m_controls, kLabels);
+    for (const PositionField& field : kPositionFields) {
+        GetDlgItem(field.id)->setAccessibleDescription(QString::fromUtf8(kHint));
+    }
+    // Only the offered intervals can be chosen: nothing is typed into this list.
+    auto* intervals = static_cast<QComboBox*>(GetDlgItem(IDC_GGA_INTERVAL));
+    intervals->setEditable(false);
+    for (const GgaInterval& interval : kGgaIntervals) {
+        intervals->addItem(QString::fromUtf8(interval.text));
+    }
     // Shown over this dialog, and destroyed as a member before this dialog lets go of its children.
     m_dlgComPort.setParent(this, m_dlgComPort.windowFlags());
     auto onClick = [this](int id, auto handler) {
@@ -60,8 +134,9 @@ bool CSettingsDlg::OnInitDialog()
 
 void CSettingsDlg::OnOK()
 {
-    UpdateData(true);
-    accept();
+    if (UpdateData(true)) {
+        accept();
+    }
 }
 
 void CSettingsDlg::OnComPortSettings()
@@ -77,22 +152,71 @@ void CSettingsDlg::OnAbout()
     about.DoModal();
 }
 
-void CSettingsDlg::UpdateData(bool saveAndValidate)
+std::optional<nmea::FixedPosition> CSettingsDlg::FixedPosition() const
 {
-    if (saveAndValidate) {
-        m_nOutput = -1;
-        for (int i = 0; i < static_cast<int>(std::size(kOutputButtons)); ++i) {
-            if (static_cast<QRadioButton*>(GetDlgItem(kOutputButtons[i]))->isChecked()) {
-                m_nOutput = i;
-            }
+    return nmea::ParseFixedPosition(m_strLatitude, m_strLongitude, m_strHeight).position;
+}
+
+QString CSettingsDlg::FixedPositionMessage(int id)
+{
+    for (const PositionField& field : kPositionFields) {
+        if (field.id == id) {
+            return QStringLiteral("Please enter a number between %1 and %2 for %3, or leave all three "
+                                  "fields of the fixed position empty.")
+                .arg(field.lowest)
+                .arg(field.highest)
+                .arg(QString::fromUtf8(field.label));
         }
-        return;
     }
+    return {};
+}
+
+bool CSettingsDlg::UpdateData(bool saveAndValidate)
+{
+    auto* intervals = static_cast<QComboBox*>(GetDlgItem(IDC_GGA_INTERVAL));
+    DataExchange exchange(this, saveAndValidate);
+    QString texts[3];
+    for (int i = 0; i < 3; ++i) {
+        texts[i] = this->*kPositionFields[i].text;
+        exchange.Text(static_cast<QLineEdit*>(GetDlgItem(kPositionFields[i].id)), texts[i],
+                      kPositionTextLimit);
+    }
+    if (!saveAndValidate) {
+        // An interval that the list does not offer shows no entry, and stays until one is chosen.
+        intervals->setCurrentIndex(GgaIntervalIndex(m_nGgaInterval));
+        for (int i = 0; i < static_cast<int>(std::size(kOutputButtons)); ++i) {
+            auto* button = static_cast<QRadioButton*>(GetDlgItem(kOutputButtons[i]));
+            // An exclusive group keeps one button checked; "no choice" has to clear them all.
+            button->setAutoExclusive(false);
+            button->setChecked(i == m_nOutput);
+            button->setAutoExclusive(true);
+        }
+        return true;
+    }
+    if (exchange.Failed()) {
+        return false;
+    }
+    // Checked before anything is taken over, so that a refused OK changes nothing.
+    if (const PositionField* invalid = FirstInvalidField(texts)) {
+        auto* edit = static_cast<QLineEdit*>(GetDlgItem(invalid->id));
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Corvane"), FixedPositionMessage(invalid->id),
+                        QMessageBox::Ok, this);
+        box.exec();
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        this->*kPositionFields[i].text = texts[i];
+    }
+    if (const int index = intervals->currentIndex(); index >= 0) {
+        m_nGgaInterval = kGgaIntervals[index].seconds;
+    }
+    m_nOutput = -1;
     for (int i = 0; i < static_cast<int>(std::size(kOutputButtons)); ++i) {
-        auto* button = static_cast<QRadioButton*>(GetDlgItem(kOutputButtons[i]));
-        // An exclusive group keeps one button checked; "no choice" has to clear them all.
-        button->setAutoExclusive(false);
-        button->setChecked(i == m_nOutput);
-        button->setAutoExclusive(true);
+        if (static_cast<QRadioButton*>(GetDlgItem(kOutputButtons[i]))->isChecked()) {
+            m_nOutput = i;
+        }
     }
+    return true;
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "nmea/FixedPosition.h"
 #include "ui/CComPortDlg.h"
+#include "ui/GgaIntervals.h"
 
 #include <QDialog>
 #include <QHash>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace ui {
 
@@ -17,13 +21,18 @@ enum SettingsControl : int
     IDC_OUTPUT_NONE = 1009,
     IDC_COMPORT_SETTINGS = 1010,
     IDC_ABOUT = 1042,
+    IDC_GGA_INTERVAL = 1101,
+    IDC_FIXED_LATITUDE = 1102,
+    IDC_FIXED_LONGITUDE = 1103,
+    IDC_FIXED_HEIGHT = 1104,
 };
 
 } // namespace ui
 
-// The output settings: where the stream goes, and the serial settings behind them, with the way
-// to the About box. The object lives as long as the controller; each showing starts from what it
-// holds, OK keeps the output chosen, Cancel the one before.
+// The output settings: where the stream goes, and the serial settings behind them, how often the
+// position goes to the caster and the fixed position sent for the receiver's, with the way to the
+// About box. The object lives as long as the controller; each showing starts from what it holds,
+// OK keeps what was chosen and typed, Cancel what was there before.
 class CSettingsDlg : public QDialog
 {
 public:
@@ -33,19 +42,32 @@ public:
     // Runs the dialog modally: OnInitDialog(), then the modal loop. Gives QDialog::Accepted on OK.
     int DoModal();
 
-    // Shows m_nOutput in the radio group.
+    // Shows the members in the controls.
     bool OnInitDialog();
+    // Closes the dialog only with a fixed position that is none or valid.
     void OnOK();
     // The COM-Port Settings dialog; its OK keeps the serial settings however this dialog ends.
     void OnComPortSettings();
     // A new About box for each showing.
     void OnAbout();
 
-    // Shows m_nOutput (false), or takes the radio choice into it (true).
-    void UpdateData(bool saveAndValidate);
+    // Shows the members (false), or takes the controls into them (true): then all or nothing, and
+    // false when a check failed, whose message was shown.
+    bool UpdateData(bool saveAndValidate);
     QWidget* GetDlgItem(int id) const { return m_controls.value(id); }
 
-    int32_t m_nOutput = -1; // 0 serial port, 1 none, -1 no choice yet
+    // The fixed position that the members hold: none when the three texts are empty or invalid.
+    std::optional<nmea::FixedPosition> FixedPosition() const;
+
+    // The message of an OK refused for a fixed position field that does not hold a number in range.
+    static QString FixedPositionMessage(int id);
+
+    int32_t m_nOutput = -1;                           // 0 serial port, 1 none, -1 no choice yet
+    int32_t m_nGgaInterval = ui::kDefaultGgaInterval; // seconds between positions sent, 0 for once
+    // The fixed position as typed, in decimal degrees and metres; all three empty for none.
+    QString m_strLatitude;
+    QString m_strLongitude;
+    QString m_strHeight;
     CComPortDlg m_dlgComPort;
     // Called after each OK of the COM-Port Settings dialog, while this dialog stays open: the serial
     // settings are the program's from then on.

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,14 @@ TEST_P(ConfirmedInADialogTest, FileHoldsWhatOkConfirmedAndNothingElse)
     EXPECT_EQ(Stored(), expected);
 }
 
+void TypePosition(const CSettingsDlg& settings, const char* latitude, const char* longitude,
+                  const char* height)
+{
+    Type(qobject_cast<QLineEdit*>(settings.GetDlgItem(ui::IDC_FIXED_LATITUDE)), latitude);
+    Type(qobject_cast<QLineEdit*>(settings.GetDlgItem(ui::IDC_FIXED_LONGITUDE)), longitude);
+    Type(qobject_cast<QLineEdit*>(settings.GetDlgItem(ui::IDC_FIXED_HEIGHT)), height);
+}
+
 void SetBaudRate(CComPortDlg& comPort, const char* text)
 {
     comPort.Combo(ui::IDC_BAUDRATE)->setCurrentIndex(comPort.Combo(ui::IDC_BAUDRATE)->findText(text));
@@ -197,6 +206,47 @@ const DialogCase kDialogCases[] = {
      [](const QString&) {
          test::OnNextModal<CSettingsDlg>([](CSettingsDlg& settings) {
              Click(settings, ui::IDC_OUTPUT_COMPORT);
+             Click(settings, ui::IDCANCEL);
+         });
+     },
+     nullptr},
+    {"SettingsOkWithAnotherInterval", ui::IDC_SETTINGS,
+     [](const QString&) {
+         test::OnNextModal<CSettingsDlg>([](CSettingsDlg& settings) {
+             qobject_cast<QComboBox*>(settings.GetDlgItem(ui::IDC_GGA_INTERVAL))->setCurrentIndex(0);
+             Click(settings, ui::IDOK);
+         });
+     },
+     [](SettingsValues& v) { v.ggaInterval = 0; }},
+    {"SettingsOkWithAFixedPosition", ui::IDC_SETTINGS,
+     [](const QString&) {
+         test::OnNextModal<CSettingsDlg>([](CSettingsDlg& settings) {
+             TypePosition(settings, "47.3769", "-8.5417", "408.5");
+             Click(settings, ui::IDOK);
+         });
+     },
+     [](SettingsValues& v) {
+         v.fixedLatitude = QStringLiteral("47.3769");
+         v.fixedLongitude = QStringLiteral("-8.5417");
+         v.fixedHeight = QStringLiteral("408.5");
+     }},
+    {"SettingsEscapeAfterAPosition", ui::IDC_SETTINGS,
+     [](const QString&) {
+         test::OnNextModal<CSettingsDlg>([](CSettingsDlg& settings) {
+             TypePosition(settings, "47.3769", "-8.5417", "408.5");
+             QTest::keyClick(&settings, Qt::Key_Escape);
+         });
+     },
+     nullptr},
+    // A refused OK writes nothing either, also when a valid choice came with it.
+    {"SettingsOkRefusedThenCancel", ui::IDC_SETTINGS,
+     [](const QString&) {
+         test::OnNextModal<CSettingsDlg>([](CSettingsDlg& settings) {
+             qobject_cast<QComboBox*>(settings.GetDlgItem(ui::IDC_GGA_INTERVAL))->setCurrentIndex(4);
+             TypePosition(settings, "47.3769", "", "");
+             test::OnNextModal<QMessageBox>([](QMessageBox& box) { box.accept(); });
+             Click(settings, ui::IDOK);
+             EXPECT_TRUE(settings.isVisible());
              Click(settings, ui::IDCANCEL);
          });
      },

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-// Lets GoogleTest show the twelve values by name in its failure messages.
+// Lets GoogleTest show the values by name in its failure messages.
 inline void PrintTo(const SettingsValues& v, std::ostream* out)
 {
     const auto q = [](const QString& text) { return '"' + text.toStdString() + '"'; };
@@ -12,5 +12,7 @@ inline void PrintTo(const SettingsValues& v, std::ostream* out)
          << v.attempts << ", seconds " << v.seconds << ", output " << v.output << ", port " << q(v.portText)
          << ", baud " << q(v.baudText) << ", dataBits " << q(v.dataBitsText) << ", parity " << q(v.parityText)
          << ", stopBits " << q(v.stopBitsText) << ", mountPoint " << q(v.mountPoint) << ", network "
-         << q(v.network) << ", unreadCredential " << v.unreadCredential.size() << " bytes}";
+         << q(v.network) << ", ggaInterval " << v.ggaInterval << ", fixed " << q(v.fixedLatitude) << ' '
+         << q(v.fixedLongitude) << ' ' << q(v.fixedHeight) << ", unreadCredential "
+         << v.unreadCredential.size() << " bytes}";
 }

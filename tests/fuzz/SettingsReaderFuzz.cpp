@@ -1,5 +1,8 @@
 #include "SettingsReaderFuzz.h"
 
+#include "nmea/FixedPosition.h"
+#include "ui/GgaIntervals.h"
+
 #include <algorithm>
 
 SettingsRoundTrip FuzzSettingsReader(QByteArrayView bytes, const platform::CredentialStore& credentials)
@@ -8,6 +11,15 @@ SettingsRoundTrip FuzzSettingsReader(QByteArrayView bytes, const platform::Crede
     // A sealed value that no key here opens is the input's fault, not the reader's.
     static_cast<void>(
         ParseSettings(bytes.first(std::min(bytes.size(), kSettingsSizeLimit)), trip.read, credentials));
+    // Whatever the file says, the run is given an interval that the dialog offers and a fixed
+    // position that is none or valid.
+    if (ui::GgaIntervalIndex(trip.read.ggaInterval) < 0) {
+        trip.problems << QStringLiteral("an interval that is not offered was read");
+    }
+    if (!nmea::ParseFixedPosition(trip.read.fixedLatitude, trip.read.fixedLongitude, trip.read.fixedHeight)
+             .valid) {
+        trip.problems << QStringLiteral("a fixed position that is not one was read");
+    }
     // A carriage return is the only line end that a value read can hold (a CRLF file gives one to
     // every value); the writer drops it from the texts it writes in the clear.
     trip.kept = trip.read;

@@ -13,7 +13,9 @@ struct SettingsRoundTrip
     SettingsValues read;
     SettingsValues kept; // what the writer keeps of `read`: texts and unread credential without CRs
     SettingsValues readBack;
-    QStringList problems; // what the writer and the second read said; the first read may say anything
+    // What the writer and the second read said, and a position setting read that the run cannot
+    // use; the first read may say anything else
+    QStringList problems;
 };
 
 // The one entry point of the settings reader for the replay test and the coverage-guided fuzzer.
