@@ -16,13 +16,13 @@ namespace {
 
 using K = ControlKind;
 
-constexpr DialogSpec kStreamDialog{"Stream", 250, 262};
+constexpr DialogSpec kStreamDialog{"Stream", 290, 262};
 
 // clang-format off
 constexpr ControlSpec kControls[] = {
-    {-1,       K::LeftText,          "Message types:",   7,   7, 236,  10},
-    {-1,       K::LeftText,          "Details:",          7, 112, 236,  10},
-    {IDCANCEL, K::DefaultPushButton, "Close",           186, 241,  57,  14},
+    {-1,       K::LeftText,          "Message types:",   7,   7, 276,  10},
+    {-1,       K::LeftText,          "Details:",          7, 112, 276,  10},
+    {IDCANCEL, K::DefaultPushButton, "Close",           226, 241,  57,  14},
 };
 // clang-format on
 
@@ -36,8 +36,8 @@ struct TableSpec
     int height;
 };
 
-constexpr TableSpec kTypesTable{IDC_MESSAGE_TYPES, "Message types", 7, 18, 236, 90};
-constexpr TableSpec kDetailsTable{IDC_STREAM_DETAILS, "Details", 7, 123, 236, 112};
+constexpr TableSpec kTypesTable{IDC_MESSAGE_TYPES, "Message types", 7, 18, 276, 90};
+constexpr TableSpec kDetailsTable{IDC_STREAM_DETAILS, "Details", 7, 123, 276, 112};
 
 QTableWidget* MakeTable(QDialog* dialog, const TableSpec& spec, const QStringList& headers)
 {
@@ -46,6 +46,7 @@ QTableWidget* MakeTable(QDialog* dialog, const TableSpec& spec, const QStringLis
     table->setAccessibleName(QString::fromUtf8(spec.name));
     table->setHorizontalHeaderLabels(headers);
     table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -96,10 +97,10 @@ CStreamDlg::CStreamDlg(SnapshotSource snapshot, QWidget* parent)
             &QDialog::reject);
 
     const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    for (const auto& [column, ems] : {std::pair{0, 4}, {1, 9}, {2, 4}, {3, 5}}) {
+    for (const auto& [column, ems] : {std::pair{0, 4}, {1, 11}, {2, 5}, {3, 7}}) {
         m_types->setColumnWidth(column, ems * em);
     }
-    m_details->setColumnWidth(0, 13 * em);
+    m_details->setColumnWidth(0, 15 * em);
 
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &CStreamDlg::Refresh);

@@ -98,9 +98,9 @@ void HealthLineView::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);
     QPainter painter(this);
     const QRect rect = contentsRect();
-    const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, rect.width());
-    style()->drawItemText(&painter, rect, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), shown,
-                          foregroundRole());
+    // The line wraps where the window is too narrow for it; its tooltip holds it whole.
+    style()->drawItemText(&painter, rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, palette(),
+                          isEnabled(), m_text, foregroundRole());
     if (hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);

@@ -7,10 +7,10 @@
 
 namespace ui {
 
-// The main window's line of the run's health. It reads like a static text, but Tab reaches it and
-// a click, Enter or Space activates it. A screen reader sees a button named by the line; it is
-// told of a new name only when the receiver's state changes (a fix quality, a silent receiver), so
-// that it speaks then and not at every second's new figures.
+// The main window's line of the run's health, wrapped onto a second row where it is long. It reads like a
+// static text, but Tab reaches it and a click, Enter or Space activates it. A screen reader sees a button
+// named by the line; it is told of a new name only when the receiver's state changes (a fix quality, a silent
+// receiver), so that it speaks then and not at every second's new figures.
 class HealthLineView : public QFrame
 {
     Q_OBJECT
