@@ -10,6 +10,7 @@
 #include <QTableWidget>
 
 #include <span>
+#include <utility>
 
 namespace ui {
 namespace {
