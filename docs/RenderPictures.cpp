@@ -2,6 +2,7 @@
 // directory given, as a user sees them with the sample table: `cmake --build --preset default
 // --target pictures` writes them beside this file.
 
+#include "SampleHealth.h"
 #include "SampleSourceTable.h"
 #include "TempProgramDir.h"
 #include "app/CClientDlg.h"
@@ -11,6 +12,8 @@
 #include "ui/CComPortDlg.h"
 #include "ui/CSettingsDlg.h"
 #include "ui/CSourceTableDlg.h"
+#include "ui/CStreamDlg.h"
+#include "ui/HealthLineView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,7 +66,13 @@ int main(int argc, char** argv)
     CClientDlg window;
     window.OnInitDialog();
     window.ReadCachedTable();
+    // The health line as a run a few minutes in shows it.
+    const health::HealthSnapshot run = test::SampleHealth();
+    window.m_healthLine->Show(run);
     saved &= Save(window, directory, QStringLiteral("main-window"));
+
+    CStreamDlg stream([&run] { return run; }, &window);
+    saved &= Save(stream, directory, QStringLiteral("stream"));
 
     CBroadcasterDlg& broadcaster = window.m_dlgBroadcaster;
     broadcaster.m_strUserPassword = QStringLiteral("rover:password");

@@ -11,6 +11,8 @@
 #include "platform/ProgramPaths.h"
 #include "platform/WritableFile.h"
 #include "sourcetable/StreamLabels.h"
+#include "ui/CStreamDlg.h"
+#include "ui/HealthLineView.h"
 #include "ui/MainWindowTemplate.h"
 #include "ui/ProgramIcon.h"
 #include "ui/StatusLine.h"
@@ -34,6 +36,7 @@ namespace {
 
 const QString kIdleStatus = QStringLiteral("Adjust Settings or press START.");
 constexpr auto kReconnectTick = 1000ms;
+constexpr auto kHealthTick = 1000ms;
 constexpr int kProgressRange = 5000;
 // In the order in which a run disables them and a stop enables them again.
 constexpr int kDisableOrder[] = {ui::IDC_NETWORK, ui::IDC_STREAM,      ui::IDC_SOURCETABLE,
@@ -69,6 +72,7 @@ bool CClientDlg::OnInitDialog()
 {
     m_controls = ui::BuildMainWindow(this);
     BindControls();
+    BindHealthLine();
     ConnectMessageMap();
     UpdateData(false);
 
@@ -384,6 +388,7 @@ void CClientDlg::EndRun()
 {
     m_runControl.End();
     m_timer.Kill();
+    ClearHealthLine();
     ResetReconnectCounters();
     CloseSocketAndPort();
     ResetCounters();
@@ -467,6 +472,7 @@ void CClientDlg::OnTimer(int)
 void CClientDlg::OnRefreshView()
 {
     UpdateData(false);
+    RefreshHealthLine();
 }
 
 void CClientDlg::OnUpdateProgress()
@@ -551,4 +557,45 @@ void CClientDlg::timerEvent(QTimerEvent* event)
         OnTimer(event->timerId());
     }
     QDialog::timerEvent(event);
+}
+
+void CClientDlg::BindHealthLine()
+{
+    m_healthLine = static_cast<ui::HealthLineView*>(GetDlgItem(ui::IDC_HEALTH));
+    connect(m_healthLine, &ui::HealthLineView::activated, this, &CClientDlg::OnHealthLine);
+    m_healthTimer.setInterval(kHealthTick);
+    connect(&m_healthTimer, &QTimer::timeout, this, &CClientDlg::RefreshHealthLine);
+}
+
+void CClientDlg::RefreshHealthLine()
+{
+    const health::HealthSnapshot snapshot = m_health.Snapshot(std::chrono::steady_clock::now());
+    if (!snapshot.running) {
+        ClearHealthLine();
+        return;
+    }
+    m_healthLine->Show(snapshot);
+    if (!m_healthTimer.isActive()) {
+        m_healthTimer.start();
+    }
+}
+
+void CClientDlg::ClearHealthLine()
+{
+    m_healthTimer.stop();
+    if (m_healthLine) {
+        m_healthLine->Clear();
+    }
+}
+
+void CClientDlg::OnHealthLine()
+{
+    if (!m_dlgStream) {
+        m_dlgStream = std::make_unique<CStreamDlg>(
+            [this] { return m_health.Snapshot(std::chrono::steady_clock::now()); }, this);
+        m_dlgStream->setWindowIcon(m_hIcon);
+    }
+    m_dlgStream->show();
+    m_dlgStream->raise();
+    m_dlgStream->activateWindow();
 }

@@ -15,13 +15,19 @@
 #include <QHash>
 #include <QIcon>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+class CStreamDlg;
 class QComboBox;
 class QProgressBar;
+namespace ui {
+class HealthLineView;
+}
 
 // The main window and the main controller: it owns all state of the program, and its handlers,
 // all on the window thread, prepare and start a run, stop it and drive the reconnect countdown.
@@ -53,6 +59,8 @@ public:
     void OnLoadSourceTable();
     void OnStreamSelChange();
     void OnNetworkSelChange();
+    // Activating the health line opens the Stream dialog beside the window.
+    void OnHealthLine();
 
     bool FillNetworkList(const QString& keep);
     void FillStreamList(const QString& filter, const QString& previousMountPoint);
@@ -99,6 +107,8 @@ public:
     QProgressBar* m_progress = nullptr;
     QComboBox* m_cbNetwork = nullptr;
     QComboBox* m_cbStream = nullptr;
+    ui::HealthLineView* m_healthLine = nullptr;
+    std::unique_ptr<CStreamDlg> m_dlgStream; // made when first opened
     QIcon m_hIcon;
     QString m_strHost;
     CSettingsDlg m_dlgSettings;
@@ -149,6 +159,13 @@ private:
     // Sets the mount point of a stream of the table, with its bytes; null is "Update source table".
     void SetMountPoint(const StreamRecord* stream);
 
+    // The health line shows m_health once a second while a stream runs, and on each refresh of
+    // the view; it starts its timer when a refresh finds a stream running.
+    void BindHealthLine();
+    void RefreshHealthLine();
+    void ClearHealthLine();
+
     QHash<int, QWidget*> m_controls;
     platform::WindowTimer m_timer{this};
+    QTimer m_healthTimer;
 };

@@ -1,15 +1,135 @@
 #include "health/HealthLine.h"
 
+#include "nmea/GgaSentence.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace health {
 
-QString HealthLineText(const HealthSnapshot&)
+namespace {
+
+const QString kSeparator = QStringLiteral(" · ");
+
+// A fix or a byte older than this is no longer news: the line says how long it has been quiet.
+constexpr double kQuietAfterSeconds = 5;
+
+int WholeSeconds(double seconds)
 {
+    return static_cast<int>(std::floor(seconds));
+}
+
+bool ReceiverQuiet(const HealthSnapshot& snapshot)
+{
+    return snapshot.fixAgeSeconds && *snapshot.fixAgeSeconds > kQuietAfterSeconds;
+}
+
+QStringList ReceiverParts(const HealthSnapshot& snapshot)
+{
+    const QString state = ReceiverText(snapshot);
+    if (state.isEmpty()) {
+        return {};
+    }
+    if (snapshot.fixedPosition || !snapshot.fix) {
+        return {state};
+    }
+    if (ReceiverQuiet(snapshot)) {
+        return {QStringLiteral("%1 for %2 s").arg(state).arg(WholeSeconds(*snapshot.fixAgeSeconds))};
+    }
+    QStringList parts{state};
+    if (snapshot.fix->satellites) {
+        parts.append(QStringLiteral("%1 sats").arg(*snapshot.fix->satellites));
+    }
+    if (snapshot.fix->correctionAge) {
+        parts.append(QStringLiteral("age %1 s").arg(*snapshot.fix->correctionAge, 0, 'f', 1));
+    }
+    return parts;
+}
+
+QStringList StreamParts(const HealthSnapshot& snapshot)
+{
+    QStringList parts{RateText(snapshot.bytesPerSecond)};
+    switch (snapshot.format) {
+    case rtcm::StreamFormat::Rtcm3:
+        if (snapshot.station) {
+            QString base = QStringLiteral("base %1").arg(snapshot.station->id);
+            if (snapshot.baselineMetres) {
+                base += QStringLiteral(" at ") + DistanceText(*snapshot.baselineMetres);
+            }
+            parts.append(base);
+        } else {
+            parts.append(QStringLiteral("RTCM 3"));
+        }
+        // Without a station there is little else to judge the stream by, so even none are named.
+        if (!snapshot.station || snapshot.badFrames > 0) {
+            parts.append(QStringLiteral("%1 bad frames").arg(snapshot.badFrames));
+        }
+        break;
+    case rtcm::StreamFormat::NotRtcm3:
+        parts.append(QStringLiteral("not RTCM 3"));
+        break;
+    case rtcm::StreamFormat::Unknown:
+        break;
+    }
+    if (snapshot.outpaced) {
+        parts.append(QStringLiteral("the stream outpaces the relay"));
+    }
+    if (snapshot.lastByteAgoSeconds && *snapshot.lastByteAgoSeconds > kQuietAfterSeconds) {
+        parts.append(QStringLiteral("no bytes for %1 s").arg(WholeSeconds(*snapshot.lastByteAgoSeconds)));
+    }
+    if (snapshot.needsPosition && snapshot.positionWithheld) {
+        parts.append(QStringLiteral("old position not resent"));
+    }
+    return parts;
+}
+
+} // namespace
+
+QString HealthLineText(const HealthSnapshot& snapshot)
+{
+    if (!snapshot.running) {
+        return {};
+    }
+    return (ReceiverParts(snapshot) + StreamParts(snapshot)).join(kSeparator);
+}
+
+QString ReceiverText(const HealthSnapshot& snapshot)
+{
+    if (!snapshot.running) {
+        return {};
+    }
+    if (snapshot.fixedPosition) {
+        return QStringLiteral("fixed position");
+    }
+    if (snapshot.fix) {
+        return ReceiverQuiet(snapshot) ? QStringLiteral("receiver quiet")
+                                       : nmea::FixQualityText(snapshot.fix->quality);
+    }
+    if (snapshot.receiverExpected) {
+        return QStringLiteral("no position from the receiver");
+    }
     return {};
 }
 
-QString ReceiverText(const HealthSnapshot&)
+QString RateText(double bytesPerSecond)
 {
-    return {};
+    const double rounded = std::round(bytesPerSecond);
+    if (rounded < 1000) {
+        return QStringLiteral("%1 B/s").arg(static_cast<int64_t>(std::max(0.0, rounded)));
+    }
+    return QStringLiteral("%1 kB/s").arg(bytesPerSecond / 1000, 0, 'f', 1);
+}
+
+QString DistanceText(double metres)
+{
+    const double rounded = std::round(metres);
+    if (rounded < 1000) {
+        return QStringLiteral("%1 m").arg(static_cast<int64_t>(std::max(0.0, rounded)));
+    }
+    return QStringLiteral("%1 km").arg(metres / 1000, 0, 'f', 1);
 }
 
 } // namespace health

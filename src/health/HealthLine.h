@@ -11,8 +11,15 @@ namespace health {
 // "no position from the receiver · 1.2 kB/s · RTCM 3 · 0 bad frames". Empty while no stream runs.
 QString HealthLineText(const HealthSnapshot& snapshot);
 
-// The receiver's part alone ("RTK fixed", "no position from the receiver", "fixed position", ...),
-// whose change the line announces.
+// The receiver's state alone, with which the line begins: "fixed position", the fix quality
+// ("RTK fixed", "RTK float", ...), "receiver quiet" (its fix is older than five seconds; the line
+// adds for how long), "no position from the receiver", or empty (no receiver on the output). The
+// line announces its change, so it holds nothing that changes every second.
 QString ReceiverText(const HealthSnapshot& snapshot);
+
+// "850 B/s", "1.2 kB/s".
+QString RateText(double bytesPerSecond);
+// "850 m" below a kilometre, else "12.3 km".
+QString DistanceText(double metres);
 
 } // namespace health

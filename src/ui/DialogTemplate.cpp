@@ -2,6 +2,7 @@
 
 #include "platform/DialogUnits.h"
 #include "ui/CStaticLink.h"
+#include "ui/HealthLineView.h"
 #include "ui/ProgramIcon.h"
 #include "ui/StatusLine.h"
 
@@ -59,6 +60,8 @@ QWidget* MakeControl(const ControlSpec& spec, QDialog* dialog, const platform::D
         line->SetStatus(text);
         return line;
     }
+    case ControlKind::HealthLine:
+        return new HealthLineView(dialog);
     case ControlKind::LeftText:
     case ControlKind::RightText: {
         auto* label = new QLabel(dialog);

@@ -26,6 +26,7 @@ enum class ControlKind
     Link,              // a CStaticLink: underlined, and reports a click; below the other texts
     LeftText,          // static text, left-aligned, wrapped at word boundaries
     StatusLine,        // one line of status text, left-aligned, with a sunken edge: a ui::StatusLine
+    HealthLine,        // the run's health, a line that opens its details: a ui::HealthLineView
     RightText,         // static text, right-aligned
     DropDownCombo,     // editable drop-down pick list; its height includes the opened list
     ProgressBar,

@@ -14,7 +14,7 @@ namespace {
 
 using K = ControlKind;
 
-constexpr DialogSpec kMainWindow{"Corvane", 159, 165};
+constexpr DialogSpec kMainWindow{"Corvane", 159, 187};
 
 // clang-format off
 constexpr ControlSpec kControls[] = {
@@ -31,6 +31,7 @@ constexpr ControlSpec kControls[] = {
     {-1,              K::LeftText,       "Select Network:",          7,  93, 145,  10},
     {IDC_BYTES,       K::RightText,      "0",                      106,  58,  46,   8},
     {IDC_PROGRESS,    K::ProgressBar,    "Progress1",                7,  82, 145,   8},
+    {IDC_HEALTH,      K::HealthLine,     nullptr,                    7, 161, 145,  19},
 };
 
 constexpr FieldLabel kLabels[] = {

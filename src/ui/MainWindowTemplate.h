@@ -20,6 +20,7 @@ enum MainWindowControl : int
     IDC_STATUS = 1015,
     IDC_BYTES = 1016,
     IDC_PROGRESS = 1021,
+    IDC_HEALTH = 1105,
 };
 
 // Builds the main window's controls on `dialog` and gives them by id; the pick lists hold the

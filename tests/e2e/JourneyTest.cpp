@@ -454,4 +454,51 @@ TEST_F(JourneyTest, ClosedWithOkStartsAgainWithEverySettingKept)
         << requests.front().toStdString();
 }
 
+// Every name in `object` and below it, in the order a screen reader walks them.
+void Names(const test::AccessibleObject& object, QStringList& names)
+{
+    names.append(object.role + QLatin1String(": ") + object.name);
+    for (const test::AccessibleObject& child : object.children) {
+        Names(child, names);
+    }
+}
+
+// The user tabs to the health line below the status line and presses Space: the Stream dialog
+// opens beside the window, and a screen reader reads its two tables, the details by field and
+// value, and its Close button; Escape closes it.
+TEST_F(JourneyTest, HealthLineOpensTheStreamDialogForTheScreenReader)
+{
+    Serve({});
+    EarlierSession("");
+    StartProgram();
+    WaitForTheLists();
+
+    // Seven Tabs from Broadcaster pass the buttons and both lists and reach the line.
+    ASSERT_TRUE(m_driver.Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"}));
+    QStringList names;
+    test::WaitFor(
+        [&] {
+            names.clear();
+            if (const std::optional<test::AccessibleObject> dialog =
+                    m_reader.Window(QStringLiteral("Stream"))) {
+                Names(*dialog, names);
+            }
+            return names.contains(QStringLiteral("cell: Stream format"));
+        },
+        kScreenLimit);
+    EXPECT_THAT(names, Contains(QStringLiteral("table: Message types")));
+    EXPECT_THAT(names, Contains(QStringLiteral("table: Details")));
+    EXPECT_THAT(names, Contains(QStringLiteral("cell: Stream format")));
+    EXPECT_THAT(names, Contains(QStringLiteral("cell: not known yet")));
+    EXPECT_THAT(names, Contains(QStringLiteral("cell: Position sent to the caster")));
+    EXPECT_THAT(names, Contains(QStringLiteral("push button: Close")));
+
+    ASSERT_TRUE(m_driver.Focus(QStringLiteral("Stream")));
+    ASSERT_TRUE(m_driver.Keys({"Escape"}));
+    EXPECT_TRUE(
+        test::WaitFor([&] { return !m_reader.Window(QStringLiteral("Stream")).has_value(); }, kScreenLimit));
+    // The window is still there.
+    EXPECT_TRUE(m_reader.Window(QStringLiteral("Corvane")).has_value());
+}
+
 } // namespace

@@ -93,6 +93,7 @@ ScreenReader::ScreenReader()
 
 ScreenReader::~ScreenReader()
 {
+    EndProcess(m_listener);
     // The launcher ends the accessibility bus it started, and with it the registry.
     EndProcess(m_launcher);
     EndProcess(m_sessionBus);
@@ -121,6 +122,28 @@ std::optional<AccessibleObject> ScreenReader::Window(const QString& title) const
         return std::nullopt;
     }
     return FromJson(json.object());
+}
+
+bool ScreenReader::Listen()
+{
+    if (!m_ready) {
+        return false;
+    }
+    const QString ready = StartServer(m_listener, QStringLiteral(CORVANE_READ_WINDOW_SCRIPT),
+                                      {m_sessionAddress, QStringLiteral("--listen")});
+    return ready == QLatin1String("listening");
+}
+
+std::vector<AccessibleObject> ScreenReader::Announcements()
+{
+    m_listener.waitForReadyRead(0);
+    while (m_listener.canReadLine()) {
+        const QJsonDocument json = QJsonDocument::fromJson(m_listener.readLine());
+        if (json.isObject()) {
+            m_announcements.push_back(FromJson(json.object()));
+        }
+    }
+    return m_announcements;
 }
 
 } // namespace test

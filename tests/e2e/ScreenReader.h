@@ -41,10 +41,20 @@ public:
     // The program's shown window of this title as it stands now; none while there is none.
     std::optional<AccessibleObject> Window(const QString& title) const;
 
+    // Starts hearing what the programs announce, as a screen reader that is told of every changed
+    // name; false when the listener did not come up. The programs learn of it as they would of a
+    // screen reader started after them.
+    bool Listen();
+    // Each object whose changed name was announced since Listen(), its role and its name as read
+    // when the announcement came; in their order.
+    std::vector<AccessibleObject> Announcements();
+
 private:
     QTemporaryDir m_runtime;
     QProcess m_sessionBus;
     QProcess m_launcher;
+    QProcess m_listener;
+    std::vector<AccessibleObject> m_announcements;
     QString m_sessionAddress;
     bool m_ready = false;
 };

@@ -1,0 +1,156 @@
+#include "health/StreamDetails.h"
+
+#include "health/HealthLine.h"
+#include "nmea/GgaSentence.h"
+#include "rtcm/MessageTypes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace health {
+
+namespace {
+
+QString Degrees(double degrees, char positive, char negative)
+{
+    return QStringLiteral("%1° %2")
+        .arg(std::abs(degrees), 0, 'f', 7)
+        .arg(QLatin1Char(degrees < 0 ? negative : positive));
+}
+
+QString Metres(double metres)
+{
+    return QStringLiteral("%1 m").arg(metres, 0, 'f', 3);
+}
+
+QString FormatText(rtcm::StreamFormat format)
+{
+    switch (format) {
+    case rtcm::StreamFormat::Rtcm3:
+        return QStringLiteral("RTCM 3");
+    case rtcm::StreamFormat::NotRtcm3:
+        return QStringLiteral("not RTCM 3");
+    case rtcm::StreamFormat::Unknown:
+        break;
+    }
+    return QStringLiteral("not known yet");
+}
+
+void AddStream(const HealthSnapshot& s, std::vector<DetailRow>& rows)
+{
+    rows.push_back({QStringLiteral("Stream format"), FormatText(s.format)});
+    rows.push_back({QStringLiteral("Rate"),
+                    QStringLiteral("%1 (%2 bytes in all)").arg(RateText(s.bytesPerSecond)).arg(s.bytes)});
+    rows.push_back({QStringLiteral("Last byte"),
+                    s.lastByteAgoSeconds ? AgoText(*s.lastByteAgoSeconds) : QStringLiteral("none yet")});
+    if (s.format != rtcm::StreamFormat::NotRtcm3) {
+        rows.push_back({QStringLiteral("Good frames"), QString::number(s.goodFrames)});
+        rows.push_back({QStringLiteral("Bad frames"), QString::number(s.badFrames)});
+        rows.push_back({QStringLiteral("Bytes outside frames"), QString::number(s.bytesOutsideFrames)});
+    }
+}
+
+void AddStation(const HealthSnapshot& s, std::vector<DetailRow>& rows)
+{
+    if (!s.station) {
+        rows.push_back({QStringLiteral("Reference station"), QStringLiteral("none in the stream yet")});
+        return;
+    }
+    rows.push_back({QStringLiteral("Reference station"),
+                    QStringLiteral("%1 (message %2)").arg(s.station->id).arg(s.station->messageType)});
+    if (s.stationGeodetic) {
+        rows.push_back({QStringLiteral("Station latitude"), Degrees(s.stationGeodetic->latitude, 'N', 'S')});
+        rows.push_back(
+            {QStringLiteral("Station longitude"), Degrees(s.stationGeodetic->longitude, 'E', 'W')});
+        rows.push_back({QStringLiteral("Station height"), Metres(s.stationGeodetic->height)});
+    }
+    if (s.station->antennaHeight) {
+        rows.push_back({QStringLiteral("Antenna height"), Metres(*s.station->antennaHeight)});
+    }
+    rows.push_back({QStringLiteral("Baseline"), s.baselineMetres
+                                                    ? DistanceText(*s.baselineMetres)
+                                                    : QStringLiteral("no position to measure from")});
+}
+
+void AddReceiver(const HealthSnapshot& s, std::vector<DetailRow>& rows)
+{
+    if (s.fixedPosition) {
+        rows.push_back({QStringLiteral("Receiver"), QStringLiteral("fixed position")});
+        rows.push_back({QStringLiteral("Latitude"), Degrees(s.fixedPosition->latitude, 'N', 'S')});
+        rows.push_back({QStringLiteral("Longitude"), Degrees(s.fixedPosition->longitude, 'E', 'W')});
+        rows.push_back({QStringLiteral("Height"), Metres(s.fixedPosition->height)});
+        return;
+    }
+    if (!s.fix) {
+        rows.push_back({QStringLiteral("Receiver"), s.receiverExpected
+                                                        ? QStringLiteral("no position from the receiver")
+                                                        : QStringLiteral("none on the output")});
+    } else {
+        const nmea::GgaFix& fix = *s.fix;
+        const QString unknown = QStringLiteral("not given");
+        rows.push_back({QStringLiteral("Receiver"), nmea::FixQualityText(fix.quality)});
+        rows.push_back(
+            {QStringLiteral("Satellites"), fix.satellites ? QString::number(*fix.satellites) : unknown});
+        rows.push_back({QStringLiteral("HDOP"), fix.hdop ? QString::number(*fix.hdop, 'f', 1) : unknown});
+        rows.push_back(
+            {QStringLiteral("Correction age"),
+             fix.correctionAge ? QStringLiteral("%1 s").arg(*fix.correctionAge, 0, 'f', 1) : unknown});
+        rows.push_back({QStringLiteral("Correction station"),
+                        fix.stationId ? QString::number(*fix.stationId) : unknown});
+        rows.push_back(
+            {QStringLiteral("Latitude"), fix.latitude ? Degrees(*fix.latitude, 'N', 'S') : unknown});
+        rows.push_back(
+            {QStringLiteral("Longitude"), fix.longitude ? Degrees(*fix.longitude, 'E', 'W') : unknown});
+        rows.push_back({QStringLiteral("Height"), fix.height ? Metres(*fix.height) : unknown});
+        if (s.fixAgeSeconds) {
+            rows.push_back({QStringLiteral("Fix received"), AgoText(*s.fixAgeSeconds)});
+        }
+    }
+    if (s.receiverExpected) {
+        rows.push_back({QStringLiteral("Sentences"),
+                        QStringLiteral("%1, %2 with a bad checksum").arg(s.sentences).arg(s.badSentences)});
+    }
+}
+
+void AddPositionSent(const HealthSnapshot& s, std::vector<DetailRow>& rows)
+{
+    const QString field = QStringLiteral("Position sent to the caster");
+    if (!s.needsPosition) {
+        rows.push_back({field, QStringLiteral("not needed by this stream")});
+    } else if (s.positionWithheld) {
+        rows.push_back({field, QStringLiteral("not sent again: the receiver's position is old")});
+    } else if (!s.positionSentAgoSeconds) {
+        rows.push_back({field, QStringLiteral("not yet")});
+    } else if (s.resendSeconds > 0) {
+        rows.push_back({field, QStringLiteral("%1, again every %2 s")
+                                   .arg(AgoText(*s.positionSentAgoSeconds))
+                                   .arg(s.resendSeconds)});
+    } else {
+        rows.push_back({field, QStringLiteral("%1, once").arg(AgoText(*s.positionSentAgoSeconds))});
+    }
+}
+
+} // namespace
+
+std::vector<DetailRow> StreamDetails(const HealthSnapshot& snapshot)
+{
+    std::vector<DetailRow> rows;
+    AddStream(snapshot, rows);
+    AddStation(snapshot, rows);
+    AddReceiver(snapshot, rows);
+    AddPositionSent(snapshot, rows);
+    return rows;
+}
+
+std::vector<QString> MessageTypeCells(const MessageTypeRow& row)
+{
+    return {QString::number(row.type), rtcm::MessageTypeText(row.type), QString::number(row.count),
+            QString::number(row.perSecond, 'f', 2), AgoText(row.lastSeenAgoSeconds)};
+}
+
+QString AgoText(double seconds)
+{
+    return QStringLiteral("%1 s ago").arg(std::max(0.0, seconds), 0, 'f', 1);
+}
+
+} // namespace health

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "health/HealthSnapshot.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace health {
+
+// One line of the Stream dialog's details: what it is and its value, both as shown.
+struct DetailRow
+{
+    QString field;
+    QString value;
+
+    bool operator==(const DetailRow&) const = default;
+};
+
+// The stream, the reference station, the receiver and the position sent to the caster, in that
+// order; a part that the run knows nothing of says so in one row.
+std::vector<DetailRow> StreamDetails(const HealthSnapshot& snapshot);
+
+// The cells of the message types' table: number, what it carries, count, per second, last seen.
+std::vector<QString> MessageTypeCells(const MessageTypeRow& row);
+
+// "0.4 s ago".
+QString AgoText(double seconds);
+
+} // namespace health

@@ -1,0 +1,147 @@
+#include "HealthLineView.h"
+
+#include "health/HealthLine.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+namespace ui {
+namespace {
+
+class HealthLineAccessible : public QAccessibleWidget
+{
+public:
+    explicit HealthLineAccessible(HealthLineView* line) : QAccessibleWidget(line, QAccessible::Button) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return Line()->Text();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
+
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == pressAction()) {
+            Line()->Activate();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    HealthLineView* Line() const { return static_cast<HealthLineView*>(widget()); }
+};
+
+QAccessibleInterface* HealthLineAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ui::HealthLineView") && object && object->isWidgetType()) {
+        return new HealthLineAccessible(static_cast<HealthLineView*>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+HealthLineView::HealthLineView(QWidget* parent) : QFrame(parent)
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(HealthLineAccessibleFactory), true);
+    static_cast<void>(factoryInstalled);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleDescription(QStringLiteral("Opens the Stream dialog"));
+}
+
+HealthLineView::~HealthLineView() = default;
+
+void HealthLineView::Show(const health::HealthSnapshot& snapshot)
+{
+    SetText(health::HealthLineText(snapshot), health::ReceiverText(snapshot));
+}
+
+void HealthLineView::Clear()
+{
+    SetText(QString(), QString());
+}
+
+void HealthLineView::SetText(const QString& text, const QString& receiver)
+{
+    if (text != m_text) {
+        m_text = text;
+        setToolTip(m_text);
+        update();
+    }
+    // An emptied line is no news: the status line says why the stream ended.
+    if (receiver != m_receiver) {
+        m_receiver = receiver;
+        if (!receiver.isEmpty()) {
+            QAccessibleEvent event(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+}
+
+void HealthLineView::Activate()
+{
+    emit activated();
+}
+
+void HealthLineView::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    const QRect rect = contentsRect();
+    // The line wraps where the window is too narrow for it; its tooltip holds it whole.
+    style()->drawItemText(&painter, rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, palette(),
+                          isEnabled(), m_text, foregroundRole());
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = rect;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}
+
+void HealthLineView::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    QFrame::mousePressEvent(event);
+}
+
+// A click is a press and a release on the line, as with a button.
+void HealthLineView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click =
+        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    QFrame::mouseReleaseEvent(event);
+    if (click) {
+        Activate();
+    }
+}
+
+void HealthLineView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            Activate();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+} // namespace ui

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "health/HealthSnapshot.h"
+
+#include <QFrame>
+#include <QString>
+
+namespace ui {
+
+// The main window's line of the run's health, wrapped onto a second row where it is long. It reads like a
+// static text, but Tab reaches it and a click, Enter or Space activates it. A screen reader sees a button
+// named by the line; it is told of a new name only when the receiver's state changes (a fix quality, a silent
+// receiver), so that it speaks then and not at every second's new figures.
+class HealthLineView : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit HealthLineView(QWidget* parent = nullptr);
+    ~HealthLineView() override;
+
+    // Shows the line of `snapshot`.
+    void Show(const health::HealthSnapshot& snapshot);
+    // Empties the line, as when no stream runs.
+    void Clear();
+    const QString& Text() const { return m_text; }
+
+    // What a click does.
+    void Activate();
+
+signals:
+    void activated();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void SetText(const QString& text, const QString& receiver);
+
+    QString m_text;
+    QString m_receiver; // the receiver's state last announced
+    bool m_pressed = false;
+};
+
+} // namespace ui

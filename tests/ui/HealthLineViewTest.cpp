@@ -1,0 +1,113 @@
+#include "ui/HealthLineView.h"
+
+#include "CaseName.h"
+#include "ControllerFixture.h"
+#include "WaitFor.h"
+#include "ui/CStreamDlg.h"
+#include "ui/MainWindowTemplate.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+using namespace ui;
+
+namespace {
+
+health::StreamHealth::RunSetup ReceiverOnThePort()
+{
+    health::StreamHealth::RunSetup setup;
+    setup.receiverExpected = true;
+    return setup;
+}
+
+class HealthLineWindowTest : public test::ControllerFixture
+{
+protected:
+    HealthLineView* Line() const { return static_cast<HealthLineView*>(m_dlg->GetDlgItem(IDC_HEALTH)); }
+    bool StreamDialogShown() const { return m_dlg->m_dlgStream && m_dlg->m_dlgStream->isVisible(); }
+
+    // A run whose output is a port, told to the window as the workers' refresh does.
+    void BeginRun(const health::StreamHealth::RunSetup& setup)
+    {
+        m_dlg->m_health.Begin(setup);
+        m_dlg->OnRefreshView();
+    }
+};
+
+struct ActivationCase
+{
+    const char* name;
+    std::function<void(HealthLineView*)> activate;
+
+    friend void PrintTo(const ActivationCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HealthLineActivationTest : public HealthLineWindowTest,
+                                 public ::testing::WithParamInterface<ActivationCase>
+{
+};
+
+TEST_P(HealthLineActivationTest, OpensTheStreamDialog)
+{
+    BeginRun(ReceiverOnThePort());
+    // Tab reaches the line from the control before it, the stream's pick lists.
+    m_dlg->activateWindow();
+    ASSERT_TRUE(test::WaitFor([&] { return m_dlg->isActiveWindow(); }));
+    m_dlg->GetDlgItem(IDC_NETWORK)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Line());
+
+    ASSERT_FALSE(StreamDialogShown());
+    GetParam().activate(Line());
+    EXPECT_TRUE(StreamDialogShown());
+    // The window goes on beside it.
+    EXPECT_FALSE(m_dlg->m_dlgStream->isModal());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Activations, HealthLineActivationTest, ::testing::Values(
+    ActivationCase{"Click", [](HealthLineView* line) { QTest::mouseClick(line, Qt::LeftButton); }},
+    ActivationCase{"Enter", [](HealthLineView* line) { QTest::keyClick(line, Qt::Key_Return); }},
+    ActivationCase{"KeypadEnter", [](HealthLineView* line) { QTest::keyClick(line, Qt::Key_Enter, Qt::KeypadModifier); }},
+    ActivationCase{"Space", [](HealthLineView* line) { QTest::keyClick(line, Qt::Key_Space); }}
+), test::CaseName());
+// clang-format on
+
+TEST_F(HealthLineWindowTest, OtherKeysAndButtonsLeaveTheDialogClosed)
+{
+    BeginRun(ReceiverOnThePort());
+    QTest::mouseClick(Line(), Qt::RightButton);
+    QTest::keyClick(Line(), Qt::Key_A);
+    QTest::keyClick(Line(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_FALSE(StreamDialogShown());
+}
+
+TEST_F(HealthLineWindowTest, FollowsTheRunOnItsOwnAndEmptiesWhenItEnds)
+{
+    EXPECT_EQ(Line()->Text(), "");
+    BeginRun(ReceiverOnThePort());
+    EXPECT_EQ(Line()->Text(), "no position from the receiver · 0 B/s");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Line())->text(QAccessible::Name), Line()->Text());
+
+    // No message comes: the line's own timer reads the run again.
+    health::StreamHealth::RunSetup fixed;
+    fixed.fixedPosition = nmea::FixedPosition{48.1, 11.6, 560};
+    m_dlg->m_health.Begin(fixed);
+    ASSERT_TRUE(test::WaitFor([&] { return Line()->Text() == "fixed position · 0 B/s"; }));
+    m_dlg->m_health.End();
+    ASSERT_TRUE(test::WaitFor([&] { return Line()->Text().isEmpty(); }));
+
+    // Stop empties it at once.
+    BeginRun(ReceiverOnThePort());
+    ASSERT_FALSE(Line()->Text().isEmpty());
+    m_dlg->OnStopAll();
+    EXPECT_EQ(Line()->Text(), "");
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#include "CaseName.h"
+#include "SampleHealth.h"
+#include "WaitFor.h"
+#include "health/StreamDetails.h"
+#include "rtcm/MessageTypes.h"
+#include "ui/CStreamDlg.h"
+#include "ui/DialogTemplate.h"
+
+#include <QAbstractButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+using namespace ui;
+
+namespace {
+
+class StreamDialogTest : public ::testing::Test
+{
+protected:
+    StreamDialogTest() : m_dlg([this] { return m_snapshot; }) {}
+
+    QTableWidget* Table(int id) const { return static_cast<QTableWidget*>(m_dlg.GetDlgItem(id)); }
+
+    QStringList Row(int id, int row) const
+    {
+        QStringList cells;
+        for (int column = 0; column < Table(id)->columnCount(); ++column) {
+            const QTableWidgetItem* item = Table(id)->item(row, column);
+            cells.append(item ? item->text() : QStringLiteral("(none)"));
+        }
+        return cells;
+    }
+
+    // The details' value of `field`, or "(none)".
+    QString Detail(const QString& field) const
+    {
+        for (int row = 0; row < Table(IDC_STREAM_DETAILS)->rowCount(); ++row) {
+            if (Row(IDC_STREAM_DETAILS, row).value(0) == field) {
+                return Row(IDC_STREAM_DETAILS, row).value(1);
+            }
+        }
+        return QStringLiteral("(none)");
+    }
+
+    health::HealthSnapshot m_snapshot = test::SampleHealth();
+    CStreamDlg m_dlg;
+};
+
+TEST_F(StreamDialogTest, ShowsTheSnapshotsTypesAndDetails)
+{
+    m_dlg.show();
+    ASSERT_EQ(Table(IDC_MESSAGE_TYPES)->rowCount(), 5);
+    EXPECT_EQ(Row(IDC_MESSAGE_TYPES, 0),
+              (QStringList{"1005", rtcm::MessageTypeText(1005), "18", "0.10", "4.6 s ago"}));
+    EXPECT_EQ(Row(IDC_MESSAGE_TYPES, 2),
+              (QStringList{"1077", rtcm::MessageTypeText(1077), "180", "1.00", "0.4 s ago"}));
+
+    const std::vector<health::DetailRow> details = health::StreamDetails(m_snapshot);
+    ASSERT_EQ(Table(IDC_STREAM_DETAILS)->rowCount(), static_cast<int>(details.size()));
+    for (int row = 0; row < static_cast<int>(details.size()); ++row) {
+        EXPECT_EQ(Row(IDC_STREAM_DETAILS, row), (QStringList{details[row].field, details[row].value}));
+    }
+    EXPECT_EQ(Detail("Reference station"), "2345 (message 1005)");
+    EXPECT_EQ(Detail("Baseline"), "12.3 km");
+
+    for (const int id : {IDC_MESSAGE_TYPES, IDC_STREAM_DETAILS}) {
+        EXPECT_FALSE(Table(id)->accessibleName().isEmpty()) << "table " << id;
+    }
+    EXPECT_EQ(m_dlg.windowTitle(), "Stream");
+}
+
+TEST_F(StreamDialogTest, ReadsTheRunAgainWhileShown)
+{
+    m_dlg.show();
+    Table(IDC_MESSAGE_TYPES)->selectRow(2);
+    m_snapshot.types[2].count = 181;
+    m_snapshot.types.push_back({4094, 3, 0.05, 12.0});
+    m_snapshot.positionWithheld = true;
+    ASSERT_TRUE(test::WaitFor([&] { return Table(IDC_MESSAGE_TYPES)->rowCount() == 6; }));
+    EXPECT_EQ(Row(IDC_MESSAGE_TYPES, 2).value(2), "181");
+    EXPECT_EQ(Row(IDC_MESSAGE_TYPES, 5).value(0), "4094");
+    EXPECT_EQ(Detail("Position sent to the caster"), "not sent again: the receiver's position is old");
+    // The reader's place stays where it was.
+    EXPECT_EQ(Table(IDC_MESSAGE_TYPES)->currentRow(), 2);
+}
+
+struct ClosingCase
+{
+    const char* name;
+    std::function<void(CStreamDlg&)> close;
+
+    friend void PrintTo(const ClosingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StreamDialogClosingTest : public StreamDialogTest, public ::testing::WithParamInterface<ClosingCase>
+{
+};
+
+TEST_P(StreamDialogClosingTest, Hides)
+{
+    m_dlg.show();
+    GetParam().close(m_dlg);
+    EXPECT_FALSE(m_dlg.isVisible());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Closings, StreamDialogClosingTest, ::testing::Values(
+    ClosingCase{"Escape", [](CStreamDlg& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); }},
+    ClosingCase{"CloseButton", [](CStreamDlg& dlg) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(dlg.GetDlgItem(IDCANCEL)), Qt::LeftButton);
+    }}
+), test::CaseName());
+// clang-format on
+
+} // namespace
