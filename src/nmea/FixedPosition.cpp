@@ -82,8 +82,9 @@ QByteArray MakeGga(const FixedPosition& position, double secondsOfDay)
     char body[128];
     const int length =
         std::snprintf(body, sizeof body,
-                      "GPGGA,%02lld%02lld%02lld.%02lld,%02lld%02lld.%07lld,%c,%03lld%02lld.%07lld,%c,1,12,1."
-                      "0,%s%lld.%03lld,M,0.000,M,,",
+                      "GPGGA,%02lld%02lld%02lld.%02lld,"
+                      "%02lld%02lld.%07lld,%c,%03lld%02lld.%07lld,%c,"
+                      "1,12,1.0,%s%lld.%03lld,M,0.000,M,,",
                       centiseconds / 360000, centiseconds / 6000 % 60, centiseconds / 100 % 60,
                       centiseconds % 100, lat.degrees, lat.minutes, lat.fraction, south ? 'S' : 'N',
                       lon.degrees, lon.minutes, lon.fraction, west ? 'W' : 'E', millimetres < 0 ? "-" : "",
