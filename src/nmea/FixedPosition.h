@@ -25,7 +25,8 @@ struct FixedPositionText
     std::optional<FixedPosition> position;
     bool valid = true;
 };
-FixedPositionText ParseFixedPosition(const QString& latitude, const QString& longitude, const QString& height);
+FixedPositionText ParseFixedPosition(const QString& latitude, const QString& longitude,
+                                     const QString& height);
 
 // The GGA sentence that stands for the receiver's at `secondsOfDay` UTC (0 to 86399.99):
 // "$GPGGA,hhmmss.ss,ddmm.mmmmmmm,N,dddmm.mmmmmmm,E,1,12,1.0,h.hhh,M,0.000,M,,*CS\r\n" with the height

@@ -1,10 +1,212 @@
 #include "nmea/GgaSentence.h"
 
+#include <array>
+#include <charconv>
+#include <cmath>
+
 namespace nmea {
 
-GgaResult ParseGga(QByteArrayView)
+namespace {
+
+// Time, latitude, N/S, longitude, E/W, quality, satellites, HDOP, altitude, M, separation, M, age of
+// the corrections, reference station: the fields after the address.
+constexpr qsizetype kGgaFields = 14;
+
+// Where each field stands; the address is field 0.
+enum Field : qsizetype
 {
-    return {};
+    Time = 1,
+    Latitude,
+    NorthSouth,
+    Longitude,
+    EastWest,
+    Quality,
+    Satellites,
+    Hdop,
+    Altitude,
+    Separation = Altitude + 2,
+    CorrectionAge = Separation + 2,
+    StationId,
+};
+static_assert(StationId == kGgaFields);
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int HexValue(char c)
+{
+    if (IsDigit(c)) {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+// Digits only, and few enough of them for an int.
+std::optional<int> Count(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > 9) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (const char c : text) {
+        if (!IsDigit(c)) {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// A plain decimal as receivers write it: an optional minus sign when `signedValue`, digits, and an
+// optional point with more digits. No exponent, no "nan" or "inf".
+std::optional<double> Decimal(QByteArrayView text, bool signedValue)
+{
+    QByteArrayView digits = text;
+    if (signedValue && digits.startsWith('-')) {
+        digits = digits.sliced(1);
+    }
+    qsizetype before = 0;
+    while (before < digits.size() && IsDigit(digits[before])) {
+        ++before;
+    }
+    qsizetype after = before;
+    if (after < digits.size() && digits[after] == '.') {
+        ++after;
+        while (after < digits.size() && IsDigit(digits[after])) {
+            ++after;
+        }
+    }
+    if (before == 0 || after != digits.size()) {
+        return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// An angle written as degrees and minutes ("4807.038" is 48 degrees 7.038 minutes) with its
+// hemisphere letter. Nullopt with `ok` true when both fields are empty; a receiver without a fix
+// sends them so.
+struct Angle
+{
+    std::optional<double> degrees;
+    bool ok = true;
+};
+
+Angle DegreesAndMinutes(QByteArrayView number, QByteArrayView hemisphere, int highestDegrees, char positive,
+                        char negative)
+{
+    if (number.isEmpty()) {
+        const bool letter =
+            hemisphere.size() == 1 && (hemisphere[0] == positive || hemisphere[0] == negative);
+        return {std::nullopt, hemisphere.isEmpty() || letter};
+    }
+    if (hemisphere.size() != 1 || (hemisphere[0] != positive && hemisphere[0] != negative)) {
+        return {std::nullopt, false};
+    }
+    const std::optional<double> value = Decimal(number, false);
+    if (!value) {
+        return {std::nullopt, false};
+    }
+    qsizetype whole = 0;
+    while (whole < number.size() && IsDigit(number[whole])) {
+        ++whole;
+    }
+    // The two digits before the point are the whole minutes; what stands before them the degrees.
+    const std::optional<int> minutes = Count(number.first(whole).last(std::min<qsizetype>(whole, 2)));
+    const double degrees = std::floor(*value / 100);
+    const double angle = degrees + (*value - degrees * 100) / 60;
+    if (!minutes || *minutes >= 60 || !(angle <= highestDegrees)) {
+        return {std::nullopt, false};
+    }
+    return {hemisphere[0] == negative ? -angle : angle, true};
+}
+
+// The address and the fields after it, up to kGgaFields of them; those the body lacks stay empty.
+std::array<QByteArrayView, kGgaFields + 1> SplitFields(QByteArrayView body)
+{
+    std::array<QByteArrayView, kGgaFields + 1> fields;
+    qsizetype start = 0;
+    for (QByteArrayView& field : fields) {
+        if (start > body.size()) {
+            break;
+        }
+        qsizetype end = body.indexOf(',', start);
+        if (end < 0) {
+            end = body.size();
+        }
+        field = body.sliced(start, end - start);
+        start = end + 1;
+    }
+    return fields;
+}
+
+bool IsGgaAddress(QByteArrayView address)
+{
+    return address.size() == 5 && address[0] >= 'A' && address[0] <= 'Z' && address[1] >= 'A' &&
+           address[1] <= 'Z' && address.sliced(2) == "GGA";
+}
+
+} // namespace
+
+GgaResult ParseGga(QByteArrayView sentence)
+{
+    GgaResult result;
+    const qsizetype star = sentence.indexOf('*');
+    if (!sentence.startsWith('$') || star < 0 || sentence.size() != star + 3) {
+        result.kind = GgaParse::BadChecksum;
+        return result;
+    }
+    const QByteArrayView body = sentence.sliced(1, star - 1);
+    const int high = HexValue(sentence[star + 1]);
+    const int low = HexValue(sentence[star + 2]);
+    if (high < 0 || low < 0 || NmeaChecksum(body) != high * 16 + low) {
+        result.kind = GgaParse::BadChecksum;
+        return result;
+    }
+    const std::array<QByteArrayView, kGgaFields + 1> fields = SplitFields(body);
+    if (!IsGgaAddress(fields[0])) {
+        result.kind = GgaParse::NotGga;
+        return result;
+    }
+
+    const std::optional<int> quality = Count(fields[Quality]);
+    const Angle latitude = DegreesAndMinutes(fields[Latitude], fields[NorthSouth], 90, 'N', 'S');
+    const Angle longitude = DegreesAndMinutes(fields[Longitude], fields[EastWest], 180, 'E', 'W');
+    if (!quality || !latitude.ok || !longitude.ok) {
+        result.kind = GgaParse::Malformed;
+        return result;
+    }
+
+    // The other fields say less about the fix: one that is garbled stays unset like an empty one.
+    GgaFix& fix = result.fix;
+    fix.quality = *quality;
+    fix.latitude = latitude.degrees;
+    fix.longitude = longitude.degrees;
+    fix.satellites = Count(fields[Satellites]);
+    fix.hdop = Decimal(fields[Hdop], false);
+    fix.correctionAge = Decimal(fields[CorrectionAge], false);
+    fix.stationId = Count(fields[StationId]);
+    if (fix.stationId > 4095) {
+        fix.stationId.reset();
+    }
+    const std::optional<double> altitude = Decimal(fields[Altitude], true);
+    if (altitude) {
+        fix.height = *altitude + Decimal(fields[Separation], true).value_or(0);
+    }
+    result.kind = GgaParse::Fix;
+    return result;
 }
 
 uint8_t NmeaChecksum(QByteArrayView body)
@@ -18,7 +220,28 @@ uint8_t NmeaChecksum(QByteArrayView body)
 
 QString FixQualityText(int quality)
 {
-    return QStringLiteral("fix quality %1").arg(quality);
+    switch (quality) {
+    case 0:
+        return QStringLiteral("no fix");
+    case 1:
+        return QStringLiteral("GPS");
+    case 2:
+        return QStringLiteral("DGPS");
+    case 3:
+        return QStringLiteral("PPS");
+    case 4:
+        return QStringLiteral("RTK fixed");
+    case 5:
+        return QStringLiteral("RTK float");
+    case 6:
+        return QStringLiteral("dead reckoning");
+    case 7:
+        return QStringLiteral("manual");
+    case 8:
+        return QStringLiteral("simulated");
+    default:
+        return QStringLiteral("fix quality %1").arg(quality);
+    }
 }
 
 } // namespace nmea

@@ -41,7 +41,10 @@ struct GgaResult
 };
 
 // One sentence from its '$' up to, not including, its line end: "$GPGGA,...*hh". Any talker
-// ("$GPGGA", "$GNGGA", "$GLGGA", ...) is a GGA.
+// ("$GPGGA", "$GNGGA", "$GLGGA", ...) is a GGA. The checksum is '*' and two hex digits of either
+// case, the sentence's last bytes. A GGA needs a quality and, where it gives a position, one that
+// reads (minutes below 60, degrees in range, N/S and E/W); its other fields stay unset when they are
+// empty, missing or garbled, and so does a station id beyond 4095.
 GgaResult ParseGga(QByteArrayView sentence);
 
 // The checksum of the characters between '$' and '*': their exclusive or.

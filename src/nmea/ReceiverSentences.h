@@ -35,7 +35,10 @@ public:
     int64_t BadChecksums() const { return m_badChecksums; } // of them, those with a wrong or no checksum
 
 private:
-    QByteArray m_line;
+    // Counts the sentence in m_line and keeps it when it is a valid GGA.
+    bool Complete(Clock::time_point at);
+
+    QByteArray m_line; // the sentence so far, from its '$'; at most kLongestSentence bytes
     bool m_inSentence = false;
     std::optional<GgaFix> m_fix;
     QByteArray m_gga;
