@@ -183,7 +183,6 @@ void CClientDlg::CreateWorkers()
 void CClientDlg::EndWorkers()
 {
     m_runControl.End();
-    m_health.End();
     m_timer.Kill();
     CloseSocketAndPort();
     if (m_pInThread) {
@@ -387,6 +386,7 @@ void CClientDlg::ResetCounters()
 void CClientDlg::EndRun()
 {
     m_runControl.End();
+    m_health.End();
     m_timer.Kill();
     ClearHealthLine();
     ResetReconnectCounters();
