@@ -248,8 +248,9 @@ void CClientDlg::OnStart()
         OnStopAll();
         return;
     }
-    // Only the port brings the receiver's position, without which the caster drops the stream.
-    if (m_bNeedsNmea && m_dlgSettings.m_nOutput == 1) {
+    // Only the port brings the receiver's position, without which the caster drops the stream;
+    // a fixed position stands in for it.
+    if (m_bNeedsNmea && m_dlgSettings.m_nOutput == 1 && !m_dlgSettings.FixedPosition()) {
         SetStatus(kPositionNeedsPort);
         OnStopAll();
         return;
@@ -283,6 +284,8 @@ RunId CClientDlg::BeginRun()
     run.attempts = m_dlgBroadcaster.m_nAttempts;
     run.output = m_dlgSettings.m_nOutput;
     run.streamSelection = std::max(CurrentEntryIndex(m_cbStream), 0);
+    run.resendSeconds = m_dlgSettings.m_nGgaInterval;
+    run.fixedPosition = m_dlgSettings.FixedPosition();
     // A stream's run learns of the receiver and the stream from its first byte on.
     if (!run.mountPoint.isEmpty() && (run.output == 0 || run.output == 1)) {
         m_health.Begin({run.output == 0, run.needsNmea, run.resendSeconds, run.fixedPosition});

@@ -162,7 +162,9 @@ void InThread::OnFollowReceiver()
         if (read > 0 &&
             m_pOwner->m_health.AddReceiverBytes(QByteArrayView(m_receiverBytes.data(), read), Clock::now())) {
             // Where the position of a reconnection comes from, as the one read at Start.
-            m_pOwner->m_strGGA = QString::fromLatin1(m_pOwner->m_health.LatestGga());
+            if (const auto latest = m_pOwner->m_health.LatestPositionGga()) {
+                m_pOwner->m_strGGA = QString::fromLatin1(latest->sentence);
+            }
         }
     } else {
         platform::Pause(kFollowPass);
@@ -185,8 +187,8 @@ void InThread::ResendPositionIfDue(Clock::time_point now)
     }
     if (!Run().fixedPosition) {
         // A receiver that stopped talking does not get its last position repeated for hours.
-        const std::optional<Clock::time_point> latest = m_pOwner->m_health.LatestGgaAt();
-        const bool fresh = latest && now - *latest <= interval;
+        const auto latest = m_pOwner->m_health.LatestPositionGga();
+        const bool fresh = latest && now - latest->at <= interval;
         m_pOwner->m_health.NotePositionWithheld(!fresh);
         if (!fresh) {
             return;

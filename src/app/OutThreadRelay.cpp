@@ -35,7 +35,9 @@ void OutThread::OnOpenPort()
     }
     // Stop may have closed the port just before this open: nothing of a stopped run stays open.
     if (!ReportIfCurrent([&] {
-            PostToInThread(Run().needsNmea && Run().streamSelection != 0 ? WM_READ_NMEA : WM_CONNECT_SERVER);
+            // A fixed position needs no fix from the receiver first.
+            const bool readFix = Run().needsNmea && Run().streamSelection != 0 && !Run().fixedPosition;
+            PostToInThread(readFix ? WM_READ_NMEA : WM_CONNECT_SERVER);
         })) {
         port.Close();
     }

@@ -50,16 +50,14 @@ bool StreamHealth::AddReceiverBytes(QByteArrayView bytes, Clock::time_point at)
     return m_receiver.Feed(bytes, at);
 }
 
-QByteArray StreamHealth::LatestGga() const
+std::optional<StreamHealth::PositionGga> StreamHealth::LatestPositionGga() const
 {
     std::lock_guard lock(m_lock);
-    return m_receiver.LatestGga();
-}
-
-std::optional<StreamHealth::Clock::time_point> StreamHealth::LatestGgaAt() const
-{
-    std::lock_guard lock(m_lock);
-    return m_receiver.LatestAt();
+    const std::optional<nmea::GgaFix>& fix = m_receiver.LatestFix();
+    if (!fix || !fix->latitude || !fix->longitude || !m_receiver.LatestAt()) {
+        return std::nullopt;
+    }
+    return PositionGga{m_receiver.LatestGga(), *m_receiver.LatestAt()};
 }
 
 void StreamHealth::NotePositionSent(Clock::time_point at)

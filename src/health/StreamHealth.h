@@ -41,9 +41,15 @@ public:
     void AddChunk(QByteArrayView chunk, Clock::time_point at, bool filledBuffer);
     // Bytes read from the receiver at `at`. True when they completed a new valid GGA.
     bool AddReceiverBytes(QByteArrayView bytes, Clock::time_point at);
-    // The latest valid GGA from the receiver, as it came, and when; empty before the first.
-    QByteArray LatestGga() const;
-    std::optional<Clock::time_point> LatestGgaAt() const;
+    // The latest valid GGA from the receiver that gives a position, as it came, and when it came;
+    // nullopt before the first. A receiver without a fix sends GGAs without one, which tell a
+    // caster nothing.
+    struct PositionGga
+    {
+        QByteArray sentence;
+        Clock::time_point at;
+    };
+    std::optional<PositionGga> LatestPositionGga() const;
     void NotePositionSent(Clock::time_point at);
     void NotePositionWithheld(bool withheld);
 
