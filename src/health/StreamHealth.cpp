@@ -23,6 +23,7 @@ void StreamHealth::Begin(const RunSetup& setup)
     m_receiver.Reset();
     m_scanner.Reset();
     m_rate.Reset();
+    m_positionGga.reset();
     m_lastFullChunk.reset();
     m_positionSent.reset();
     m_positionWithheld = false;
@@ -47,17 +48,20 @@ void StreamHealth::AddChunk(QByteArrayView chunk, Clock::time_point at, bool fil
 bool StreamHealth::AddReceiverBytes(QByteArrayView bytes, Clock::time_point at)
 {
     std::lock_guard lock(m_lock);
-    return m_receiver.Feed(bytes, at);
+    if (!m_receiver.Feed(bytes, at)) {
+        return false;
+    }
+    const nmea::GgaFix& fix = *m_receiver.LatestFix();
+    if (fix.latitude && fix.longitude && m_receiver.LatestAt()) {
+        m_positionGga = PositionGga{m_receiver.LatestGga(), *m_receiver.LatestAt()};
+    }
+    return true;
 }
 
 std::optional<StreamHealth::PositionGga> StreamHealth::LatestPositionGga() const
 {
     std::lock_guard lock(m_lock);
-    const std::optional<nmea::GgaFix>& fix = m_receiver.LatestFix();
-    if (!fix || !fix->latitude || !fix->longitude || !m_receiver.LatestAt()) {
-        return std::nullopt;
-    }
-    return PositionGga{m_receiver.LatestGga(), *m_receiver.LatestAt()};
+    return m_positionGga;
 }
 
 void StreamHealth::NotePositionSent(Clock::time_point at)

@@ -43,7 +43,7 @@ public:
     bool AddReceiverBytes(QByteArrayView bytes, Clock::time_point at);
     // The latest valid GGA from the receiver that gives a position, as it came, and when it came;
     // nullopt before the first. A receiver without a fix sends GGAs without one, which tell a
-    // caster nothing.
+    // caster nothing: the one before them is kept, and ages.
     struct PositionGga
     {
         QByteArray sentence;
@@ -62,6 +62,7 @@ private:
     nmea::ReceiverSentences m_receiver;
     rtcm::FrameScanner m_scanner;
     rtcm::DataRate m_rate;
+    std::optional<PositionGga> m_positionGga;
     std::optional<Clock::time_point> m_lastFullChunk;
     std::optional<Clock::time_point> m_positionSent;
     bool m_positionWithheld = false;

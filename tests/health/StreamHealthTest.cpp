@@ -1,0 +1,146 @@
+#include "health/StreamHealth.h"
+
+#include "../rtcm/RtcmFrames.h"
+#include "CaseName.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr double kEquatorialRadius = 6378137.0;
+
+// A 1005 of station 2345 on the equator at the prime meridian, on the ellipsoid.
+QByteArray StationOnTheEquator()
+{
+    test::BitWriter bits;
+    bits.Put(12, 1005).Put(12, 2345).Put(6, 0).Put(4, 0);
+    bits.Put(38, static_cast<int64_t>(kEquatorialRadius * 10000)).Put(1, 0).Put(1, 0);
+    bits.Put(38, 0).Put(2, 0).Put(38, 0);
+    return test::Frame(bits.Bytes());
+}
+
+// An RTK fix one degree east of the station, and a receiver's sentence without a fix.
+const QByteArray kFixOneDegreeEast =
+    "$GPGGA,120000.00,0000.0000000,N,00100.0000000,E,4,14,0.8,0.000,M,0.000,M,1.0,2345*79\r\n";
+const QByteArray kNoFix = "$GPGGA,120001.00,,,,,0,00,99.9,,,,,,*5D\r\n";
+
+// The chord between two points of the equator one degree apart.
+const double kOneDegreeOfEquator = 2 * kEquatorialRadius * std::sin(0.5 * std::numbers::pi / 180);
+
+struct BaselineCase
+{
+    const char* name;
+    QByteArray receiverSends;
+    std::optional<nmea::FixedPosition> fixedPosition;
+    std::optional<double> baseline;
+
+    friend void PrintTo(const BaselineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BaselineTest : public ::testing::TestWithParam<BaselineCase>
+{
+};
+
+// The baseline is the distance from the station to the receiver's fix, or to the typed position
+// that stands in for it; without a position there is none.
+TEST_P(BaselineTest, IsTheDistanceFromTheStationToTheRover)
+{
+    const BaselineCase& c = GetParam();
+    health::StreamHealth health;
+    health.Begin({true, true, 10, c.fixedPosition});
+    const Clock::time_point start = Clock::now();
+    health.AddChunk(StationOnTheEquator(), start, false);
+    health.AddReceiverBytes(c.receiverSends, start);
+
+    const health::HealthSnapshot snapshot = health.Snapshot(start + 1s);
+    ASSERT_TRUE(snapshot.station.has_value());
+    EXPECT_EQ(snapshot.station->id, 2345);
+    ASSERT_TRUE(snapshot.stationGeodetic.has_value());
+    EXPECT_NEAR(snapshot.stationGeodetic->latitude, 0, 1e-9);
+    EXPECT_NEAR(snapshot.stationGeodetic->longitude, 0, 1e-9);
+    ASSERT_EQ(snapshot.baselineMetres.has_value(), c.baseline.has_value());
+    if (c.baseline) {
+        EXPECT_NEAR(*snapshot.baselineMetres, *c.baseline, 0.01);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rovers, BaselineTest,
+    ::testing::Values(BaselineCase{"ReceiversFix", kFixOneDegreeEast, std::nullopt, kOneDegreeOfEquator},
+                      BaselineCase{"FixedPositionOverTheFix", kFixOneDegreeEast,
+                                   nmea::FixedPosition{0, 0, 100}, 100.0},
+                      BaselineCase{"ReceiverWithoutAFix", kNoFix, std::nullopt, std::nullopt}),
+    test::CaseName());
+
+// Only a sentence with a position is one to send to a caster; the latest such one is kept with
+// the time it came, through later sentences without a fix.
+TEST(StreamHealthTest, PositionToSendIsTheLatestWithAPosition)
+{
+    health::StreamHealth health;
+    health.Begin({true, true, 10, std::nullopt});
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(health.AddReceiverBytes(kNoFix.left(20), start));
+    EXPECT_TRUE(health.AddReceiverBytes(kNoFix.mid(20), start));
+    EXPECT_FALSE(health.LatestPositionGga().has_value());
+
+    EXPECT_TRUE(health.AddReceiverBytes(kFixOneDegreeEast, start + 1s));
+    EXPECT_TRUE(health.AddReceiverBytes(kNoFix, start + 2s));
+    const auto latest = health.LatestPositionGga();
+    ASSERT_TRUE(latest.has_value());
+    EXPECT_EQ(latest->sentence, kFixOneDegreeEast);
+    EXPECT_EQ(latest->at, start + 1s);
+    // The line tells of the latest sentence, the one without a fix.
+    EXPECT_EQ(health.Snapshot(start + 3s).fix->quality, 0);
+}
+
+// A chunk that fills the relay's buffer says that the caster sends faster than the relay passes
+// bytes on; the line says so for ten seconds after the last such chunk.
+TEST(StreamHealthTest, FullChunkMarksTheStreamOutpacedForTenSeconds)
+{
+    health::StreamHealth health;
+    health.Begin({false, false, 0, std::nullopt});
+    const Clock::time_point start = Clock::now();
+    health.AddChunk(QByteArray(1000, 'x'), start, false);
+    EXPECT_FALSE(health.Snapshot(start).outpaced);
+    health.AddChunk(QByteArray(10000, 'x'), start + 1s, true);
+    EXPECT_TRUE(health.Snapshot(start + 10s).outpaced);
+    EXPECT_FALSE(health.Snapshot(start + 11s).outpaced);
+}
+
+// A new run forgets the last one; an ended run keeps what it knew, no longer running.
+TEST(StreamHealthTest, BeginForgetsAndEndKeeps)
+{
+    health::StreamHealth health;
+    EXPECT_FALSE(health.Snapshot(Clock::now()).running);
+    health.Begin({true, true, 10, std::nullopt});
+    const Clock::time_point start = Clock::now();
+    health.AddChunk(StationOnTheEquator(), start, false);
+    health.AddReceiverBytes(kFixOneDegreeEast, start);
+    health.NotePositionSent(start);
+    health.NotePositionWithheld(true);
+
+    health.End();
+    health::HealthSnapshot ended = health.Snapshot(start + 1s);
+    EXPECT_FALSE(ended.running);
+    EXPECT_EQ(ended.goodFrames, 1);
+    EXPECT_TRUE(ended.fix.has_value());
+    EXPECT_TRUE(ended.positionWithheld);
+
+    health.Begin({false, false, 0, std::nullopt});
+    const health::HealthSnapshot fresh = health.Snapshot(start + 2s);
+    EXPECT_TRUE(fresh.running);
+    EXPECT_EQ(fresh.bytes, 0);
+    EXPECT_FALSE(fresh.station.has_value());
+    EXPECT_FALSE(fresh.fix.has_value());
+    EXPECT_FALSE(fresh.positionSentAgoSeconds.has_value());
+    EXPECT_FALSE(fresh.positionWithheld);
+    EXPECT_TRUE(fresh.types.empty());
+}
+
+} // namespace
