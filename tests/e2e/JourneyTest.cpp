@@ -7,13 +7,16 @@
 #include "TestCaster.h"
 #include "WaitFor.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -499,6 +502,89 @@ TEST_F(JourneyTest, HealthLineOpensTheStreamDialogForTheScreenReader)
         test::WaitFor([&] { return !m_reader.Window(QStringLiteral("Stream")).has_value(); }, kScreenLimit));
     // The window is still there.
     EXPECT_TRUE(m_reader.Window(QStringLiteral("Corvane")).has_value());
+}
+
+// The first object below `object` whose role is `role` and whose name begins with `start`.
+std::optional<test::AccessibleObject> Find(const test::AccessibleObject& object, const QString& role,
+                                           const QString& start)
+{
+    if (object.role == role && object.name.startsWith(start)) {
+        return object;
+    }
+    for (const test::AccessibleObject& child : object.children) {
+        if (std::optional<test::AccessibleObject> found = Find(child, role, start)) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+// A receiver with an RTK fix, as it talks while the stream runs: a GGA every 200 ms, on the
+// ellipsoid straight above the demo's station, whose 1005 the recording carries and which lies
+// 20924 m below it.
+const QByteArray kRtkFix = "$GNGGA,120000.00,5017.4403,N,00848.0720,E,4,14,0.8,0.0,M,0.0,M,1.0,2101*65\r\n";
+
+// The stored stream MPA2 wants the rover's position: the receiver's RTK fix goes to the caster,
+// and while the demo's recording runs, a screen reader reads on the line below the status line
+// the fix, the satellites, the correction age and the station with its distance; the Stream
+// dialog that the line opens names the station.
+TEST_F(JourneyTest, HealthLineTellsTheReceiversFixAndTheStationsDistance)
+{
+    QFile recording(QStringLiteral(CORVANE_DEMO_RECORDING));
+    ASSERT_TRUE(recording.open(QIODevice::ReadOnly));
+    test::CasterReply reply = test::CasterReply::Stream("ICY 200 OK\r\n", 110250, 5000);
+    reply.recording = recording.readAll();
+    reply.holdOpen = true;
+    Serve({reply});
+    // The receiver talks and takes the stream from before the program starts (see Serve).
+    std::atomic<bool> talking{true};
+    std::thread receiver([&] {
+        while (talking) {
+            m_receiver.Send(kRtkFix);
+            static_cast<void>(m_receiver.ReceiveAvailable(std::chrono::milliseconds(200)));
+        }
+    });
+    EarlierSession("");
+    StartProgram();
+    WaitForTheLists();
+
+    // Two Tabs from Broadcaster reach Start.
+    ASSERT_TRUE(m_driver.Keys({"Tab", "Tab", "space"}));
+    std::optional<test::AccessibleObject> line;
+    test::WaitFor(
+        [&] {
+            if (const std::optional<test::AccessibleObject> window =
+                    m_reader.Window(QStringLiteral("Corvane"))) {
+                line = Find(*window, QStringLiteral("push button"), QStringLiteral("RTK fixed"));
+            }
+            return line && line->name.contains(QLatin1String("base 2101 at"));
+        },
+        kScreenLimit);
+    ASSERT_TRUE(line.has_value());
+    EXPECT_TRUE(line->name.startsWith(QStringLiteral("RTK fixed · 14 sats · age 1.0 s · ")))
+        << line->name.toStdString();
+    EXPECT_TRUE(line->name.contains(QLatin1String("base 2101 at 20.9 km"))) << line->name.toStdString();
+    EXPECT_TRUE(m_caster->Connection(0).afterRequest.startsWith(kRtkFix))
+        << m_caster->Connection(0).afterRequest.toStdString();
+
+    // While the stream runs only Stop and the line take the focus, and Start's went to Stop.
+    ASSERT_TRUE(m_driver.Keys({"Tab", "space"}));
+    QStringList names;
+    test::WaitFor(
+        [&] {
+            names.clear();
+            if (const std::optional<test::AccessibleObject> dialog =
+                    m_reader.Window(QStringLiteral("Stream"))) {
+                Names(*dialog, names);
+            }
+            return names.contains(QStringLiteral("cell: 2101 (message 1005)"));
+        },
+        kScreenLimit);
+    EXPECT_THAT(names, Contains(QStringLiteral("cell: 2101 (message 1005)")));
+    EXPECT_THAT(names, Contains(QStringLiteral("cell: RTCM 3")));
+    EXPECT_THAT(names, Contains(QStringLiteral("cell: GPS MSM7")));
+    talking = false;
+    receiver.join();
 }
 
 } // namespace
