@@ -1,7 +1,7 @@
 #include "CStaticLink.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
+#include "ui/TextAccessible.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,52 +9,12 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
-namespace {
-
-// What a screen reader sees of a link: its role, its text, and the press that activates it.
-class LinkAccessible : public QAccessibleWidget
-{
-public:
-    explicit LinkAccessible(CStaticLink* link) : QAccessibleWidget(link, QAccessible::Link) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            return Link()->text();
-        }
-        return QAccessibleWidget::text(kind);
-    }
-
-    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
-
-    void doAction(const QString& actionName) override
-    {
-        if (actionName == pressAction()) {
-            Link()->Activate();
-            return;
-        }
-        QAccessibleWidget::doAction(actionName);
-    }
-
-private:
-    CStaticLink* Link() const { return static_cast<CStaticLink*>(widget()); }
-};
-
-QAccessibleInterface* LinkAccessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("CStaticLink") && object && object->isWidgetType()) {
-        return new LinkAccessible(static_cast<CStaticLink*>(object));
-    }
-    return nullptr;
-}
-
-} // namespace
-
 CStaticLink::CStaticLink(const QString& text, QWidget* parent)
     : QLabel(parent), m_beep([] { QApplication::beep(); })
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(LinkAccessibleFactory), true);
-    static_cast<void>(factoryInstalled);
+    // A screen reader sees a link: its role, its text, and the press that activates it.
+    ui::InstallAccessible<ui::PressableAccessible<CStaticLink, &CStaticLink::text, QAccessible::Link>,
+                          CStaticLink>();
     setTextFormat(Qt::PlainText);
     setText(text);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -1,9 +1,8 @@
 #include "HealthLineView.h"
 
 #include "health/HealthLine.h"
+#include "ui/TextAccessible.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,50 +10,10 @@
 #include <QStyleOptionFocusRect>
 
 namespace ui {
-namespace {
-
-class HealthLineAccessible : public QAccessibleWidget
-{
-public:
-    explicit HealthLineAccessible(HealthLineView* line) : QAccessibleWidget(line, QAccessible::Button) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            return Line()->Text();
-        }
-        return QAccessibleWidget::text(kind);
-    }
-
-    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
-
-    void doAction(const QString& actionName) override
-    {
-        if (actionName == pressAction()) {
-            Line()->Activate();
-            return;
-        }
-        QAccessibleWidget::doAction(actionName);
-    }
-
-private:
-    HealthLineView* Line() const { return static_cast<HealthLineView*>(widget()); }
-};
-
-QAccessibleInterface* HealthLineAccessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("ui::HealthLineView") && object && object->isWidgetType()) {
-        return new HealthLineAccessible(static_cast<HealthLineView*>(object));
-    }
-    return nullptr;
-}
-
-} // namespace
-
 HealthLineView::HealthLineView(QWidget* parent) : QFrame(parent)
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(HealthLineAccessibleFactory), true);
-    static_cast<void>(factoryInstalled);
+    InstallAccessible<PressableAccessible<HealthLineView, &HealthLineView::Text, QAccessible::Button>,
+                      HealthLineView>();
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleDescription(QStringLiteral("Opens the Stream dialog"));
 }

@@ -1,7 +1,7 @@
 #include "StatusLine.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
+#include "ui/TextAccessible.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QRegularExpression>
@@ -17,34 +17,11 @@ QString OneLine(const QString& text)
     return QString(text).replace(breaks, QStringLiteral(" "));
 }
 
-class StatusLineAccessible : public QAccessibleWidget
-{
-public:
-    explicit StatusLineAccessible(StatusLine* line) : QAccessibleWidget(line, QAccessible::StatusBar) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            return static_cast<const StatusLine*>(widget())->text();
-        }
-        return QAccessibleWidget::text(kind);
-    }
-};
-
-QAccessibleInterface* StatusLineAccessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("ui::StatusLine") && object && object->isWidgetType()) {
-        return new StatusLineAccessible(static_cast<StatusLine*>(object));
-    }
-    return nullptr;
-}
-
 } // namespace
 
 StatusLine::StatusLine(QWidget* parent) : QLabel(parent)
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(StatusLineAccessibleFactory), true);
-    static_cast<void>(factoryInstalled);
+    InstallAccessible<TextAccessible<StatusLine, &StatusLine::text, QAccessible::StatusBar>, StatusLine>();
     // What the line shows comes from outside too (a caster's reply): never read it as markup,
     // which could load files or take minutes to lay out.
     setTextFormat(Qt::PlainText);

@@ -13,6 +13,29 @@
 
 namespace test {
 
+// The 16 lines of a file with `password` as its Password= value.
+inline QByteArray SixteenLines(const QByteArray& password)
+{
+    return "[NtripCaster]\n"
+           "IP Port=caster.test:2101\n"
+           "Password=" +
+           password +
+           "\n"
+           "Attemps=3\n"
+           "Time=15\n"
+           "[Settings]\n"
+           "Output=0\n"
+           "[COM-Port]\n"
+           "COM-Port=COM4\n"
+           "Baudrate=38400\n"
+           "Databits=7 data bits\n"
+           "Parity=even parity\n"
+           "Stop Bits=2 stop bits\n"
+           "[GNSS]\n"
+           "Mount Point=MOUNT1\n"
+           "Network=EUREF\n";
+}
+
 // A program directory for Corvane.ini and a key directory of the test's own, so that no key
 // reaches the user's configuration.
 class SettingsFixture : public ProgramDirectoryFixture

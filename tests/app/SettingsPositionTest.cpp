@@ -9,22 +9,7 @@ namespace {
 
 // A file that never used the position settings: no credential, so that it is written back byte
 // for byte.
-const QByteArray kSixteenLines = "[NtripCaster]\n"
-                                 "IP Port=caster.test:2101\n"
-                                 "Password=\n"
-                                 "Attemps=3\n"
-                                 "Time=15\n"
-                                 "[Settings]\n"
-                                 "Output=0\n"
-                                 "[COM-Port]\n"
-                                 "COM-Port=COM4\n"
-                                 "Baudrate=38400\n"
-                                 "Databits=7 data bits\n"
-                                 "Parity=even parity\n"
-                                 "Stop Bits=2 stop bits\n"
-                                 "[GNSS]\n"
-                                 "Mount Point=MOUNT1\n"
-                                 "Network=EUREF\n";
+const QByteArray kSixteenLines = test::SixteenLines("");
 
 const SettingsValues kSixteenValues{
     .hostPort = QStringLiteral("caster.test:2101"),

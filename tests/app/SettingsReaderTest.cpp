@@ -10,22 +10,7 @@
 
 namespace {
 
-const QByteArray kFile = "[NtripCaster]\n"
-                         "IP Port=caster.test:2101\n"
-                         "Password=rover:secret\n"
-                         "Attemps=3\n"
-                         "Time=15\n"
-                         "[Settings]\n"
-                         "Output=0\n"
-                         "[COM-Port]\n"
-                         "COM-Port=COM4\n"
-                         "Baudrate=38400\n"
-                         "Databits=7 data bits\n"
-                         "Parity=even parity\n"
-                         "Stop Bits=2 stop bits\n"
-                         "[GNSS]\n"
-                         "Mount Point=MOUNT1\n"
-                         "Network=EUREF\n";
+const QByteArray kFile = test::SixteenLines("rover:secret");
 
 const SettingsValues kFileValues{
     .hostPort = QStringLiteral("caster.test:2101"),

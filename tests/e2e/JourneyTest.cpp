@@ -126,6 +126,10 @@ protected:
         ASSERT_TRUE(m_driver.Focus(QStringLiteral("Corvane")));
     }
 
+    // Every name in the Stream dialog, as a screen reader walks them, once they hold `holding`, or
+    // as they last stood when they do not within the screen's limit.
+    QStringList StreamDialogNames(const QString& holding) const;
+
     // The main window as the screen reader finds it once `holds` is true of it, or as it last
     // found it when that does not come within `limit`.
     template <class Condition>
@@ -466,6 +470,22 @@ void Names(const test::AccessibleObject& object, QStringList& names)
     }
 }
 
+QStringList JourneyTest::StreamDialogNames(const QString& holding) const
+{
+    QStringList names;
+    test::WaitFor(
+        [&] {
+            names.clear();
+            if (const std::optional<test::AccessibleObject> dialog =
+                    m_reader.Window(QStringLiteral("Stream"))) {
+                Names(*dialog, names);
+            }
+            return names.contains(holding);
+        },
+        kScreenLimit);
+    return names;
+}
+
 // The user tabs to the health line below the status line and presses Space: the Stream dialog
 // opens beside the window, and a screen reader reads its two tables, the details by field and
 // value, and its Close button; Escape closes it.
@@ -478,17 +498,7 @@ TEST_F(JourneyTest, HealthLineOpensTheStreamDialogForTheScreenReader)
 
     // Seven Tabs from Broadcaster pass the buttons and both lists and reach the line.
     ASSERT_TRUE(m_driver.Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"}));
-    QStringList names;
-    test::WaitFor(
-        [&] {
-            names.clear();
-            if (const std::optional<test::AccessibleObject> dialog =
-                    m_reader.Window(QStringLiteral("Stream"))) {
-                Names(*dialog, names);
-            }
-            return names.contains(QStringLiteral("cell: Stream format"));
-        },
-        kScreenLimit);
+    const QStringList names = StreamDialogNames(QStringLiteral("cell: Stream format"));
     EXPECT_THAT(names, Contains(QStringLiteral("table: Message types")));
     EXPECT_THAT(names, Contains(QStringLiteral("table: Details")));
     EXPECT_THAT(names, Contains(QStringLiteral("cell: Stream format")));
@@ -569,17 +579,7 @@ TEST_F(JourneyTest, HealthLineTellsTheReceiversFixAndTheStationsDistance)
 
     // While the stream runs only Stop and the line take the focus, and Start's went to Stop.
     ASSERT_TRUE(m_driver.Keys({"Tab", "space"}));
-    QStringList names;
-    test::WaitFor(
-        [&] {
-            names.clear();
-            if (const std::optional<test::AccessibleObject> dialog =
-                    m_reader.Window(QStringLiteral("Stream"))) {
-                Names(*dialog, names);
-            }
-            return names.contains(QStringLiteral("cell: 2101 (message 1005)"));
-        },
-        kScreenLimit);
+    const QStringList names = StreamDialogNames(QStringLiteral("cell: 2101 (message 1005)"));
     EXPECT_THAT(names, Contains(QStringLiteral("cell: 2101 (message 1005)")));
     EXPECT_THAT(names, Contains(QStringLiteral("cell: RTCM 3")));
     EXPECT_THAT(names, Contains(QStringLiteral("cell: GPS MSM7")));
