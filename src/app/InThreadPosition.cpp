@@ -21,7 +21,8 @@ constexpr auto kPauseBeforeUpload = 100ms;
 constexpr auto kPauseAfterUpload = 250ms;
 // The longest wait of one pass for the receiver's bytes while the stream runs: how soon a pass
 // sees that the connection has gone, and so how long it may hold up the reconnection's messages.
-constexpr auto kFollowPass = 500ms;
+// Each pass wakes the worker, which costs more CPU than a second's stream at 1 kB/s: not shorter.
+constexpr auto kFollowPass = 1000ms;
 
 using Clock = std::chrono::steady_clock;
 
@@ -154,7 +155,14 @@ void InThread::OnFollowReceiver()
     }
     ResendPositionIfDue(Clock::now());
 
-    const auto until = Clock::now() + kFollowPass;
+    // Until the receiver talks, or the next position is due; one that is due and withheld waits
+    // for the receiver.
+    const auto now = Clock::now();
+    auto until = now + kFollowPass;
+    if (Run().needsNmea && Run().resendSeconds > 0) {
+        const auto due = m_positionSentAt + Run().resendSeconds * m_pOwner->m_resendSecond;
+        until = due > now ? std::min(until, due) : until;
+    }
     CSerialPort& port = m_pOwner->m_serialPort;
     if (port.m_isOpen) {
         const int32_t read =
@@ -167,7 +175,7 @@ void InThread::OnFollowReceiver()
             }
         }
     } else {
-        platform::Pause(kFollowPass);
+        platform::Pause(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()));
     }
     ReportIfCurrent([&] {
         if (socket.m_connected) {

@@ -216,6 +216,40 @@ TEST_F(SerialPortTest, ReceiverThatGoesAwayEndsTheChunkAtOnce)
     EXPECT_LT(elapsed, 4000) << "the error was waited out like a full queue";
 }
 
+// What the receiver sends while a chunk may be going out: read when it comes; nothing comes by
+// the deadline; a receiver gone for good is waited out, not polled in a spin; Stop ends the wait.
+TEST_F(SerialPortTest, ReadWhenArrivedWaitsForTheReceiverWithoutASpin)
+{
+    ASSERT_TRUE(m_port.Open());
+    char read[64] = {};
+    std::thread talker([this] {
+        std::this_thread::sleep_for(100ms);
+        m_pty.Send("$GPGGA");
+    });
+    const int32_t count = m_port.ReadWhenArrived(read, sizeof read, std::chrono::steady_clock::now() + 10s);
+    talker.join();
+    EXPECT_EQ(QByteArray(read, count), "$GPGGA");
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(m_port.ReadWhenArrived(read, sizeof read, std::chrono::steady_clock::now() + 300ms), 0);
+    EXPECT_GE(timer.elapsed(), 290);
+
+    m_pty.CloseReceiver();
+    timer.restart();
+    EXPECT_EQ(m_port.ReadWhenArrived(read, sizeof read, std::chrono::steady_clock::now() + 300ms), 0);
+    EXPECT_GE(timer.elapsed(), 290) << "a hang-up was returned at once, for the caller to poll again";
+
+    std::thread stop([this] {
+        std::this_thread::sleep_for(100ms);
+        m_port.Interrupt();
+    });
+    timer.restart();
+    EXPECT_EQ(m_port.ReadWhenArrived(read, sizeof read, std::chrono::steady_clock::now() + 10s), 0);
+    stop.join();
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
 TEST_F(SerialPortTest, WriteByteTellsWhetherTheByteWasTaken)
 {
     ASSERT_TRUE(m_port.Open());
