@@ -88,6 +88,9 @@ CStreamDlg::CStreamDlg(SnapshotSource snapshot, QWidget* parent)
     m_types = MakeTable(this, kTypesTable,
                         {QStringLiteral("Type"), QStringLiteral("Carries"), QStringLiteral("Count"),
                          QStringLiteral("Per second"), QStringLiteral("Last seen")});
+    // What a type carries is the longest text of a row: that column takes the room left.
+    m_types->horizontalHeader()->setStretchLastSection(false);
+    m_types->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_details = MakeTable(this, kDetailsTable, {QStringLiteral("Field"), QStringLiteral("Value")});
     m_controls.insert(IDC_MESSAGE_TYPES, m_types);
     m_controls.insert(IDC_STREAM_DETAILS, m_details);
