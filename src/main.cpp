@@ -1,7 +1,9 @@
 #include "app/CClientApp.h"
 #include "app/CommandLine.h"
+#include "app/ListCommand.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 namespace {
 
@@ -15,11 +17,21 @@ int main(int argc, char** argv)
     if (const std::optional<int> exitCode = AnswerInformationOptions(argc, argv, stdout)) {
         return *exitCode;
     }
+    if (const std::optional<ListArguments> list = FindListArguments(argc, argv)) {
+        if (const std::optional<int> exitCode = Refuse(list->refusal, stderr)) {
+            return *exitCode;
+        }
+        // For the program's folder only; no window system is asked for.
+        QCoreApplication application(argc, argv);
+        return ListCachedStreams(list->directory, stdout, stderr);
+    }
     QApplication application(argc, argv);
-    // Qt has taken its own options out of argv; the window starts only when nothing else is left.
-    if (const std::optional<int> exitCode = RefuseUnknownArguments(argc, argv, stderr)) {
+    // Qt has taken its own options out of argv; the window starts only when what is left is ours.
+    const WindowArguments arguments = ParseWindowArguments(argc, argv);
+    if (const std::optional<int> exitCode = Refuse(arguments.refusal, stderr)) {
         return *exitCode;
     }
+    theApp.m_relayPause = arguments.relayPause;
     theApp.InitInstance();
     return 0;
 }

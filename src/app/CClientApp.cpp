@@ -13,6 +13,9 @@ bool CClientApp::InitInstance()
         return false;
     }
     CClientDlg dialog;
+    if (m_relayPause) {
+        dialog.m_relayPause = *m_relayPause;
+    }
     dialog.DoModal();
     return false;
 }

@@ -29,6 +29,7 @@ class OutThread;
 // | m_nAttemptsLeft               | tests, lowers, restores       | atomic, while current  |
 // | m_nProgressRange              | reads                         | set before workers run |
 // | m_chunkWriteLimit             | OutThread reads               | set before a run       |
+// | m_relayPause                  | OutThread reads               | set before a run       |
 // | m_nmeaReadLimit               | InThread reads                | set before a run       |
 // | m_downloadTimeLimit           | InThread reads                | set before a run       |
 // | m_resendSecond                | InThread reads                | set before a run       |
@@ -86,6 +87,9 @@ public:
     // A chunk still going out after this long means the port cannot keep up with the stream.
     // Tests shorten it, as no stand-in for a receiver takes bytes slowly enough for 20 s.
     std::chrono::milliseconds m_chunkWriteLimit{std::chrono::seconds(20)};
+    // The relay's pause after each chunk's receive and after its write. 0 relays the bytes as they
+    // come; the receive then waits in recv for the next chunk.
+    std::chrono::milliseconds m_relayPause{250};
     // How long a receiver may take to send a position fix before the run stops. Tests shorten it.
     std::chrono::milliseconds m_nmeaReadLimit{std::chrono::seconds(60)};
     // A source-table reply still arriving after this long is no table (a real one takes

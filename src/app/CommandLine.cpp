@@ -1,20 +1,68 @@
 #include "CommandLine.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
-constexpr char kUsageLine[] = "Usage: corvane [--help] [--version]\n";
+constexpr char kUsageLine[] = "Usage: corvane [--help] [--version] [--pause MS] [--list [--dir DIR]]\n";
 constexpr char kHelp[] = "\n"
                          "Corvane receives a GNSS correction stream from an NTRIP caster and relays it\n"
                          "to the receiver on a serial port. It is set up in its window; its settings\n"
                          "(Corvane.ini) and the caster's source table (sourcetable.dat) are kept beside\n"
                          "the program, where links named COM1 to COM12 name the serial devices.\n"
                          "\n"
-                         "  --help     show this text and exit\n"
-                         "  --version  show the version and exit\n"
+                         "  --help      show this text and exit\n"
+                         "  --version   show the version and exit\n"
+                         "  --pause MS  pause MS milliseconds (0 to 10000, default 250) after each\n"
+                         "              chunk of the stream is received and after it is written\n"
+                         "  --list      print the streams of the cached source table and exit: mount\n"
+                         "              point, network, format, position wanted, authentication,\n"
+                         "              and the distance from a fixed position when one is set\n"
+                         "  --dir DIR   with --list: the folder of sourcetable.dat and Corvane.ini\n"
+                         "              instead of the program's\n"
                          "\n"
                          "Qt's own options (-platform, -style, -display, ...) are passed to Qt.\n";
+
+constexpr std::string_view kPause = "--pause";
+constexpr std::string_view kList = "--list";
+constexpr std::string_view kDir = "--dir";
+constexpr long kLongestPause = 10000;
+
+std::string Refusal(const std::string& reason)
+{
+    return "corvane: " + reason + "\n" + kUsageLine;
+}
+
+std::string Quoted(std::string_view text)
+{
+    return "'" + std::string(text) + "'";
+}
+
+std::string UnknownArgument(std::string_view argument)
+{
+    return Refusal((argument.starts_with('-') ? "unknown option " : "unexpected argument ") +
+                   Quoted(argument));
+}
+
+// A decimal of digits alone: no sign, no space, no unit.
+std::optional<std::chrono::milliseconds> ParsePause(std::string_view text)
+{
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+        if (value > kLongestPause) {
+            return std::nullopt;
+        }
+    }
+    return std::chrono::milliseconds(value);
+}
 
 } // namespace
 
@@ -34,13 +82,78 @@ std::optional<int> AnswerInformationOptions(int argc, const char* const* argv, s
     return std::nullopt;
 }
 
-std::optional<int> RefuseUnknownArguments(int argc, const char* const* argv, std::FILE* err)
+std::optional<ListArguments> FindListArguments(int argc, const char* const* argv)
 {
-    if (argc < 2) {
+    bool listed = false;
+    for (int i = 1; i < argc && !listed; ++i) {
+        listed = argv[i] == kList;
+    }
+    if (!listed) {
         return std::nullopt;
     }
-    const char* const argument = argv[1];
-    std::fprintf(err, "corvane: %s '%s'\n%s", argument[0] == '-' ? "unknown option" : "unexpected argument",
-                 argument, kUsageLine);
+    ListArguments arguments;
+    bool listSeen = false;
+    bool dirSeen = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == kList) {
+            if (listSeen) {
+                return ListArguments{{}, Refusal("option '--list' given twice")};
+            }
+            listSeen = true;
+        } else if (argument == kDir) {
+            if (dirSeen) {
+                return ListArguments{{}, Refusal("option '--dir' given twice")};
+            }
+            dirSeen = true;
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                return ListArguments{{}, Refusal("option '--dir' needs a folder")};
+            }
+            arguments.directory = QString::fromLocal8Bit(argv[++i]);
+            if (!arguments.directory.endsWith(QLatin1Char('/'))) {
+                arguments.directory += QLatin1Char('/');
+            }
+        } else if (argument.starts_with('-')) {
+            return ListArguments{{}, Refusal("option " + Quoted(argument) + " does not go with --list")};
+        } else {
+            return ListArguments{{}, UnknownArgument(argument)};
+        }
+    }
+    return arguments;
+}
+
+WindowArguments ParseWindowArguments(int argc, const char* const* argv)
+{
+    WindowArguments arguments;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == kPause) {
+            if (arguments.relayPause) {
+                return {std::nullopt, Refusal("option '--pause' given twice")};
+            }
+            if (i + 1 >= argc) {
+                return {std::nullopt, Refusal("option '--pause' needs a number of milliseconds")};
+            }
+            const std::string_view value = argv[++i];
+            arguments.relayPause = ParsePause(value);
+            if (!arguments.relayPause) {
+                return {std::nullopt,
+                        Refusal("option '--pause' takes 0 to 10000 milliseconds, not " + Quoted(value))};
+            }
+        } else if (argument == kDir) {
+            return {std::nullopt, Refusal("option '--dir' goes with --list only")};
+        } else {
+            return {std::nullopt, UnknownArgument(argument)};
+        }
+    }
+    return arguments;
+}
+
+std::optional<int> Refuse(const std::string& refusal, std::FILE* err)
+{
+    if (refusal.empty()) {
+        return std::nullopt;
+    }
+    std::fputs(refusal.c_str(), err);
     return 2;
 }

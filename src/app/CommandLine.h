@@ -1,14 +1,41 @@
 #pragma once
 
+#include <QString>
+
+#include <chrono>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 // The options that a Linux program answers without starting: --version and --help print to
 // `out` and give the exit code; with neither, nothing is printed and the window starts. Every
 // other argument is left to Qt.
 std::optional<int> AnswerInformationOptions(int argc, const char* const* argv, std::FILE* out);
 
-// What is left of the command line once Qt has taken its own options (-platform, -style,
-// -display, ...): the program takes no other argument, so anything left is named on `err` with
-// the usage line, and gives exit code 2; with nothing left, nothing is printed.
-std::optional<int> RefuseUnknownArguments(int argc, const char* const* argv, std::FILE* err);
+// `corvane --list [--dir DIR]`: the cached table's streams, printed without a window.
+struct ListArguments
+{
+    // The folder of sourcetable.dat and Corvane.ini, ending with '/'; empty for the program's own.
+    QString directory;
+    // Empty when accepted; else the lines for standard error, the usage line last.
+    std::string refusal;
+};
+
+// Looked for before Qt sees the command line, as the listing needs no display: nothing when
+// --list is not among the arguments. With it, every other argument must be the listing's.
+std::optional<ListArguments> FindListArguments(int argc, const char* const* argv);
+
+// The window's own options, taken from what is left of the command line once Qt has taken its
+// own (-platform, -style, -display, ...). What is not given keeps the window's default.
+struct WindowArguments
+{
+    // --pause MS: the relay's pause after each receive and each write.
+    std::optional<std::chrono::milliseconds> relayPause;
+    // Empty when accepted; else the lines for standard error, the usage line last.
+    std::string refusal;
+};
+WindowArguments ParseWindowArguments(int argc, const char* const* argv);
+
+// Prints a refusal on `err` and gives exit code 2, as for any command line the program does not
+// take; nothing when `refusal` is empty.
+std::optional<int> Refuse(const std::string& refusal, std::FILE* err);

@@ -10,15 +10,6 @@
 #include <cstring>
 #include <mutex>
 
-using namespace std::chrono_literals;
-
-namespace {
-
-constexpr auto kReceivePause = 250ms;
-constexpr auto kWritePause = 250ms;
-
-} // namespace
-
 void OutThread::OnOpenPort()
 {
     CSerialPort& port = m_pOwner->m_serialPort;
@@ -81,7 +72,7 @@ void OutThread::OnReceiveData()
     if (!counted) {
         return;
     }
-    platform::Pause(kReceivePause);
+    platform::Pause(m_pOwner->m_relayPause);
     PostToSelf(WM_DISPATCH_DATA);
 }
 
@@ -131,7 +122,7 @@ void OutThread::OnWritePort()
     if (!Report(QStringLiteral("Writing data to %1...").arg(port.m_name))) {
         return;
     }
-    platform::Pause(kWritePause);
+    platform::Pause(m_pOwner->m_relayPause);
     PostToSelf(WM_RECEIVE_DATA);
 }
 

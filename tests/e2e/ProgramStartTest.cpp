@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "SampleSourceTable.h"
 #include "TempProgramDir.h"
 
 #include <QProcess>
@@ -84,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
     Starts, ProgramStartTest,
     ::testing::Values(
         StartCase{"NoArguments", {}, "offscreen"},
+        StartCase{"RelayPause", {QStringLiteral("--pause"), QStringLiteral("0")}, "offscreen"},
         StartCase{"QtPlatformOption", {QStringLiteral("-platform"), QStringLiteral("offscreen")}, nullptr},
         StartCase{"QtOptionsWithDoubleDash",
                   {QStringLiteral("--platform"), QStringLiteral("offscreen"), QStringLiteral("-reverse")},
@@ -167,7 +169,7 @@ TEST_P(RefusedArgumentTest, NamesItWithTheUsageAndExitsWithTwo)
     const std::string refused = GetParam().refused;
     const std::string expected =
         "corvane: " + std::string(refused.starts_with('-') ? "unknown option" : "unexpected argument") +
-        " '" + refused + "'\nUsage: corvane [--help] [--version]\n";
+        " '" + refused + "'\nUsage: corvane [--help] [--version] [--pause MS] [--list [--dir DIR]]\n";
     const std::string errors = process.readAllStandardError().toStdString();
     EXPECT_TRUE(errors.ends_with(expected)) << errors;
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
@@ -183,5 +185,82 @@ INSTANTIATE_TEST_SUITE_P(Arguments, RefusedArgumentTest,
                                                         QStringLiteral("--bogus")},
                                                        "--bogus"}),
                          test::CaseName());
+
+struct ListingCase
+{
+    const char* name;
+    bool table;      // the sample table as sourcetable.dat
+    const char* ini; // Corvane.ini, or nullptr for none
+    int exitCode;
+    const char* output;
+    const char* errors; // how standard error ends
+};
+
+void PrintTo(const ListingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ListOptionTest : public ::testing::TestWithParam<ListingCase>
+{
+};
+
+// The streams of the folder that --dir names, not of the program's, printed without a display:
+// a window that opened by mistake would fail the start. A fixed position there sorts them by
+// distance; no table gives the window's error and exit code 2. Nothing is written either way.
+TEST_P(ListOptionTest, PrintsTheCachedStreamsOfTheFolder)
+{
+    test::TempProgramDir programDirectory;
+    const QString program = programDirectory.CopyProgram();
+    ASSERT_FALSE(program.isEmpty());
+    ASSERT_TRUE(programDirectory.WriteFile(QStringLiteral("sourcetable.dat"), "ENDSOURCETABLE\r\n"));
+    test::TempProgramDir folder;
+    if (GetParam().table) {
+        ASSERT_TRUE(folder.WriteFile(QStringLiteral("sourcetable.dat"), test::kSampleTable));
+    }
+    if (GetParam().ini != nullptr) {
+        ASSERT_TRUE(folder.WriteFile(QStringLiteral("Corvane.ini"), GetParam().ini));
+    }
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.Path(QStringLiteral("config")));
+    process.setProcessEnvironment(environment);
+    process.start(program, {QStringLiteral("--list"), QStringLiteral("--dir"), folder.Path()});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    const std::string errors = process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), GetParam().exitCode) << errors;
+    EXPECT_EQ(process.readAllStandardOutput().toStdString(), GetParam().output);
+    EXPECT_TRUE(errors.ends_with(GetParam().errors)) << errors;
+    EXPECT_EQ(folder.ReadFile(QStringLiteral("Corvane.ini")), QByteArray(GetParam().ini));
+    EXPECT_EQ(folder.ReadFile(QStringLiteral("sourcetable.dat")), GetParam().table ? test::kSampleTable : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ListOptionTest,
+    ::testing::Values(ListingCase{"FixedPosition", true,
+                                  "[Position]\nLatitude=50.0\nLongitude=8.0\nHeight=120\n", 0,
+                                  "Mount point\tNetwork\tFormat\tPosition\tAuthentication\tDistance (km)\n"
+                                  "MPA1\tNETA\tRTCM 2.3\tno\tB\t44.4\n"
+                                  "MPA2\tNETA\tRTCM 3.0\tyes\tN\t54.8\n"
+                                  "MPC1\tNETC\tRAW\tno\tN\t599.7\n"
+                                  "MPB1\tNET/B\tRTCM 3.2\tno\tN\t644.6\n",
+                                  ""},
+                      // A position that is no position is none: the table's order, no distances.
+                      ListingCase{"GarbledPosition", true,
+                                  "[Position]\nLatitude=north\nLongitude=8.0\nHeight=120\n", 0,
+                                  "Mount point\tNetwork\tFormat\tPosition\tAuthentication\n"
+                                  "MPA1\tNETA\tRTCM 2.3\tno\tB\n"
+                                  "MPA2\tNETA\tRTCM 3.0\tyes\tN\n"
+                                  "MPB1\tNET/B\tRTCM 3.2\tno\tN\n"
+                                  "MPC1\tNETC\tRAW\tno\tN\n",
+                                  ""},
+                      ListingCase{"NoTable", false, "[Position]\nLatitude=50.0\nLongitude=8.0\nHeight=120\n",
+                                  2, "", "ERROR: Corrupt or no source table.\n"}),
+    test::CaseName());
 
 } // namespace

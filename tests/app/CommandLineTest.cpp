@@ -1,0 +1,186 @@
+#include "app/CommandLine.h"
+
+#include "CaseName.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr char kUsageLine[] = "Usage: corvane [--help] [--version] [--pause MS] [--list [--dir DIR]]\n";
+
+// argv as main gets it: the program's name first.
+class Arguments
+{
+public:
+    explicit Arguments(std::vector<std::string> arguments) : m_arguments(std::move(arguments))
+    {
+        m_argv.push_back("corvane");
+        for (const std::string& argument : m_arguments) {
+            m_argv.push_back(argument.c_str());
+        }
+    }
+    int Count() const { return static_cast<int>(m_argv.size()); }
+    const char* const* Values() const { return m_argv.data(); }
+
+private:
+    std::vector<std::string> m_arguments;
+    std::vector<const char*> m_argv;
+};
+
+struct WindowCase
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    std::optional<std::chrono::milliseconds> pause;
+    const char* refusal; // its first line; nullptr when accepted
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WindowArgumentsTest : public ::testing::TestWithParam<WindowCase>
+{
+};
+
+// What Qt leaves of the command line: --pause with a decimal from 0 to 10000 sets the relay's
+// pause; anything else is refused with its reason and the usage line.
+TEST_P(WindowArgumentsTest, TakesThePauseOrRefusesWithTheUsage)
+{
+    const Arguments arguments(GetParam().arguments);
+    const WindowArguments parsed = ParseWindowArguments(arguments.Count(), arguments.Values());
+    if (GetParam().refusal == nullptr) {
+        EXPECT_EQ(parsed.refusal, "");
+        EXPECT_EQ(parsed.relayPause, GetParam().pause);
+        return;
+    }
+    EXPECT_EQ(parsed.refusal, std::string(GetParam().refusal) + "\n" + kUsageLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, WindowArgumentsTest,
+    ::testing::Values(
+        WindowCase{"Nothing", {}, std::nullopt, nullptr},
+        WindowCase{"PauseZero", {"--pause", "0"}, 0ms, nullptr},
+        WindowCase{"PauseOfTheWindow", {"--pause", "250"}, 250ms, nullptr},
+        WindowCase{"LongestPause", {"--pause", "10000"}, 10000ms, nullptr},
+        WindowCase{"LeadingZeros", {"--pause", "0050"}, 50ms, nullptr},
+        WindowCase{"MissingValue",
+                   {"--pause"},
+                   std::nullopt,
+                   "corvane: option '--pause' needs a number of milliseconds"},
+        WindowCase{"EmptyValue",
+                   {"--pause", ""},
+                   std::nullopt,
+                   "corvane: option '--pause' takes 0 to 10000 milliseconds, not ''"},
+        WindowCase{"NotANumber",
+                   {"--pause", "fast"},
+                   std::nullopt,
+                   "corvane: option '--pause' takes 0 to 10000 milliseconds, not 'fast'"},
+        WindowCase{"WithAUnit",
+                   {"--pause", "5ms"},
+                   std::nullopt,
+                   "corvane: option '--pause' takes 0 to 10000 milliseconds, not '5ms'"},
+        WindowCase{"Fraction",
+                   {"--pause", "0.5"},
+                   std::nullopt,
+                   "corvane: option '--pause' takes 0 to 10000 milliseconds, not '0.5'"},
+        WindowCase{"Negative",
+                   {"--pause", "-1"},
+                   std::nullopt,
+                   "corvane: option '--pause' takes 0 to 10000 milliseconds, not '-1'"},
+        WindowCase{"AboveTheLongest",
+                   {"--pause", "10001"},
+                   std::nullopt,
+                   "corvane: option '--pause' takes 0 to 10000 milliseconds, not '10001'"},
+        WindowCase{"BeyondAnyInteger",
+                   {"--pause", "99999999999999999999999"},
+                   std::nullopt,
+                   "corvane: option '--pause' takes 0 to 10000 milliseconds, not '99999999999999999999999'"},
+        WindowCase{"GivenTwice",
+                   {"--pause", "0", "--pause", "0"},
+                   std::nullopt,
+                   "corvane: option '--pause' given twice"},
+        WindowCase{"FolderWithoutList",
+                   {"--dir", "/tmp"},
+                   std::nullopt,
+                   "corvane: option '--dir' goes with --list only"},
+        WindowCase{"UnknownAfterThePause",
+                   {"--pause", "0", "--bogus"},
+                   std::nullopt,
+                   "corvane: unknown option '--bogus'"},
+        WindowCase{"StrayArgument", {"stray"}, std::nullopt, "corvane: unexpected argument 'stray'"}),
+    test::CaseName());
+
+struct ListCase
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    bool listed;
+    const char* directory;
+    const char* refusal; // its first line; nullptr when accepted
+};
+
+void PrintTo(const ListCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ListArgumentsTest : public ::testing::TestWithParam<ListCase>
+{
+};
+
+// --list is found wherever it stands; beside it only --dir and its folder are taken.
+TEST_P(ListArgumentsTest, FindsTheListingAndItsFolder)
+{
+    const Arguments arguments(GetParam().arguments);
+    const std::optional<ListArguments> found = FindListArguments(arguments.Count(), arguments.Values());
+    ASSERT_EQ(found.has_value(), GetParam().listed);
+    if (!found) {
+        return;
+    }
+    if (GetParam().refusal == nullptr) {
+        EXPECT_EQ(found->refusal, "");
+        EXPECT_EQ(found->directory, QString::fromUtf8(GetParam().directory));
+        return;
+    }
+    EXPECT_EQ(found->refusal, std::string(GetParam().refusal) + "\n" + kUsageLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ListArgumentsTest,
+    ::testing::Values(
+        ListCase{"NoList", {"--pause", "0"}, false, "", nullptr},
+        ListCase{"ProgramFolder", {"--list"}, true, "", nullptr},
+        ListCase{"FolderGetsItsSlash", {"--list", "--dir", "/srv/corvane"}, true, "/srv/corvane/", nullptr},
+        ListCase{"FolderFirst", {"--dir", "rover/", "--list"}, true, "rover/", nullptr},
+        ListCase{"FolderMissing", {"--list", "--dir"}, true, "", "corvane: option '--dir' needs a folder"},
+        ListCase{"FolderEmpty", {"--list", "--dir", ""}, true, "", "corvane: option '--dir' needs a folder"},
+        ListCase{"FolderTwice",
+                 {"--list", "--dir", "a", "--dir", "b"},
+                 true,
+                 "",
+                 "corvane: option '--dir' given twice"},
+        ListCase{"ListTwice", {"--list", "--list"}, true, "", "corvane: option '--list' given twice"},
+        ListCase{"WithThePause",
+                 {"--list", "--pause", "0"},
+                 true,
+                 "",
+                 "corvane: option '--pause' does not go with --list"},
+        ListCase{"WithAQtOption",
+                 {"-platform", "offscreen", "--list"},
+                 true,
+                 "",
+                 "corvane: option '-platform' does not go with --list"},
+        ListCase{"StrayArgument", {"--list", "stray"}, true, "", "corvane: unexpected argument 'stray'"}),
+    test::CaseName());
+
+} // namespace
