@@ -172,6 +172,13 @@ void BM_RelayTenTimesTypicalRate(benchmark::State& state)
     Relay(state, 170, 1000, std::chrono::milliseconds(100));
 }
 
+// About 20000 bytes a second, in blocks of 1000 bytes: about what the pauses between the chunks let
+// through.
+void BM_RelayTwentyTimesTypicalRate(benchmark::State& state)
+{
+    Relay(state, 340, 1000, std::chrono::milliseconds(50));
+}
+
 // As fast as the caster can send: full 10000-byte chunks back to back.
 void BM_RelayHighestRate(benchmark::State& state)
 {
@@ -180,6 +187,7 @@ void BM_RelayHighestRate(benchmark::State& state)
 
 BENCHMARK(BM_RelayTypicalRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_RelayTenTimesTypicalRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RelayTwentyTimesTypicalRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_RelayHighestRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
