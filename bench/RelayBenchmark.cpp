@@ -4,6 +4,8 @@
 // write system calls the output worker makes for each 1000 bytes it relays. The receiver talks
 // as a real one does, a GGA sentence a second, and the process's peak resident memory is noted.
 
+#include "BlockCaster.h"
+#include "GgaTalker.h"
 #include "ProcessResources.h"
 #include "PtyPair.h"
 #include "TempProgramDir.h"
@@ -21,13 +23,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <mutex>
-#include <netinet/in.h>
+#include <memory>
 #include <pthread.h>
-#include <sys/socket.h>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
@@ -35,93 +34,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 // How long the receiver waits for bytes before it looks at the deadline again.
 constexpr std::chrono::milliseconds kReaderPoll{10};
-
-// Serves one stream on 127.0.0.1: after the request it sends `blocks` blocks of `blockSize`
-// bytes, one every `interval` (back to back when it is zero), and notes when each went out.
-class BlockCaster
-{
-public:
-    BlockCaster(int blocks, int blockSize, std::chrono::milliseconds interval)
-        : m_blocks(blocks), m_blockSize(blockSize), m_interval(interval)
-    {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(m_listener, 1);
-        socklen_t length = sizeof address;
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { Serve(); });
-    }
-
-    ~BlockCaster()
-    {
-        shutdown(m_listener, SHUT_RDWR);
-        close(m_listener);
-        m_thread.join();
-    }
-
-    quint16 Port() const { return m_port; }
-
-    std::vector<Clock::time_point> SendTimes()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_sent;
-    }
-
-private:
-    void Serve()
-    {
-        const int client = accept(m_listener, nullptr, nullptr);
-        if (client < 0) {
-            return;
-        }
-        char request[4096];
-        if (recv(client, request, sizeof request, 0) <= 0) {
-            close(client);
-            return;
-        }
-        static const char header[] = "ICY 200 OK\r\n";
-        send(client, header, sizeof header - 1, MSG_NOSIGNAL);
-        // The reply on its own, then the stream, as a caster sends them.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        std::vector<char> block(static_cast<size_t>(m_blockSize));
-        for (int i = 0; i < m_blocks; ++i) {
-            std::fill(block.begin(), block.end(), static_cast<char>(i));
-            {
-                std::lock_guard lock(m_mutex);
-                m_sent.push_back(Clock::now());
-            }
-            if (send(client, block.data(), block.size(), MSG_NOSIGNAL) !=
-                static_cast<ssize_t>(block.size())) {
-                break;
-            }
-            if (m_interval.count() > 0) {
-                std::this_thread::sleep_for(m_interval);
-            }
-        }
-        // Hold the connection until the run is over, so that the stream is not seen as lost.
-        char rest[256];
-        while (recv(client, rest, sizeof rest, 0) > 0) {
-        }
-        close(client);
-    }
-
-    const int m_blocks;
-    const int m_blockSize;
-    const std::chrono::milliseconds m_interval;
-    int m_listener = -1;
-    quint16 m_port = 0;
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::vector<Clock::time_point> m_sent;
-};
 
 // CPU time of one thread, read from another.
 double ThreadCpuSeconds(pthread_t thread)
@@ -141,7 +57,7 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
     directory.LinkComPort(1, receiver.SlavePath());
 
     for (auto _ : state) {
-        BlockCaster caster(blocks, blockSize, interval);
+        bench::BlockCaster caster(bench::FilledBlocks(blocks, blockSize), interval);
         CClientDlg dialog;
         dialog.OnInitDialog();
         dialog.m_dlgSettings.m_nOutput = 0;
@@ -188,17 +104,7 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
         std::vector<Clock::time_point> arrived;
         std::atomic<qint64> received{0};
         QEventLoop loop;
-        std::atomic<bool> relaying{true};
-        std::thread talker([&] {
-            static const char sentence[] =
-                "$GPGGA,120000.00,4807.0380000,N,01131.0000000,E,4,14,0.8,545.400,M,0.000,M,1.0,2345*7A\r\n";
-            while (relaying) {
-                receiver.Send(QByteArrayView(sentence, sizeof sentence - 1));
-                for (int i = 0; i < 10 && relaying; ++i) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                }
-            }
-        });
+        auto talker = std::make_unique<bench::GgaTalker>(receiver);
         std::thread reader([&] {
             const auto deadline = Clock::now() + std::chrono::seconds(30 + blocks);
             while (received < total && Clock::now() < deadline) {
@@ -222,8 +128,7 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
         });
         loop.exec();
         reader.join();
-        relaying = false;
-        talker.join();
+        talker.reset();
         const double cpu = cpuAtLastBlock - cpuAtFirstBlock;
         const long long outWrites = test::ThreadWriteCalls(outTid) - outWritesAtStart;
         static_cast<QAbstractButton*>(dialog.GetDlgItem(ui::IDC_STOP))->click();
@@ -267,6 +172,13 @@ void BM_RelayTenTimesTypicalRate(benchmark::State& state)
     Relay(state, 170, 1000, std::chrono::milliseconds(100));
 }
 
+// About 20000 bytes a second, in blocks of 1000 bytes: about what the pauses between the chunks let
+// through.
+void BM_RelayTwentyTimesTypicalRate(benchmark::State& state)
+{
+    Relay(state, 340, 1000, std::chrono::milliseconds(50));
+}
+
 // As fast as the caster can send: full 10000-byte chunks back to back.
 void BM_RelayHighestRate(benchmark::State& state)
 {
@@ -275,6 +187,7 @@ void BM_RelayHighestRate(benchmark::State& state)
 
 BENCHMARK(BM_RelayTypicalRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_RelayTenTimesTypicalRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RelayTwentyTimesTypicalRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_RelayHighestRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
