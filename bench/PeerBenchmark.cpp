@@ -8,6 +8,7 @@
 
 #include "BlockCaster.h"
 #include "GgaTalker.h"
+#include "Latencies.h"
 #include "PeerProcess.h"
 #include "PtyPair.h"
 #include "RtcmFrames.h"
@@ -283,13 +284,7 @@ void RelayThroughPeer(benchmark::State& state, const Peer& peer, int blocks, int
             // A lost frame leaves the blocks after it unpaired with their sends.
             continue;
         }
-        std::vector<double> latencies;
-        for (size_t i = 0; i < arrived.size() && i < sent.size(); ++i) {
-            latencies.push_back(std::chrono::duration<double, std::milli>(arrived[i] - sent[i]).count());
-        }
-        std::sort(latencies.begin(), latencies.end());
-        state.counters["latency_median_ms"] = latencies[latencies.size() / 2];
-        state.counters["latency_max_ms"] = latencies.back();
+        bench::CountLatencies(state, sent, arrived);
         state.counters["cpu_ms_per_MB"] =
             (cpuAtLastBlock - cpuAtFirstBlock) * 1000.0 / (static_cast<double>(total - blockEnds[0]) / 1e6);
     }

@@ -1,5 +1,7 @@
 #include "PeerProcess.h"
 
+#include "ProcessResources.h"
+
 #include <QFile>
 #include <QStandardPaths>
 
@@ -96,17 +98,7 @@ double PeerProcess::CpuSeconds() const
 
 long long PeerProcess::StatusKiB(const char* field) const
 {
-    QFile file(QStringLiteral("/proc/%1/status").arg(m_pid));
-    if (m_pid <= 0 || !file.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (QByteArray line = file.readLine(); !line.isEmpty(); line = file.readLine()) {
-        if (line.startsWith(prefix)) {
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
+    return m_pid > 0 ? test::StatusKiB(field, m_pid) : -1;
 }
 
 } // namespace bench

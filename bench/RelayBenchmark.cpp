@@ -6,6 +6,7 @@
 
 #include "BlockCaster.h"
 #include "GgaTalker.h"
+#include "Latencies.h"
 #include "ProcessResources.h"
 #include "PtyPair.h"
 #include "TempProgramDir.h"
@@ -138,13 +139,7 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
             return;
         }
         const std::vector<Clock::time_point> sent = caster.SendTimes();
-        std::vector<double> latencies;
-        for (size_t i = 0; i < arrived.size() && i < sent.size(); ++i) {
-            latencies.push_back(std::chrono::duration<double, std::milli>(arrived[i] - sent[i]).count());
-        }
-        std::sort(latencies.begin(), latencies.end());
-        state.counters["latency_median_ms"] = latencies[latencies.size() / 2];
-        state.counters["latency_max_ms"] = latencies.back();
+        bench::CountLatencies(state, sent, arrived);
         state.counters["cpu_ms_per_MB"] = cpu * 1000.0 / (static_cast<double>(total - blockSize) / 1e6);
         // Measured as it is: besides the port's writes this counts the eventfd writes by which Qt
         // wakes the thread that a message is posted to, a few for every chunk, which remain

@@ -25,9 +25,9 @@ int Threads()
     return Entries(QStringLiteral("/proc/self/task"));
 }
 
-long long StatusKiB(const char* field)
+long long StatusKiB(const char* field, long long pid)
 {
-    QFile file(QStringLiteral("/proc/self/status"));
+    QFile file(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid) : QStringLiteral("/proc/self/status"));
     if (!file.open(QIODevice::ReadOnly)) {
         return -1;
     }

@@ -8,7 +8,7 @@ namespace test {
 int OpenDescriptors();
 int Threads();
 // A field of the kernel's status of the process in KiB ("VmRSS" resident, "VmHWM" its peak), or
-// -1 when it is not there.
-long long StatusKiB(const char* field);
+// -1 when it is not there; of another process when `pid` is given.
+long long StatusKiB(const char* field, long long pid = 0);
 
 } // namespace test
