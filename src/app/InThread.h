@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 
 class SourceTableDownload;
 
@@ -39,6 +40,8 @@ private:
     // Posts the next pass of OnFollowReceiver unless one of this run is waiting already, so that
     // a stream has one chain of passes, however often it starts again.
     void FollowReceiver();
+    // How often the position goes again while the stream runs; nullopt when it goes once.
+    std::optional<std::chrono::steady_clock::duration> ResendInterval() const;
     void ResendPositionIfDue(std::chrono::steady_clock::time_point now);
 
     bool m_followQueued = false;

@@ -135,7 +135,7 @@ QByteArray InThread::PositionSentence() const
 void InThread::FollowReceiver()
 {
     // Only the port brings the receiver's sentences; without it only a fixed position goes again.
-    const bool useful = Run().output == 0 || (Run().needsNmea && Run().resendSeconds > 0);
+    const bool useful = Run().output == 0 || ResendInterval();
     // A pass of an ended run is dropped unhandled: only one of this run counts as waiting.
     if (!useful || (m_followQueued && m_followRun == m_run)) {
         return;
@@ -159,8 +159,8 @@ void InThread::OnFollowReceiver()
     // for the receiver.
     const auto now = Clock::now();
     auto until = now + kFollowPass;
-    if (Run().needsNmea && Run().resendSeconds > 0) {
-        const auto due = m_positionSentAt + Run().resendSeconds * m_pOwner->m_resendSecond;
+    if (const auto interval = ResendInterval()) {
+        const auto due = m_positionSentAt + *interval;
         until = due > now ? std::min(until, due) : until;
     }
     CSerialPort& port = m_pOwner->m_serialPort;
@@ -184,19 +184,24 @@ void InThread::OnFollowReceiver()
     });
 }
 
-void InThread::ResendPositionIfDue(Clock::time_point now)
+std::optional<Clock::duration> InThread::ResendInterval() const
 {
     if (!Run().needsNmea || Run().resendSeconds <= 0) {
-        return;
+        return std::nullopt;
     }
-    const auto interval = Run().resendSeconds * m_pOwner->m_resendSecond;
-    if (now - m_positionSentAt < interval) {
+    return Run().resendSeconds * m_pOwner->m_resendSecond;
+}
+
+void InThread::ResendPositionIfDue(Clock::time_point now)
+{
+    const std::optional<Clock::duration> interval = ResendInterval();
+    if (!interval || now - m_positionSentAt < *interval) {
         return;
     }
     if (!Run().fixedPosition) {
         // A receiver that stopped talking does not get its last position repeated for hours.
         const auto latest = m_pOwner->m_health.LatestPositionGga();
-        const bool fresh = latest && now - latest->at <= interval;
+        const bool fresh = latest && now - latest->at <= *interval;
         m_pOwner->m_health.NotePositionWithheld(!fresh);
         if (!fresh) {
             return;
