@@ -170,15 +170,13 @@ int32_t CSerialPort::ReadWhenArrived(char* destination, int32_t maximum, Clock::
     if (ready <= 0 || waits[1].revents != 0) {
         return 0;
     }
-    const int32_t count = (waits[0].revents & POLLIN) != 0 ? std::min(QueuedBytes(fd), maximum) : 0;
-    if (count <= 0) {
+    const int32_t read = Read(destination, maximum);
+    if (read == 0) {
         // Ready with nothing to read is a hang-up or an error, and stays so: waiting out the time
         // instead of polling again keeps the caller from spinning.
         static_cast<void>(PauseUnlessInterrupted(until));
-        return 0;
     }
-    const ssize_t read = ::read(fd, destination, static_cast<size_t>(count));
-    return read > 0 ? static_cast<int32_t>(read) : 0;
+    return read;
 }
 
 int32_t CSerialPort::BytesInQueue()
