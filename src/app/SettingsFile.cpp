@@ -214,15 +214,26 @@ std::optional<int32_t> GgaIntervalOf(QByteArrayView value)
     return seconds;
 }
 
+void ClearFixedPosition(SettingsValues& values)
+{
+    for (const auto& [key, member] : kFixedPositionFields) {
+        (values.*member).clear();
+    }
+}
+
+// The position settings as a file without their section gives them.
+void ApplyPositionDefaults(SettingsValues& values)
+{
+    values.ggaInterval = ui::kDefaultGgaInterval;
+    ClearFixedPosition(values);
+}
+
 // Takes the position settings from their section wherever it stands after the current line; each
 // one that the section does not give well is its default. A fixed position is taken only whole
 // and valid, so that no half of one is sent for the receiver's.
 void TakePositionSettings(SettingsLines& lines, SettingsValues& values)
 {
-    values.ggaInterval = ui::kDefaultGgaInterval;
-    for (const auto& [key, member] : kFixedPositionFields) {
-        (values.*member).clear();
-    }
+    ApplyPositionDefaults(values);
     if (!lines.Seek(kPositionHeader)) {
         return;
     }
@@ -238,9 +249,7 @@ void TakePositionSettings(SettingsLines& lines, SettingsValues& values)
         }
     }
     if (!nmea::ParseFixedPosition(values.fixedLatitude, values.fixedLongitude, values.fixedHeight).valid) {
-        for (const auto& [key, member] : kFixedPositionFields) {
-            (values.*member).clear();
-        }
+        ClearFixedPosition(values);
     }
 }
 
@@ -266,10 +275,7 @@ void ApplySettingsDefaults(SettingsValues& values)
     values.dataBitsText = QStringLiteral("8 data bits");
     values.parityText = QStringLiteral("no parity");
     values.stopBitsText = QStringLiteral("1 stop bit");
-    values.ggaInterval = ui::kDefaultGgaInterval;
-    values.fixedLatitude.clear();
-    values.fixedLongitude.clear();
-    values.fixedHeight.clear();
+    ApplyPositionDefaults(values);
 }
 
 QString ParseSettings(QByteArrayView text, SettingsValues& values,
