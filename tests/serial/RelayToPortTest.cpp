@@ -25,13 +25,7 @@ protected:
     void SetUp() override
     {
         ReceiverRunFixture::SetUp();
-        ComSettings& com = m_dlg->m_dlgSettings.m_dlgComPort.m_settings;
-        com.portText = "COM3";
-        com.baudText = "38400";
-        com.dataBitsText = "8 data bits";
-        com.parityText = "no parity";
-        com.stopBitsText = "1 stop bit";
-        com.ParseTexts();
+        UseComPort3(QStringLiteral("38400"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "WaitFor.h"
 #include "app/Messages.h"
 #include "platform/PostedMessage.h"
+#include "serial/ComSettings.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,17 @@ void ReceiverRunFixture::SetUp()
     RunFixture::SetUp();
     ASSERT_TRUE(m_directory.LinkComPort(3, m_receiver.SlavePath()));
     m_dlg->m_dlgSettings.m_nOutput = 0;
+}
+
+void ReceiverRunFixture::UseComPort3(const QString& baud)
+{
+    ComSettings& com = m_dlg->m_dlgSettings.m_dlgComPort.m_settings;
+    com.portText = QStringLiteral("COM3");
+    com.baudText = baud;
+    com.dataBitsText = QStringLiteral("8 data bits");
+    com.parityText = QStringLiteral("no parity");
+    com.stopBitsText = QStringLiteral("1 stop bit");
+    com.ParseTexts();
 }
 
 QByteArray ReceiverRunFixture::ReceiveWhileRunning(qsizetype count, std::chrono::seconds limit)

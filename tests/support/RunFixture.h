@@ -64,6 +64,8 @@ protected:
 
     // Reads `count` bytes on the receiver's side, on a thread of its own while the window goes on.
     QByteArray ReceiveWhileRunning(qsizetype count, std::chrono::seconds limit);
+    // The serial settings of COM3: `baud`, 8 data bits, no parity, 1 stop bit.
+    void UseComPort3(const QString& baud);
 
     PtyPair m_receiver;
 };
