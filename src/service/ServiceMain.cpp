@@ -1,5 +1,9 @@
 #include "ServiceMain.h"
 
+#include "control/SettingsCheck.h"
+#include "control/SettingsFile.h"
+#include "platform/CredentialStore.h"
+#include "platform/PlainFile.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/ProgramPaths.h"
 #include "platform/Sockets.h"
@@ -7,23 +11,45 @@
 #include "service/HeadlessService.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
-// The service cannot ask its user: settings that are not there are refused before anything starts.
-bool SettingsAreThere(const QString& path)
+// The service cannot ask its user: settings that are not there, or that the window's reader would
+// have to guess at, are refused before anything starts, with the line that is wrong.
+bool SettingsAreSound(const QString& path)
 {
-    if (QFileInfo(path).isFile()) {
+    const platform::PlainFileRead file = platform::ReadPlainFile(path, kSettingsSizeLimit);
+    QString problem;
+    switch (file.result) {
+    case platform::PlainFileRead::Result::Read:
+        if (const std::optional<SettingsFault> fault =
+                FindSettingsFault(file.bytes, platform::CredentialStore())) {
+            problem = fault->line > 0
+                          ? QStringLiteral("%1 line %2: %3").arg(path).arg(fault->line).arg(fault->reason)
+                          : QStringLiteral("%1: %2").arg(path, fault->reason);
+        }
+        break;
+    case platform::PlainFileRead::Result::CannotOpen:
+        problem = QStringLiteral("no settings file %1 (%2): set the stream up in the window there, or write "
+                                 "the file by hand")
+                      .arg(path, file.reason);
+        break;
+    case platform::PlainFileRead::Result::NotPlain:
+    case platform::PlainFileRead::Result::TooLarge:
+        problem = QStringLiteral("%1 is not read: it %2").arg(path, file.reason);
+        break;
+    case platform::PlainFileRead::Result::Failed:
+        problem = QStringLiteral("%1 cannot be read: %2").arg(path, file.reason);
+        break;
+    }
+    if (problem.isEmpty()) {
         return true;
     }
-    std::fprintf(stderr,
-                 "corvane: no settings file %s: set the stream up in the window there, or write the "
-                 "file by hand\n",
-                 qPrintable(path));
+    std::fprintf(stderr, "corvane: %s\n", problem.toUtf8().constData());
     return false;
 }
 
@@ -45,7 +71,7 @@ int RunHeadless(const HeadlessArguments& arguments, int argc, char** argv)
     if (!arguments.directory.isEmpty()) {
         platform::OverrideProgramDirectory(arguments.directory);
     }
-    if (!SettingsAreThere(GetPathBesideProgram(QStringLiteral("Corvane.ini")))) {
+    if (!SettingsAreSound(GetPathBesideProgram(QStringLiteral("Corvane.ini")))) {
         return 2;
     }
 

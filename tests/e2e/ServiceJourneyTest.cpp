@@ -43,12 +43,14 @@ protected:
         m_caster = std::make_unique<test::TestCaster>(std::move(replies));
     }
 
-    // The settings of stream MPA1 of NETA to COM3, or of `mountPoint` when given.
-    void WriteSettings(const QByteArray& mountPoint = "MPA1")
+    // The settings of stream MPA1 of NETA to COM3, or of `mountPoint` when given; `output` is
+    // the [Settings] section's value line.
+    void WriteSettings(const QByteArray& mountPoint = "MPA1", const QByteArray& output = "Output=0")
     {
         const QByteArray settings =
             "[NtripCaster]\nIP Port=127.0.0.1:" + QByteArray::number(m_caster->Port()) +
-            "\nPassword=\nAttemps=3\nTime=1\n[Settings]\nOutput=0\n[COM-Port]\n"
+            "\nPassword=\nAttemps=3\nTime=1\n[Settings]\n" + output +
+            "\n[COM-Port]\n"
             "COM-Port=COM3\nBaudrate=38400\nDatabits=8 data bits\nParity=no parity\n"
             "Stop Bits=1 stop bit\n[GNSS]\nMount Point=" +
             mountPoint + "\nNetwork=NETA\n";
@@ -150,6 +152,7 @@ struct EndCase
 {
     const char* name;
     std::optional<QByteArray> mountPoint; // no settings file at all without one
+    QByteArray output;
     test::CasterReply reply;
     int exitCode;
     const char* lastLine; // on standard output; else a part of standard error
@@ -171,7 +174,7 @@ TEST_P(ServiceEnd, EndsWithItsCode)
     const EndCase& c = GetParam();
     Serve({c.reply});
     if (c.mountPoint) {
-        WriteSettings(*c.mountPoint);
+        WriteSettings(*c.mountPoint, c.output);
     }
     StartService();
     EXPECT_EQ(WaitForExit(), c.exitCode);
@@ -186,14 +189,17 @@ TEST_P(ServiceEnd, EndsWithItsCode)
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, ServiceEnd,
-    ::testing::Values(
-        EndCase{"TableStored", "Update source table", test::CasterReply::SourceTable(test::kSampleTable), 0,
-                "Updated source table."},
-        EndCase{"NoMountPointStoresTheTable", "", test::CasterReply::SourceTable(test::kSampleTable), 0,
-                "Updated source table."},
-        EndCase{"LoginRefused", "MPA1", test::CasterReply::Text("HTTP/1.0 401 Unauthorized\r\n\r\n"), 1,
-                "Adjust User-ID and Password"},
-        EndCase{"NoSettings", std::nullopt, test::CasterReply::Silence(), 2, "no settings file"}),
+    ::testing::Values(EndCase{"TableStored", "Update source table", "Output=0",
+                              test::CasterReply::SourceTable(test::kSampleTable), 0, "Updated source table."},
+                      EndCase{"NoMountPointStoresTheTable", "", "Output=0",
+                              test::CasterReply::SourceTable(test::kSampleTable), 0, "Updated source table."},
+                      EndCase{"LoginRefused", "MPA1", "Output=0",
+                              test::CasterReply::Text("HTTP/1.0 401 Unauthorized\r\n\r\n"), 1,
+                              "Adjust User-ID and Password"},
+                      EndCase{"NoSettings", std::nullopt, "", test::CasterReply::Silence(), 2,
+                              "no settings file"},
+                      EndCase{"BadLine", "MPA1", "Output=7", test::CasterReply::Silence(), 2,
+                              "Corvane.ini line 7: Output=7"}),
     test::CaseName());
 
 } // namespace
