@@ -26,6 +26,11 @@ int ListStreams(const ListArguments& list, int argc, char** argv)
 int StartWindow(int argc, char** argv)
 {
     const std::string folder = platform::ExecutableFolder();
+    // Never a bare name, which dlopen would look for on the system's library path.
+    if (folder.empty()) {
+        std::fputs("Corvane: the window cannot start: the program's folder is unknown\n", stderr);
+        return 1;
+    }
     const std::array<std::string, 2> paths{folder + CORVANE_WINDOW_MODULE,
                                            folder + CORVANE_WINDOW_MODULE_DIR "/" CORVANE_WINDOW_MODULE};
     const platform::ModuleEntry entry = platform::OpenModuleEntry(paths, "CorvaneWindowMain");
