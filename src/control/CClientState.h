@@ -27,6 +27,8 @@ class OutThread;
 // | m_strStatus, m_strBytes       | writes in Report/WhileCurrent | m_runControl's mutex   |
 // | m_strStatusDetail, its status | writes in Report              | m_runControl's mutex   |
 // | m_statusLog                   | appends in Report             | m_runControl's mutex   |
+// | m_bKeepStatusLog              | reads in Report               | set before workers run |
+// | m_bShowsCounters              | reads in Report, CountReceived| set before workers run |
 // | m_nTotalBytes, m_nProgressPos | the receiving worker adds     | atomic                 |
 // | m_nAttemptsLeft               | tests, lowers, restores       | atomic, while current  |
 // | m_nProgressRange              | reads                         | set before workers run |
@@ -92,6 +94,10 @@ public:
     QString m_strBytes;
     // Set before the workers run; the log is guarded by the run lock.
     bool m_bKeepStatusLog = false;
+    // The front end shows the byte counter and the progress, which change with every chunk: the
+    // workers then post a refresh of the view with each chunk; without, only when the status
+    // changes. Set before the workers run.
+    bool m_bShowsCounters = true;
     std::vector<StatusEntry> m_statusLog;
     QString m_strGGA;
     // What the run knows of the receiver's fix, the position sent and the stream's frames.

@@ -52,8 +52,11 @@ bool CWorkerThread::Report(const QString& status, std::initializer_list<int> the
                            const QString& detail) const
 {
     return ReportIfCurrent([&] {
+        const bool changed = status != m_pOwner->m_strStatus;
         m_pOwner->SetStatusLocked(status, detail);
-        PostToWindow(WM_REFRESH_VIEW);
+        if (changed || m_pOwner->m_bShowsCounters) {
+            PostToWindow(WM_REFRESH_VIEW);
+        }
         for (const int message : then) {
             PostToWindow(message);
         }
@@ -74,11 +77,16 @@ void CWorkerThread::CountReceived(int32_t bytes) const
 {
     int32_t total = m_pOwner->m_nTotalBytes += bytes;
     m_pOwner->m_nProgressPos = total % m_pOwner->m_nProgressRange;
-    PostToWindow(WM_UPDATE_PROGRESS);
+    const bool shown = m_pOwner->m_bShowsCounters;
+    if (shown) {
+        PostToWindow(WM_UPDATE_PROGRESS);
+    }
     if (total > kTotalWrap) {
         total = 0;
         m_pOwner->m_nTotalBytes = 0;
     }
     m_pOwner->m_strBytes = CounterText(total);
-    PostToWindow(WM_REFRESH_VIEW);
+    if (shown) {
+        PostToWindow(WM_REFRESH_VIEW);
+    }
 }

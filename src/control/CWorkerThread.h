@@ -39,8 +39,9 @@ protected:
     void PostToSelf(int message);
 
     // The one way a worker reports: while its run is open, shows `status` (with `detail` in the
-    // status line's tooltip), then posts WM_REFRESH_VIEW and each of `then` to the window, all in
-    // one step under the run lock. Returns whether the run was still open.
+    // status line's tooltip), then posts WM_REFRESH_VIEW (for a front end without counters only
+    // when the status changed) and each of `then` to the window, all in one step under the run
+    // lock. Returns whether the run was still open.
     bool Report(const QString& status, std::initializer_list<int> then = {},
                 const QString& detail = QString()) const;
     // Runs `report` (counters, attempts, posts) only while the run is still open, under the run
@@ -48,7 +49,7 @@ protected:
     bool ReportIfCurrent(const std::function<void()>& report) const;
     bool IsCurrent() const;
     // Call under the run lock: adds `bytes` received from the caster to the total, and posts the
-    // progress and the counter text to the window.
+    // progress and the counter text to the window when it shows them.
     void CountReceived(int32_t bytes) const;
 
     CClientState* m_pOwner = nullptr;

@@ -71,8 +71,7 @@ void ClientController::CreateWorkers()
     m_pOutThread = std::make_unique<OutThread>();
     m_pOutThread->SetOwner(this);
     m_pOutThread->SetOwnerWindow(m_messages);
-    m_pInThread->Start();
-    m_pOutThread->Start();
+    platform::MessageWorker::StartAll({m_pInThread.get(), m_pOutThread.get()});
 }
 
 // A worker may be blocked in a socket or port call: closing both makes that call fail, and the

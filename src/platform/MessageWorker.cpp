@@ -4,6 +4,7 @@
 #include "ThreadSanitizer.h"
 
 #include <future>
+#include <vector>
 
 namespace platform {
 
@@ -24,20 +25,34 @@ MessageWorker::~MessageWorker()
 
 void MessageWorker::Start()
 {
-    // Waits until the thread has made its event dispatcher, so that everything it made there
+    StartAll({this});
+}
+
+void MessageWorker::StartAll(std::initializer_list<MessageWorker*> workers)
+{
+    // Waits until each thread has made its event dispatcher, so that everything it made there
     // happens before the first wake-up of its loop by another thread.
-    std::promise<void> started;
-    const QMetaObject::Connection connection = connect(
-        &m_thread, &QThread::started, this,
-        [&started] {
-            CORVANE_TSAN_RELEASE(&started);
-            started.set_value();
-        },
-        Qt::DirectConnection);
-    m_thread.start();
-    started.get_future().wait();
-    CORVANE_TSAN_ACQUIRE(&started);
-    disconnect(connection);
+    std::vector<std::promise<void>> started(workers.size());
+    std::vector<QMetaObject::Connection> connections;
+    std::size_t i = 0;
+    for (MessageWorker* worker : workers) {
+        std::promise<void>* promise = &started[i++];
+        connections.push_back(connect(
+            &worker->m_thread, &QThread::started, worker,
+            [promise] {
+                CORVANE_TSAN_RELEASE(promise);
+                promise->set_value();
+            },
+            Qt::DirectConnection));
+        worker->m_thread.start();
+    }
+    for (std::promise<void>& promise : started) {
+        promise.get_future().wait();
+        CORVANE_TSAN_ACQUIRE(&promise);
+    }
+    for (const QMetaObject::Connection& connection : connections) {
+        disconnect(connection);
+    }
 }
 
 void MessageWorker::Stop()

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QThread>
 
+#include <initializer_list>
+
 namespace platform {
 
 // An object with a thread and a message loop of its own. It is made not running, so that its owner
@@ -13,6 +15,8 @@ public:
     ~MessageWorker() override;
 
     void Start();
+    // Starts each of `workers` and waits until all of them run: their threads start side by side.
+    static void StartAll(std::initializer_list<MessageWorker*> workers);
     // Ends the message loop after the handler that is running, and waits for the thread to end.
     void Stop();
 

@@ -11,6 +11,8 @@
 HeadlessService::HeadlessService(std::FILE* out) : ClientController(this), m_out(out)
 {
     m_bKeepStatusLog = true;
+    // It prints statuses, not the byte counter: no wake-up of its thread for each chunk.
+    m_bShowsCounters = false;
     ApplySettingsDefaults(m_settings);
     connect(&m_healthTimer, &QTimer::timeout, this, &HeadlessService::PrintHealth);
 }
@@ -23,7 +25,8 @@ HeadlessService::~HeadlessService()
 void HeadlessService::Start()
 {
     OpenSettings();
-    m_serialPort.FindFirstPort();
+    // The window's probe of COM1 to COM12 is left out: the settings name the port, and opening a
+    // dozen devices would only slow the start.
     // Without a table that reads the stored stream is asked for as it is.
     static_cast<void>(m_table.Parse());
     CreateWorkers();
