@@ -28,7 +28,7 @@ class OutThread;
 // | m_strStatusDetail, its status | writes in Report              | m_runControl's mutex   |
 // | m_statusLog                   | appends in Report             | m_runControl's mutex   |
 // | m_bKeepStatusLog              | reads in Report               | set before workers run |
-// | m_bShowsCounters              | reads in Report, CountReceived| set before workers run |
+// | m_bShowsCounters              | Report, CountReceived read    | set before workers run |
 // | m_nTotalBytes, m_nProgressPos | the receiving worker adds     | atomic                 |
 // | m_nAttemptsLeft               | tests, lowers, restores       | atomic, while current  |
 // | m_nProgressRange              | reads                         | set before workers run |
