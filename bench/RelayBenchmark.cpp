@@ -12,7 +12,7 @@
 #include "TempProgramDir.h"
 #include "ThreadWriteCalls.h"
 #include "app/CClientDlg.h"
-#include "app/Messages.h"
+#include "control/Messages.h"
 #include "platform/PostedMessage.h"
 #include "ui/MainWindowTemplate.h"
 

@@ -5,7 +5,7 @@
 #include "TempProgramDir.h"
 #include "TestCaster.h"
 #include "app/CClientDlg.h"
-#include "app/SettingsFile.h"
+#include "control/SettingsFile.h"
 #include "platform/CredentialStore.h"
 #include "platform/Sockets.h"
 #include "ui/MainWindowTemplate.h"

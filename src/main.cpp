@@ -1,6 +1,6 @@
 #include "app/CClientApp.h"
-#include "app/CommandLine.h"
-#include "app/ListCommand.h"
+#include "service/CommandLine.h"
+#include "service/ListCommand.h"
 
 #include <QApplication>
 #include <QCoreApplication>

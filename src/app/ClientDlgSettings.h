@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SettingsFile.h"
+#include "control/SettingsFile.h"
 
 class CClientDlg;
 

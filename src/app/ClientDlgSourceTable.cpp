@@ -1,13 +1,13 @@
 #include "app/CClientDlg.h"
-#include "app/Messages.h"
-#include "app/StatusTexts.h"
+#include "control/Messages.h"
+#include "control/StatusTexts.h"
 #include "platform/PostedMessage.h"
 #include "sourcetable/StreamLabels.h"
 
 #include <QComboBox>
 
 // InThread has replaced the cache file with a table that reads (OnReceiveSourceTable): the window
-// reads it into its table, refills both lists and ends the run.
+// reads it into its table, refills both lists and ends the run, as the controller does without lists.
 void CClientDlg::OnLoadSourceTable()
 {
     // The template's list stands on no entry: a first download keeps "All" then, not an empty
@@ -16,7 +16,7 @@ void CClientDlg::OnLoadSourceTable()
     // The stream that Start asked for, when the caster answered with its table instead.
     const RunControl::Parameters run = m_runControl.ParametersOf(m_runControl.Current());
     const QString asked = run ? QString::fromUtf8(run->mountPoint) : QString();
-    if (!m_dlgSourceTable.m_table.Parse()) {
+    if (!Table().Parse()) {
         SetStatus(kCorruptTable);
         OnStopAll();
         return;
@@ -29,8 +29,6 @@ void CClientDlg::OnLoadSourceTable()
         m_cbStream->setCurrentIndex(0);
         ApplyStreamKey();
     }
-    SetStatus(m_bNoTable        ? kNoSourceTable
-              : asked.isEmpty() ? QStringLiteral("Updated source table.")
-                                : kStreamNotOnCaster.arg(asked));
+    SetStatus(TableLoadedStatus(asked));
     platform::Post(this, WM_STOP_ALL, m_runControl.Current());
 }

@@ -104,7 +104,7 @@ CSettingsDlg::CSettingsDlg(QWidget* parent) : QDialog(parent)
     // Only the offered intervals can be chosen: nothing is typed into this list.
     auto* intervals = static_cast<QComboBox*>(GetDlgItem(IDC_GGA_INTERVAL));
     intervals->setEditable(false);
-    for (const GgaInterval& interval : kGgaIntervals) {
+    for (const nmea::GgaInterval& interval : nmea::kGgaIntervals) {
         intervals->addItem(QString::fromUtf8(interval.text));
     }
     // Shown over this dialog, and destroyed as a member before this dialog lets go of its children.
@@ -183,7 +183,7 @@ bool CSettingsDlg::UpdateData(bool saveAndValidate)
     }
     if (!saveAndValidate) {
         // An interval that the list does not offer shows no entry, and stays until one is chosen.
-        intervals->setCurrentIndex(GgaIntervalIndex(m_nGgaInterval));
+        intervals->setCurrentIndex(nmea::GgaIntervalIndex(m_nGgaInterval));
         for (int i = 0; i < static_cast<int>(std::size(kOutputButtons)); ++i) {
             auto* button = static_cast<QRadioButton*>(GetDlgItem(kOutputButtons[i]));
             // An exclusive group keeps one button checked; "no choice" has to clear them all.
@@ -210,7 +210,7 @@ bool CSettingsDlg::UpdateData(bool saveAndValidate)
         this->*kPositionFields[i].text = texts[i];
     }
     if (const int index = intervals->currentIndex(); index >= 0) {
-        m_nGgaInterval = kGgaIntervals[index].seconds;
+        m_nGgaInterval = nmea::kGgaIntervals[index].seconds;
     }
     m_nOutput = -1;
     for (int i = 0; i < static_cast<int>(std::size(kOutputButtons)); ++i) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "nmea/FixedPosition.h"
+#include "nmea/GgaIntervals.h"
 #include "ui/CComPortDlg.h"
-#include "ui/GgaIntervals.h"
 
 #include <QDialog>
 #include <QHash>
@@ -62,8 +62,8 @@ public:
     // The message of an OK refused for a fixed position field that does not hold a number in range.
     static QString FixedPositionMessage(int id);
 
-    int32_t m_nOutput = -1;                           // 0 serial port, 1 none, -1 no choice yet
-    int32_t m_nGgaInterval = ui::kDefaultGgaInterval; // seconds between positions sent, 0 for once
+    int32_t m_nOutput = -1;                             // 0 serial port, 1 none, -1 no choice yet
+    int32_t m_nGgaInterval = nmea::kDefaultGgaInterval; // seconds between positions sent, 0 for once
     // The fixed position as typed, in decimal degrees and metres; all three empty for none.
     QString m_strLatitude;
     QString m_strLongitude;

@@ -4,8 +4,8 @@
 #include "ReceiverDrain.h"
 #include "RunFixture.h"
 #include "SampleSourceTable.h"
-#include "app/Messages.h"
-#include "app/StatusTexts.h"
+#include "control/Messages.h"
+#include "control/StatusTexts.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>

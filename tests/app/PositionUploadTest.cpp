@@ -4,7 +4,7 @@
 #include "RunFixture.h"
 #include "SampleSourceTable.h"
 #include "WaitFor.h"
-#include "app/Messages.h"
+#include "control/Messages.h"
 #include "ntrip/ExtractGGA.h"
 #include "ui/MainWindowTemplate.h"
 

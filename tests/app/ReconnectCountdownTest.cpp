@@ -1,7 +1,7 @@
 #include "CaseName.h"
 #include "ControllerFixture.h"
 #include "WaitFor.h"
-#include "app/Messages.h"
+#include "control/Messages.h"
 #include "platform/PostedMessage.h"
 #include "ui/MainWindowTemplate.h"
 

@@ -1,6 +1,6 @@
 #include "PtyPair.h"
 #include "RunFixture.h"
-#include "app/Messages.h"
+#include "control/Messages.h"
 #include "ntrip/TCPSocket.h"
 #include "ui/MainWindowTemplate.h"
 

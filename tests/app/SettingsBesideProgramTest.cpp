@@ -1,6 +1,6 @@
 #include "RunFixture.h"
 #include "SampleSourceTable.h"
-#include "app/Messages.h"
+#include "control/Messages.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>

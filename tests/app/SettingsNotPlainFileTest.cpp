@@ -3,7 +3,7 @@
 #include "SampleSourceTable.h"
 #include "SettingsValuesPrinter.h"
 #include "app/ClientDlgSettings.h"
-#include "app/StatusTexts.h"
+#include "control/StatusTexts.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "RunFixture.h"
 #include "SampleSourceTable.h"
 #include "app/CClientDlg.h"
-#include "app/StatusTexts.h"
+#include "control/StatusTexts.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>

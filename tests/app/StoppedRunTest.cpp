@@ -1,6 +1,6 @@
 #include "ControllerFixture.h"
 #include "WaitFor.h"
-#include "app/Messages.h"
+#include "control/Messages.h"
 #include "platform/PostedMessage.h"
 #include "ui/MainWindowTemplate.h"
 

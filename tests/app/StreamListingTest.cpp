@@ -1,4 +1,4 @@
-#include "app/StreamListing.h"
+#include "service/StreamListing.h"
 
 #include "CaseName.h"
 #include "SampleSourceTable.h"

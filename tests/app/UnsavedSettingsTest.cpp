@@ -2,7 +2,7 @@
 #include "ControllerFixture.h"
 #include "SampleSourceTable.h"
 #include "ToolTipText.h"
-#include "app/StatusTexts.h"
+#include "control/StatusTexts.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QComboBox>

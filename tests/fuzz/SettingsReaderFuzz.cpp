@@ -1,7 +1,7 @@
 #include "SettingsReaderFuzz.h"
 
 #include "nmea/FixedPosition.h"
-#include "ui/GgaIntervals.h"
+#include "nmea/GgaIntervals.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@ SettingsRoundTrip FuzzSettingsReader(QByteArrayView bytes, const platform::Crede
         ParseSettings(bytes.first(std::min(bytes.size(), kSettingsSizeLimit)), trip.read, credentials));
     // Whatever the file says, the run is given an interval that the dialog offers and a fixed
     // position that is none or valid.
-    if (ui::GgaIntervalIndex(trip.read.ggaInterval) < 0) {
+    if (nmea::GgaIntervalIndex(trip.read.ggaInterval) < 0) {
         trip.problems << QStringLiteral("an interval that is not offered was read");
     }
     if (!nmea::ParseFixedPosition(trip.read.fixedLatitude, trip.read.fixedLongitude, trip.read.fixedHeight)

@@ -1,8 +1,8 @@
 #include "CaseName.h"
 #include "LoopbackPorts.h"
 #include "RunFixture.h"
-#include "app/Messages.h"
-#include "app/StatusTexts.h"
+#include "control/Messages.h"
+#include "control/StatusTexts.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>

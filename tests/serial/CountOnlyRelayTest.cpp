@@ -1,6 +1,6 @@
 #include "CaseName.h"
 #include "RunFixture.h"
-#include "app/Messages.h"
+#include "control/Messages.h"
 #include "serial/CounterText.h"
 #include "ui/MainWindowTemplate.h"
 

@@ -6,7 +6,7 @@
 #include "TempProgramDir.h"
 #include "ToolTipText.h"
 #include "WaitFor.h"
-#include "app/Messages.h"
+#include "control/Messages.h"
 #include "platform/PostedMessage.h"
 #include "sourcetable/SourceTableReader.h"
 #include "sourcetable/StreamLabels.h"

@@ -1,7 +1,7 @@
 #include "RunFixture.h"
 
 #include "WaitFor.h"
-#include "app/Messages.h"
+#include "control/Messages.h"
 #include "platform/PostedMessage.h"
 #include "serial/ComSettings.h"
 #include "ui/MainWindowTemplate.h"

@@ -3,7 +3,7 @@
 #include "ControllerFixture.h"
 #include "PtyPair.h"
 #include "TestCaster.h"
-#include "app/RunControl.h"
+#include "control/RunControl.h"
 
 #include <QByteArray>
 #include <QString>

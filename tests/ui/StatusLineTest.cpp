@@ -3,7 +3,7 @@
 #include "CaseName.h"
 #include "QtPrinters.h"
 #include "ToolTipText.h"
-#include "app/StatusTexts.h"
+#include "control/StatusTexts.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RunControl.h"
+#include "control/RunControl.h"
 #include "health/StreamHealth.h"
 #include "ntrip/TCPSocket.h"
 #include "serial/CSerialPort.h"
@@ -11,12 +11,13 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class InThread;
 class OutThread;
 
-// The part of the controller that the workers see: no widget, no dialog, no setting. The window
-// (CClientDlg) derives from it; the workers hold a pointer to this part only.
+// The part of the controller that the workers see: no widget, no dialog, no setting. The controller
+// (ClientController) derives from it; the workers hold a pointer to this part only.
 //
 // What a worker may touch, and how:
 //
@@ -25,6 +26,7 @@ class OutThread;
 // | the run's RunParameters       | reads its own run's copy      | immutable once posted  |
 // | m_strStatus, m_strBytes       | writes in Report/WhileCurrent | m_runControl's mutex   |
 // | m_strStatusDetail, its status | writes in Report              | m_runControl's mutex   |
+// | m_statusLog                   | appends in Report             | m_runControl's mutex   |
 // | m_nTotalBytes, m_nProgressPos | the receiving worker adds     | atomic                 |
 // | m_nAttemptsLeft               | tests, lowers, restores       | atomic, while current  |
 // | m_nProgressRange              | reads                         | set before workers run |
@@ -46,8 +48,8 @@ class OutThread;
 // innermost; no worker waits for the window thread.
 //
 // The source-table download runs on InThread: it receives the table, writes the cache file and
-// commits it while its run is current, then posts WM_LOAD_SOURCETABLE; the window alone reads the
-// file into its table and fills the lists.
+// commits it while its run is current, then posts WM_LOAD_SOURCETABLE; the controller's thread
+// alone reads the file into its table (and the window fills the lists).
 class CClientState
 {
 public:
@@ -68,6 +70,16 @@ public:
     // The detail that explains the status shown now; empty when none does. Under the run lock.
     QString StatusDetailLocked() const;
 
+    // A status as it was written, and when.
+    struct StatusEntry
+    {
+        std::chrono::system_clock::time_point time;
+        QString text;
+    };
+    // The statuses written since the last call, oldest first, for a front end that shows every
+    // one of them rather than the latest (they are kept only while m_bKeepStatusLog).
+    std::vector<StatusEntry> TakeStatusLog();
+
     // Opens and closes runs and holds their parameters; its lock also guards m_strStatus and
     // m_strBytes. First, so that it outlives everything a late worker could still report on.
     RunControl m_runControl;
@@ -77,6 +89,9 @@ public:
     QString m_strStatusDetail;
     QString m_strDetailedStatus;
     QString m_strBytes;
+    // Set before the workers run; the log is guarded by the run lock.
+    bool m_bKeepStatusLog = false;
+    std::vector<StatusEntry> m_statusLog;
     QString m_strGGA;
     // What the run knows of the receiver's fix, the position sent and the stream's frames.
     health::StreamHealth m_health;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "nmea/GgaIntervals.h"
 #include "platform/CredentialStore.h"
-#include "ui/GgaIntervals.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -27,7 +27,7 @@ struct SettingsValues
     QString mountPoint;
     QString network;
     // How often the position goes to the caster again, in seconds; 0 sends it once.
-    int32_t ggaInterval = ui::kDefaultGgaInterval;
+    int32_t ggaInterval = nmea::kDefaultGgaInterval;
     // The fixed position as typed; all three empty is none.
     QString fixedLatitude{};
     QString fixedLongitude{};

@@ -1,7 +1,7 @@
-#include "app/CClientState.h"
-#include "app/InThread.h"
-#include "app/Messages.h"
-#include "app/StatusTexts.h"
+#include "control/CClientState.h"
+#include "control/InThread.h"
+#include "control/Messages.h"
+#include "control/StatusTexts.h"
 #include "ntrip/NtripReply.h"
 #include "ntrip/NtripRequest.h"
 #include "ntrip/ReplyReceiver.h"
@@ -52,7 +52,7 @@ void InThread::OnConnectServer()
     }
     const bool connected = socket.m_connected;
     const bool current = connected ? Report(QStringLiteral("Connected to Server")) : ReportIfCurrent([&] {
-        m_pOwner->m_strStatus = kConnectionFailed;
+        m_pOwner->SetStatusLocked(kConnectionFailed, QString());
         PostToWindow(WM_REFRESH_VIEW);
         if (!Retry()) {
             PostToWindow(WM_STOP_ALL);

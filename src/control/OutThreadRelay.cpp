@@ -1,7 +1,7 @@
-#include "app/CClientState.h"
-#include "app/Messages.h"
-#include "app/OutThread.h"
-#include "app/StatusTexts.h"
+#include "control/CClientState.h"
+#include "control/Messages.h"
+#include "control/OutThread.h"
+#include "control/StatusTexts.h"
 #include "platform/Pause.h"
 
 #include <algorithm>
@@ -51,7 +51,7 @@ void OutThread::OnReceiveData()
         // receive that failed because of the stop does nothing at all.
         ReportIfCurrent([&] {
             socket.CloseSocket();
-            m_pOwner->m_strStatus = kConnectionFailed;
+            m_pOwner->SetStatusLocked(kConnectionFailed, QString());
             PostToWindow(WM_REFRESH_VIEW);
             --m_pOwner->m_nAttemptsLeft;
             PostToWindow(WM_START_RECONNECT_TIMER);

@@ -1,9 +1,9 @@
 #include "CWorkerThread.h"
 
-#include "app/CClientState.h"
-#include "app/InThread.h"
-#include "app/Messages.h"
-#include "app/OutThread.h"
+#include "control/CClientState.h"
+#include "control/InThread.h"
+#include "control/Messages.h"
+#include "control/OutThread.h"
 #include "platform/PostedMessage.h"
 #include "serial/CounterText.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RunParameters.h"
+#include "control/RunParameters.h"
 
 #include <QtGlobal>
 

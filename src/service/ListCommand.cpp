@@ -1,12 +1,12 @@
 #include "ListCommand.h"
 
-#include "app/SettingsFile.h"
-#include "app/StatusTexts.h"
-#include "app/StreamListing.h"
+#include "control/SettingsFile.h"
+#include "control/StatusTexts.h"
 #include "nmea/FixedPosition.h"
 #include "platform/CredentialStore.h"
 #include "platform/PlainFile.h"
 #include "platform/ProgramDirectory.h"
+#include "service/StreamListing.h"
 #include "sourcetable/CSourceTable.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "app/CClientState.h"
-#include "app/InThread.h"
-#include "app/Messages.h"
-#include "app/StatusTexts.h"
+#include "control/CClientState.h"
+#include "control/InThread.h"
+#include "control/Messages.h"
+#include "control/StatusTexts.h"
 #include "nmea/FixedPosition.h"
 #include "ntrip/ExtractGGA.h"
 #include "platform/Pause.h"
@@ -75,7 +75,7 @@ void InThread::OnReadNmea()
         if (std::chrono::steady_clock::now() - startedAt > m_pOwner->m_nmeaReadLimit) {
             // The window's stop shows the status.
             ReportIfCurrent([&] {
-                m_pOwner->m_strStatus = FailedReadText(port.m_name);
+                m_pOwner->SetStatusLocked(FailedReadText(port.m_name), QString());
                 PostToWindow(WM_STOP_ALL);
             });
             return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RunControl.h"
+#include "control/RunControl.h"
 #include "platform/MessageWorker.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "OutThread.h"
 
-#include "app/Messages.h"
+#include "control/Messages.h"
 
 OutThread::OutThread() : CWorkerThread(QStringLiteral("OutThread")) {}
 

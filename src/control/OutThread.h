@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CWorkerThread.h"
+#include "control/CWorkerThread.h"
 
 #include <QByteArray>
 

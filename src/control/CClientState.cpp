@@ -1,7 +1,9 @@
 #include "CClientState.h"
 
-#include "app/InThread.h"
-#include "app/OutThread.h"
+#include "control/InThread.h"
+#include "control/OutThread.h"
+
+#include <utility>
 
 CClientState::CClientState() = default;
 
@@ -23,6 +25,15 @@ void CClientState::SetStatusLocked(const QString& status, const QString& detail)
     m_strStatus = status;
     m_strDetailedStatus = status;
     m_strStatusDetail = detail;
+    if (m_bKeepStatusLog) {
+        m_statusLog.push_back({std::chrono::system_clock::now(), status});
+    }
+}
+
+std::vector<CClientState::StatusEntry> CClientState::TakeStatusLog()
+{
+    std::lock_guard lock(m_runControl.Mutex());
+    return std::exchange(m_statusLog, {});
 }
 
 QString CClientState::StatusDetailLocked() const

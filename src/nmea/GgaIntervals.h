@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
-namespace ui {
+namespace nmea {
 
 // One interval that the position may be sent to the caster again at, and its entry in the pick list.
 struct GgaInterval
@@ -34,4 +34,4 @@ constexpr int GgaIntervalIndex(int32_t seconds)
     return found == std::end(kGgaIntervals) ? -1 : static_cast<int>(found - std::begin(kGgaIntervals));
 }
 
-} // namespace ui
+} // namespace nmea

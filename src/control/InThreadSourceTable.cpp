@@ -1,7 +1,7 @@
-#include "app/CClientState.h"
-#include "app/InThread.h"
-#include "app/Messages.h"
-#include "app/StatusTexts.h"
+#include "control/CClientState.h"
+#include "control/InThread.h"
+#include "control/Messages.h"
+#include "control/StatusTexts.h"
 #include "sourcetable/SourceTableCacheFile.h"
 #include "sourcetable/SourceTableDownload.h"
 
@@ -65,7 +65,7 @@ void InThread::OnReceiveSourceTable()
             m_pOwner->m_bNoTable = download.NoTable();
             PostToWindow(WM_LOAD_SOURCETABLE);
         } else {
-            m_pOwner->m_strStatus = kTableNotStored;
+            m_pOwner->SetStatusLocked(kTableNotStored, QString());
             PostToWindow(WM_REFRESH_VIEW);
             PostToWindow(WM_STOP_ALL);
         }

@@ -208,7 +208,7 @@ std::optional<int32_t> GgaIntervalOf(QByteArrayView value)
 {
     bool ok = false;
     const int seconds = value.trimmed().toInt(&ok);
-    if (!ok || ui::GgaIntervalIndex(seconds) < 0) {
+    if (!ok || nmea::GgaIntervalIndex(seconds) < 0) {
         return std::nullopt;
     }
     return seconds;
@@ -224,7 +224,7 @@ void ClearFixedPosition(SettingsValues& values)
 // The position settings as a file without their section gives them.
 void ApplyPositionDefaults(SettingsValues& values)
 {
-    values.ggaInterval = ui::kDefaultGgaInterval;
+    values.ggaInterval = nmea::kDefaultGgaInterval;
     ClearFixedPosition(values);
 }
 
@@ -240,7 +240,7 @@ void TakePositionSettings(SettingsLines& lines, SettingsValues& values)
     while (const std::optional<QByteArrayView> line = lines.NextInSection()) {
         if (line->startsWith(kGgaIntervalKey)) {
             values.ggaInterval =
-                GgaIntervalOf(line->sliced(kGgaIntervalKey.size())).value_or(ui::kDefaultGgaInterval);
+                GgaIntervalOf(line->sliced(kGgaIntervalKey.size())).value_or(nmea::kDefaultGgaInterval);
         }
         for (const auto& [key, member] : kFixedPositionFields) {
             if (line->startsWith(key)) {
@@ -332,7 +332,7 @@ FormattedSettings FormatSettings(const SettingsValues& values, const platform::C
     }
     // A file that keeps the defaults keeps its 16 lines, as readers without the section expect.
     QByteArray position;
-    if (values.ggaInterval != ui::kDefaultGgaInterval) {
+    if (values.ggaInterval != nmea::kDefaultGgaInterval) {
         position += kGgaIntervalKey;
         position += QByteArray::number(values.ggaInterval) + '\n';
     }

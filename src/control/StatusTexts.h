@@ -5,6 +5,7 @@
 // Status texts that more than one handler shows, and the program's own texts beyond the classic
 // set. Each must fit the status line at the window's template size (the line cuts what does not):
 // StatusLineTest measures every text listed here, so a new one goes into its table as well.
+inline const QString kIdleStatus = QStringLiteral("Adjust Settings or press START.");
 inline const QString kConnectionFailed = QStringLiteral("ERROR: Connection to Server failed.");
 inline const QString kUnsendableMountPoint = QStringLiteral("ERROR: Bad character in mount point.");
 inline const QString kMountPointTooLong = QStringLiteral("ERROR: Mount point too long.");

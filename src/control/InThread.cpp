@@ -1,6 +1,6 @@
 #include "InThread.h"
 
-#include "app/Messages.h"
+#include "control/Messages.h"
 
 InThread::InThread() : CWorkerThread(QStringLiteral("InThread")) {}
 
