@@ -1,6 +1,7 @@
 #include "app/CClientApp.h"
 #include "service/CommandLine.h"
 #include "service/ListCommand.h"
+#include "service/ServiceMain.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -24,6 +25,12 @@ int main(int argc, char** argv)
         // For the program's folder only; no window system is asked for.
         QCoreApplication application(argc, argv);
         return ListCachedStreams(list->directory, stdout, stderr);
+    }
+    if (const std::optional<HeadlessArguments> headless = FindHeadlessArguments(argc, argv)) {
+        if (const std::optional<int> exitCode = Refuse(headless->refusal, stderr)) {
+            return *exitCode;
+        }
+        return RunHeadless(*headless, argc, argv);
     }
     QApplication application(argc, argv);
     // Qt has taken its own options out of argv; the window starts only when what is left is ours.

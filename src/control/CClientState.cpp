@@ -22,12 +22,12 @@ void CClientState::SetStatus(const QString& status, const QString& detail)
 
 void CClientState::SetStatusLocked(const QString& status, const QString& detail)
 {
+    if (m_bKeepStatusLog && status != m_strStatus) {
+        m_statusLog.push_back({std::chrono::system_clock::now(), status});
+    }
     m_strStatus = status;
     m_strDetailedStatus = status;
     m_strStatusDetail = detail;
-    if (m_bKeepStatusLog) {
-        m_statusLog.push_back({std::chrono::system_clock::now(), status});
-    }
 }
 
 std::vector<CClientState::StatusEntry> CClientState::TakeStatusLog()

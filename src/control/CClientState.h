@@ -76,8 +76,9 @@ public:
         std::chrono::system_clock::time_point time;
         QString text;
     };
-    // The statuses written since the last call, oldest first, for a front end that shows every
-    // one of them rather than the latest (they are kept only while m_bKeepStatusLog).
+    // The statuses written since the last call, each where it differs from the one before, oldest
+    // first, for a front end that shows every one of them rather than the latest (they are kept
+    // only while m_bKeepStatusLog).
     std::vector<StatusEntry> TakeStatusLog();
 
     // Opens and closes runs and holds their parameters; its lock also guards m_strStatus and

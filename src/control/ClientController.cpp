@@ -362,9 +362,7 @@ void ClientController::OnLoadSourceTable()
 
 QString ClientController::TableLoadedStatus(const QString& asked) const
 {
-    return m_bNoTable        ? kNoSourceTable
-           : asked.isEmpty() ? QStringLiteral("Updated source table.")
-                             : kStreamNotOnCaster.arg(asked);
+    return m_bNoTable ? kNoSourceTable : asked.isEmpty() ? kTableUpdated : kStreamNotOnCaster.arg(asked);
 }
 
 bool ClientController::HandleEvent(QEvent* event)

@@ -31,6 +31,7 @@ inline const QString kPositionNeedsPort = QStringLiteral("ERROR: Position needs 
 
 // The source-table download's texts, on InThread and in the window.
 inline const QString kNoSourceTable = QStringLiteral("NO SOURCETABLE AVAILABLE");
+inline const QString kTableUpdated = QStringLiteral("Updated source table.");
 // A reply that ended without reading as a table: cut short, or with lines no table has.
 inline const QString kBrokenTable = QStringLiteral("ERROR: Table broken; old one is kept.");
 // A stream was asked for and the caster answered with its table; %1 is the mount point.

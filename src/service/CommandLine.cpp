@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
-constexpr char kUsageLine[] = "Usage: corvane [--help] [--version] [--pause MS] [--list [--dir DIR]]\n";
+constexpr char kUsageLine[] = "Usage: corvane [--help] [--version] [--pause MS] [--list [--dir DIR]] "
+                              "[--headless [--dir DIR] [--pause MS]]\n";
 constexpr char kHelp[] = "\n"
                          "Corvane receives a GNSS correction stream from an NTRIP caster and relays it\n"
                          "to the receiver on a serial port. It is set up in its window; its settings\n"
@@ -19,14 +21,20 @@ constexpr char kHelp[] = "\n"
                          "  --list      print the streams of the cached source table and exit: mount\n"
                          "              point, network, format, position wanted, authentication,\n"
                          "              and the distance from a fixed position when one is set\n"
-                         "  --dir DIR   with --list: the folder of sourcetable.dat and Corvane.ini\n"
-                         "              instead of the program's\n"
+                         "  --headless  relay the stored stream without a window, as a service does:\n"
+                         "              every status on a line of its own with the UTC time, the\n"
+                         "              stream's health every 10 seconds; SIGINT or SIGTERM stops\n"
+                         "              it (exit code 0), a run that ends on an error gives 1, bad\n"
+                         "              settings 2; its pause is 0 unless --pause says otherwise\n"
+                         "  --dir DIR   with --list or --headless: the folder of Corvane.ini,\n"
+                         "              sourcetable.dat and the COMn links instead of the program's\n"
                          "\n"
                          "Qt's own options (-platform, -style, -display, ...) are passed to Qt.\n";
 
 constexpr std::string_view kPause = "--pause";
 constexpr std::string_view kList = "--list";
 constexpr std::string_view kDir = "--dir";
+constexpr std::string_view kHeadless = "--headless";
 constexpr long kLongestPause = 10000;
 
 std::string Refusal(const std::string& reason)
@@ -82,44 +90,94 @@ std::optional<int> AnswerInformationOptions(int argc, const char* const* argv, s
     return std::nullopt;
 }
 
-std::optional<ListArguments> FindListArguments(int argc, const char* const* argv)
+namespace {
+
+bool HasArgument(int argc, const char* const* argv, std::string_view wanted)
 {
-    bool listed = false;
-    for (int i = 1; i < argc && !listed; ++i) {
-        listed = argv[i] == kList;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == wanted) {
+            return true;
+        }
     }
-    if (!listed) {
-        return std::nullopt;
-    }
-    ListArguments arguments;
-    bool listSeen = false;
+    return false;
+}
+
+// The arguments of a mode that runs without a window: `mode` itself, --dir and, where `pauses`,
+// --pause, each once.
+struct ModeArguments
+{
+    QString directory;
+    std::optional<std::chrono::milliseconds> relayPause;
+    std::string refusal;
+};
+
+ModeArguments ParseModeArguments(int argc, const char* const* argv, std::string_view mode, bool pauses)
+{
+    ModeArguments arguments;
+    bool modeSeen = false;
     bool dirSeen = false;
+    auto refused = [](const std::string& refusal) { return ModeArguments{{}, {}, refusal}; };
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (argument == kList) {
-            if (listSeen) {
-                return ListArguments{{}, Refusal("option '--list' given twice")};
+        if (argument == mode) {
+            if (modeSeen) {
+                return refused(Refusal("option " + Quoted(mode) + " given twice"));
             }
-            listSeen = true;
+            modeSeen = true;
         } else if (argument == kDir) {
             if (dirSeen) {
-                return ListArguments{{}, Refusal("option '--dir' given twice")};
+                return refused(Refusal("option '--dir' given twice"));
             }
             dirSeen = true;
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                return ListArguments{{}, Refusal("option '--dir' needs a folder")};
+                return refused(Refusal("option '--dir' needs a folder"));
             }
             arguments.directory = QString::fromLocal8Bit(argv[++i]);
             if (!arguments.directory.endsWith(QLatin1Char('/'))) {
                 arguments.directory += QLatin1Char('/');
             }
+        } else if (argument == kPause && pauses) {
+            if (arguments.relayPause) {
+                return refused(Refusal("option '--pause' given twice"));
+            }
+            if (i + 1 >= argc) {
+                return refused(Refusal("option '--pause' needs a number of milliseconds"));
+            }
+            const std::string_view value = argv[++i];
+            arguments.relayPause = ParsePause(value);
+            if (!arguments.relayPause) {
+                return refused(
+                    Refusal("option '--pause' takes 0 to 10000 milliseconds, not " + Quoted(value)));
+            }
         } else if (argument.starts_with('-')) {
-            return ListArguments{{}, Refusal("option " + Quoted(argument) + " does not go with --list")};
+            return refused(Refusal("option " + Quoted(argument) + " does not go with " + std::string(mode)));
         } else {
-            return ListArguments{{}, UnknownArgument(argument)};
+            return refused(UnknownArgument(argument));
         }
     }
     return arguments;
+}
+
+} // namespace
+
+std::optional<ListArguments> FindListArguments(int argc, const char* const* argv)
+{
+    if (!HasArgument(argc, argv, kList)) {
+        return std::nullopt;
+    }
+    ModeArguments arguments = ParseModeArguments(argc, argv, kList, false);
+    return ListArguments{std::move(arguments.directory), std::move(arguments.refusal)};
+}
+
+std::optional<HeadlessArguments> FindHeadlessArguments(int argc, const char* const* argv)
+{
+    if (!HasArgument(argc, argv, kHeadless)) {
+        return std::nullopt;
+    }
+    ModeArguments arguments = ParseModeArguments(argc, argv, kHeadless, true);
+    return HeadlessArguments{std::move(arguments.directory),
+                             arguments.relayPause.value_or(std::chrono::milliseconds(0)),
+                             std::move(arguments.refusal)};
 }
 
 WindowArguments ParseWindowArguments(int argc, const char* const* argv)
@@ -141,7 +199,7 @@ WindowArguments ParseWindowArguments(int argc, const char* const* argv)
                         Refusal("option '--pause' takes 0 to 10000 milliseconds, not " + Quoted(value))};
             }
         } else if (argument == kDir) {
-            return {std::nullopt, Refusal("option '--dir' goes with --list only")};
+            return {std::nullopt, Refusal("option '--dir' goes with --list or --headless only")};
         } else {
             return {std::nullopt, UnknownArgument(argument)};
         }

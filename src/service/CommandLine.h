@@ -25,6 +25,22 @@ struct ListArguments
 // --list is not among the arguments. With it, every other argument must be the listing's.
 std::optional<ListArguments> FindListArguments(int argc, const char* const* argv);
 
+// `corvane --headless [--dir DIR] [--pause MS]`: the stored stream relayed without a window.
+struct HeadlessArguments
+{
+    // The folder of Corvane.ini, sourcetable.dat and the COMn links, ending with '/'; empty for
+    // the program's own.
+    QString directory;
+    // The service relays the bytes as they come unless told otherwise.
+    std::chrono::milliseconds relayPause{0};
+    // Empty when accepted; else the lines for standard error, the usage line last.
+    std::string refusal;
+};
+
+// Looked for before Qt sees the command line, as the service needs no display: nothing when
+// --headless is not among the arguments. With it, every other argument must be the service's.
+std::optional<HeadlessArguments> FindHeadlessArguments(int argc, const char* const* argv);
+
 // The window's own options, taken from what is left of the command line once Qt has taken its
 // own (-platform, -style, -display, ...). What is not given keeps the window's default.
 struct WindowArguments

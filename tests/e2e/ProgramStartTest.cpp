@@ -169,7 +169,9 @@ TEST_P(RefusedArgumentTest, NamesItWithTheUsageAndExitsWithTwo)
     const std::string refused = GetParam().refused;
     const std::string expected =
         "corvane: " + std::string(refused.starts_with('-') ? "unknown option" : "unexpected argument") +
-        " '" + refused + "'\nUsage: corvane [--help] [--version] [--pause MS] [--list [--dir DIR]]\n";
+        " '" + refused +
+        "'\nUsage: corvane [--help] [--version] [--pause MS] [--list [--dir DIR]] [--headless [--dir DIR] "
+        "[--pause MS]]\n";
     const std::string errors = process.readAllStandardError().toStdString();
     EXPECT_TRUE(errors.ends_with(expected)) << errors;
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());

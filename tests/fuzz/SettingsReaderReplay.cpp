@@ -1,6 +1,7 @@
 #include "Seeds.h"
 #include "SettingsReaderFuzz.h"
 #include "app/SettingsValuesPrinter.h"
+#include "control/SettingsCheck.h"
 #include "platform/CredentialStore.h"
 
 #include <QTemporaryDir>
@@ -17,6 +18,8 @@ QList<test::Seed> Seeds()
 ::testing::AssertionResult ReadsBackTheSame(QByteArrayView bytes,
                                             const platform::CredentialStore& credentials)
 {
+    // The service's strict check reads the same bytes; it must come back on any of them.
+    static_cast<void>(FindSettingsFault(bytes, credentials));
     const SettingsRoundTrip trip = FuzzSettingsReader(bytes, credentials);
     if (trip.readBack == trip.kept && trip.problems.isEmpty()) {
         return ::testing::AssertionSuccess();

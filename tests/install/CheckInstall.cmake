@@ -9,8 +9,9 @@ endif()
 set(program ${PREFIX}/${BINDIR}/corvane)
 set(entry ${PREFIX}/${DATADIR}/applications/corvane.desktop)
 set(icon ${PREFIX}/${DATADIR}/icons/hicolor/scalable/apps/corvane.svg)
-foreach(path ${program} ${entry} ${icon})
-    if(NOT EXISTS ${path})
+set(unit ${PREFIX}/${DATADIR}/systemd/user/corvane.service)
+foreach(path "${program}" "${entry}" "${icon}" "${unit}")
+    if(NOT EXISTS "${path}")
         message(FATAL_ERROR "not installed: ${path}\n${output}")
     endif()
 endforeach()
@@ -22,7 +23,7 @@ if(NOT programs STREQUAL "corvane")
 endif()
 
 # The installed copy runs.
-execute_process(COMMAND ${program} --version RESULT_VARIABLE result OUTPUT_VARIABLE version)
+execute_process(COMMAND "${program}" --version RESULT_VARIABLE result OUTPUT_VARIABLE version)
 if(NOT result EQUAL 0 OR NOT version MATCHES "^Corvane [0-9]")
     message(FATAL_ERROR "the installed program answered ${result}: ${version}")
 endif()
@@ -42,5 +43,45 @@ endif()
 file(READ ${icon} svg)
 if(NOT svg MATCHES "<svg ")
     message(FATAL_ERROR "${icon} is no SVG image")
+endif()
+
+# The service unit runs the installed program without its window, in the program's folder unless a
+# drop-in names another, and starts it again after a failure, though not at once and not when the
+# settings are bad. The prefix holds a blank and a percent sign, which the unit must quote and escape.
+# Its settings: the lines that are neither empty nor comments.
+file(STRINGS "${unit}" lines REGEX "^[^#]")
+string(REPLACE "%" "%%" escaped "${PREFIX}/${BINDIR}")
+foreach(wanted "Type=simple" "Restart=on-failure" "RestartPreventExitStatus=2" "StandardOutput=journal"
+               "Environment=\"CORVANE_DIR=${escaped}\""
+               "ExecStart=\"${escaped}/corvane\" --headless --dir \${CORVANE_DIR}")
+    list(FIND lines "${wanted}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${unit} has no line ${wanted}:\n${lines}")
+    endif()
+endforeach()
+set(pause "")
+foreach(line IN LISTS lines)
+    if(line MATCHES "^RestartSec=(.*)$")
+        set(pause "${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+if(NOT pause MATCHES "^([0-9]+)s?$" OR CMAKE_MATCH_1 LESS 10)
+    message(FATAL_ERROR "${unit} restarts after '${pause}', not after 10 seconds or more")
+endif()
+# systemd's own reading of it, where systemd is installed: it warns of a value it does not take and
+# fails on a program that is not there. Its user manager wants a runtime directory, here one of its own.
+find_program(SYSTEMD_ANALYZE systemd-analyze)
+if(SYSTEMD_ANALYZE)
+    set(runtime ${PREFIX}/runtime)
+    file(MAKE_DIRECTORY "${runtime}")
+    file(CHMOD "${runtime}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_RUNTIME_DIR=${runtime}"
+                            ${SYSTEMD_ANALYZE} verify --user --man=no "${unit}"
+                    RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE said)
+    if(NOT result EQUAL 0 OR NOT said STREQUAL "")
+        message(FATAL_ERROR "systemd-analyze verify answered ${result} on ${unit}:\n${said}")
+    endif()
+else()
+    message(STATUS "systemd-analyze is not installed: the unit is not verified")
 endif()
 file(REMOVE_RECURSE ${PREFIX})

@@ -13,7 +13,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr char kUsageLine[] = "Usage: corvane [--help] [--version] [--pause MS] [--list [--dir DIR]]\n";
+constexpr char kUsageLine[] = "Usage: corvane [--help] [--version] [--pause MS] [--list [--dir DIR]] "
+                              "[--headless [--dir DIR] [--pause MS]]\n";
 
 // argv as main gets it: the program's name first.
 class Arguments
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"FolderWithoutList",
                    {"--dir", "/tmp"},
                    std::nullopt,
-                   "corvane: option '--dir' goes with --list only"},
+                   "corvane: option '--dir' goes with --list or --headless only"},
         WindowCase{"UnknownAfterThePause",
                    {"--pause", "0", "--bogus"},
                    std::nullopt,
@@ -181,6 +182,82 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "corvane: option '-platform' does not go with --list"},
         ListCase{"StrayArgument", {"--list", "stray"}, true, "", "corvane: unexpected argument 'stray'"}),
+    test::CaseName());
+
+struct HeadlessCase
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    bool found;
+    const char* directory;
+    std::chrono::milliseconds pause;
+    const char* refusal; // its first line; nullptr when accepted
+};
+
+void PrintTo(const HeadlessCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeadlessArgumentsTest : public ::testing::TestWithParam<HeadlessCase>
+{
+};
+
+// --headless is found wherever it stands; beside it --dir and --pause are taken, and the service
+// relays without a pause unless --pause says otherwise.
+TEST_P(HeadlessArgumentsTest, FindsTheServiceItsFolderAndItsPause)
+{
+    const HeadlessCase& c = GetParam();
+    const Arguments arguments(c.arguments);
+    const std::optional<HeadlessArguments> found =
+        FindHeadlessArguments(arguments.Count(), arguments.Values());
+    ASSERT_EQ(found.has_value(), c.found);
+    if (!found) {
+        return;
+    }
+    if (c.refusal == nullptr) {
+        EXPECT_EQ(found->refusal, "");
+        EXPECT_EQ(found->directory, QString::fromUtf8(c.directory));
+        EXPECT_EQ(found->relayPause, c.pause);
+        return;
+    }
+    EXPECT_EQ(found->refusal, std::string(c.refusal) + "\n" + kUsageLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, HeadlessArgumentsTest,
+    ::testing::Values(HeadlessCase{"NoService", {"--pause", "0"}, false, "", 0ms, nullptr},
+                      HeadlessCase{"NoPauseByDefault", {"--headless"}, true, "", 0ms, nullptr},
+                      HeadlessCase{"FolderAndPause",
+                                   {"--pause", "250", "--headless", "--dir", "/srv/rover"},
+                                   true,
+                                   "/srv/rover/",
+                                   250ms,
+                                   nullptr},
+                      HeadlessCase{"PauseRefused",
+                                   {"--headless", "--pause", "-1"},
+                                   true,
+                                   "",
+                                   0ms,
+                                   "corvane: option '--pause' takes 0 to 10000 milliseconds, not '-1'"},
+                      HeadlessCase{"ServiceTwice",
+                                   {"--headless", "--headless"},
+                                   true,
+                                   "",
+                                   0ms,
+                                   "corvane: option '--headless' given twice"},
+                      HeadlessCase{"FolderMissing",
+                                   {"--headless", "--dir"},
+                                   true,
+                                   "",
+                                   0ms,
+                                   "corvane: option '--dir' needs a folder"},
+                      HeadlessCase{"WithAQtOption",
+                                   {"--headless", "-platform", "offscreen"},
+                                   true,
+                                   "",
+                                   0ms,
+                                   "corvane: option '-platform' does not go with --headless"}),
     test::CaseName());
 
 } // namespace

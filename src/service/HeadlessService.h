@@ -1,0 +1,56 @@
+#pragma once
+
+#include "control/ClientController.h"
+#include "sourcetable/CSourceTable.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+// The controller without a window: it starts the stored stream, prints every status as a line
+// with the UTC time and the stream's health every ten seconds, and ends the event loop when the run
+// ends by itself (code 0 after a stored table, else 1) or when it is stopped (code 0).
+class HeadlessService : public QObject, public ClientController
+{
+public:
+    explicit HeadlessService(std::FILE* out);
+    ~HeadlessService() override;
+
+    // Reads the settings and the cached table of the program's folder, starts the workers and the
+    // stored stream: a download when it is none or "Update source table".
+    void Start();
+    // The Stop sequence, for SIGINT or SIGTERM: the event loop then ends with code 0.
+    void StopBySignal(int signal);
+
+    SettingsValues Settings() const override;
+    void TakeSettings(const SettingsValues& values) override;
+    CSourceTable& Table() override;
+    // The run has ended by itself; the service ends with it.
+    void OnStopAll() override;
+
+    // The code that the event loop was asked to end with; none while the service runs.
+    std::optional<int> ExitCode() const { return m_exitCode; }
+
+    // How often the health line is printed while a stream runs.
+    std::chrono::milliseconds m_healthPeriod{std::chrono::seconds(10)};
+
+protected:
+    bool event(QEvent* event) override;
+    void ShowStatus() override;
+
+private:
+    void PrintHealth();
+    void PrintLine(std::chrono::system_clock::time_point time, const QString& text);
+    void Exit(int code);
+
+    std::FILE* m_out;
+    SettingsValues m_settings;
+    CSourceTable m_table;
+    QTimer m_healthTimer;
+    bool m_bExiting = false;
+    std::optional<int> m_exitCode;
+};

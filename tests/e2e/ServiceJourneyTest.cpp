@@ -1,0 +1,205 @@
+#include "CaseName.h"
+#include "ChildProcess.h"
+#include "PtyPair.h"
+#include "QtPrinters.h"
+#include "SampleSourceTable.h"
+#include "TempProgramDir.h"
+#include "TestCaster.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+namespace {
+
+// `corvane --headless`, the program itself, with its settings, its table and its COMn links in a
+// folder of their own (--dir) apart from the program's, against a test caster and, on COM3, a
+// pseudo-terminal receiver.
+class ServiceJourney : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_receiver.IsOpen());
+        ASSERT_TRUE(m_folder.LinkAllComPortsToNothing());
+        ASSERT_TRUE(m_folder.LinkComPort(3, m_receiver.SlavePath()));
+        m_program = m_programDir.CopyProgram();
+        ASSERT_FALSE(m_program.isEmpty());
+    }
+
+    void TearDown() override { test::EndProcess(m_service); }
+
+    // Before the program starts, as a ThreadSanitizer build wants its threads started first.
+    void Serve(std::vector<test::CasterReply> replies)
+    {
+        m_caster = std::make_unique<test::TestCaster>(std::move(replies));
+    }
+
+    // The settings of stream MPA1 of NETA to COM3, or of `mountPoint` when given; `output` is
+    // the [Settings] section's value line.
+    void WriteSettings(const QByteArray& mountPoint = "MPA1", const QByteArray& output = "Output=0")
+    {
+        const QByteArray settings =
+            "[NtripCaster]\nIP Port=127.0.0.1:" + QByteArray::number(m_caster->Port()) +
+            "\nPassword=\nAttemps=3\nTime=1\n[Settings]\n" + output +
+            "\n[COM-Port]\n"
+            "COM-Port=COM3\nBaudrate=38400\nDatabits=8 data bits\nParity=no parity\n"
+            "Stop Bits=1 stop bit\n[GNSS]\nMount Point=" +
+            mountPoint + "\nNetwork=NETA\n";
+        ASSERT_TRUE(m_folder.WriteFile(QStringLiteral("Corvane.ini"), settings));
+        ASSERT_TRUE(m_folder.WriteFile(QStringLiteral("sourcetable.dat"), test::kSampleTable));
+    }
+
+    void StartService()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.Path(QStringLiteral("config")));
+        // No display: the service must not need one.
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        m_service.setProcessEnvironment(environment);
+        test::StartEndingWithTheTest(
+            m_service, m_program, {QStringLiteral("--headless"), QStringLiteral("--dir"), m_folder.Path()});
+        ASSERT_TRUE(m_service.waitForStarted(test::kProcessWaitMs));
+    }
+
+    // The status texts printed so far, each line's time checked and taken off, once one of them is
+    // `text` (or all there are when it does not come in time).
+    QStringList WaitForLine(const QString& text)
+    {
+        while (!m_lines.contains(text) && m_service.state() != QProcess::NotRunning) {
+            if (!m_service.canReadLine() && !m_service.waitForReadyRead(test::kProcessWaitMs)) {
+                break;
+            }
+            TakeLines();
+        }
+        TakeLines();
+        return m_lines;
+    }
+
+    // Waits for the program's end: its exit code, or nothing when it does not end in time.
+    std::optional<int> WaitForExit()
+    {
+        if (!m_service.waitForFinished(test::kProcessWaitMs) ||
+            m_service.exitStatus() != QProcess::NormalExit) {
+            return std::nullopt;
+        }
+        TakeLines();
+        return m_service.exitCode();
+    }
+
+    test::TempProgramDir m_programDir;
+    test::TempProgramDir m_folder;
+    test::PtyPair m_receiver;
+    std::unique_ptr<test::TestCaster> m_caster;
+    QString m_program;
+    QProcess m_service;
+    QStringList m_lines;
+
+private:
+    void TakeLines()
+    {
+        static const QRegularExpression stamped(
+            QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ (.+)\n$)"));
+        while (m_service.canReadLine()) {
+            const QString line = QString::fromUtf8(m_service.readLine());
+            const QRegularExpressionMatch match = stamped.match(line);
+            EXPECT_TRUE(match.hasMatch()) << line.toStdString();
+            m_lines << (match.hasMatch() ? match.captured(1) : line);
+        }
+    }
+};
+
+// The stored stream goes to the receiver whole, each status on a line of its own as it changes;
+// SIGTERM stops the run and ends the program with 0.
+TEST_F(ServiceJourney, StoredStreamArrivesWholeAndSigtermStopsIt)
+{
+    constexpr qint64 kStreamLength = 30000;
+    test::CasterReply reply = test::CasterReply::Stream("ICY 200 OK\r\n", kStreamLength, 0, 3000);
+    reply.holdOpen = true;
+    Serve({reply});
+    WriteSettings();
+    StartService();
+
+    EXPECT_EQ(m_receiver.Receive(kStreamLength, std::chrono::seconds(30)),
+              test::StreamBytes(0, kStreamLength));
+    const QStringList relaying = WaitForLine(QStringLiteral("Writing data to COM3..."));
+    EXPECT_EQ(relaying.mid(0, 2),
+              (QStringList{QStringLiteral("Connect to Server"), QStringLiteral("Connected to Server")}));
+    ASSERT_FALSE(m_caster->Requests().isEmpty());
+    EXPECT_TRUE(m_caster->Requests().front().startsWith("GET /MPA1 HTTP/1.0\r\n"));
+
+    m_service.terminate();
+    EXPECT_EQ(WaitForExit(), 0);
+    ASSERT_FALSE(m_lines.isEmpty());
+    EXPECT_EQ(m_lines.back(), QStringLiteral("Stopped (SIGTERM)."));
+    EXPECT_FALSE(m_lines.contains(QStringLiteral("Adjust Settings or press START.")));
+    // Written with every chunk, it is printed once.
+    EXPECT_EQ(m_lines.count(QStringLiteral("Writing data to COM3...")), 1);
+    // Nothing more than the stream reached the receiver.
+    EXPECT_EQ(m_receiver.Receive(1, std::chrono::milliseconds(200)), QByteArray());
+}
+
+struct EndCase
+{
+    const char* name;
+    std::optional<QByteArray> mountPoint; // no settings file at all without one
+    QByteArray output;
+    test::CasterReply reply;
+    int exitCode;
+    const char* lastLine; // on standard output; else a part of standard error
+};
+
+void PrintTo(const EndCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ServiceEnd : public ServiceJourney, public ::testing::WithParamInterface<EndCase>
+{
+};
+
+// A run that ends by itself ends the service: a stored table with 0, an error with 1; settings
+// that are not there with 2 before anything starts.
+TEST_P(ServiceEnd, EndsWithItsCode)
+{
+    const EndCase& c = GetParam();
+    Serve({c.reply});
+    if (c.mountPoint) {
+        WriteSettings(*c.mountPoint, c.output);
+    }
+    StartService();
+    EXPECT_EQ(WaitForExit(), c.exitCode);
+    if (c.exitCode == 2) {
+        EXPECT_THAT(m_service.readAllStandardError().toStdString(), HasSubstr(c.lastLine));
+        EXPECT_TRUE(m_lines.isEmpty());
+        return;
+    }
+    ASSERT_FALSE(m_lines.isEmpty());
+    EXPECT_EQ(m_lines.back(), QString::fromUtf8(c.lastLine));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ServiceEnd,
+    ::testing::Values(EndCase{"TableStored", "Update source table", "Output=0",
+                              test::CasterReply::SourceTable(test::kSampleTable), 0, "Updated source table."},
+                      EndCase{"NoMountPointStoresTheTable", "", "Output=0",
+                              test::CasterReply::SourceTable(test::kSampleTable), 0, "Updated source table."},
+                      EndCase{"LoginRefused", "MPA1", "Output=0",
+                              test::CasterReply::Text("HTTP/1.0 401 Unauthorized\r\n\r\n"), 1,
+                              "Adjust User-ID and Password"},
+                      EndCase{"NoSettings", std::nullopt, "", test::CasterReply::Silence(), 2,
+                              "no settings file"},
+                      EndCase{"BadLine", "MPA1", "Output=7", test::CasterReply::Silence(), 2,
+                              "Corvane.ini line 7: Output=7"}),
+    test::CaseName());
+
+} // namespace
