@@ -470,13 +470,15 @@ double Median(std::vector<double> values)
 
 // The start-up of the service to its first status line beside that of a core application that
 // does nothing but print a line, over 20 starts of each, taken in turn. The service starts its
-// stream from a caster that never answers, so that what it prints first is its own start.
+// stream from a caster that never answers, so that what it prints first is its own start. The
+// program's --version, answered before it makes its application, tells how much of the service's
+// time goes into loading the program and its libraries.
 void BM_StartUp(benchmark::State& state)
 {
     constexpr int kStarts = 20;
     const QString service = ServiceProgram();
-    if (!QFileInfo(service).isExecutable() ||
-        !QFileInfo(QStringLiteral(CORVANE_BARE_CORE_APP)).isExecutable()) {
+    const QString bareApp = QStringLiteral(CORVANE_BARE_CORE_APP);
+    if (!QFileInfo(service).isExecutable() || !QFileInfo(bareApp).isExecutable()) {
         state.SkipWithError("the program or bare_core_app is not built");
         return;
     }
@@ -494,11 +496,13 @@ void BM_StartUp(benchmark::State& state)
 
     for (auto _ : state) {
         std::vector<double> bare;
+        std::vector<double> loaded;
         std::vector<double> headless;
         for (int start = 0; start < kStarts; ++start) {
-            bare.push_back(MillisecondsToFirstLine(QStringLiteral(CORVANE_BARE_CORE_APP), {}, log));
+            bare.push_back(MillisecondsToFirstLine(bareApp, {}, log));
+            loaded.push_back(MillisecondsToFirstLine(service, {QStringLiteral("--version")}, log));
             headless.push_back(MillisecondsToFirstLine(service, arguments, log, environment));
-            if (bare.back() < 0 || headless.back() < 0) {
+            if (bare.back() < 0 || loaded.back() < 0 || headless.back() < 0) {
                 state.SkipWithError(("no first line: " + LastLogLine(log)).c_str());
                 return;
             }
@@ -507,6 +511,7 @@ void BM_StartUp(benchmark::State& state)
         const double serviceMedian = Median(headless);
         state.SetIterationTime(serviceMedian / 1e3);
         state.counters["bare_core_app_ms"] = bareMedian;
+        state.counters["version_ms"] = Median(loaded);
         state.counters["service_ms"] = serviceMedian;
         state.counters["service_to_bare"] = serviceMedian / bareMedian;
     }
