@@ -527,16 +527,20 @@ template <typename... Arguments> void Register(const std::string& name, Argument
 
 void RegisterAll()
 {
-    for (const Peer* peer : {&kStr2str, &kGpsd, &kService}) {
-        const std::string suffix = std::string("/") + peer->name;
-        Register("BM_RelayTypicalRate" + suffix, BM_TypicalRate, *peer);
-        Register("BM_RelayTenTimesTypicalRate" + suffix, BM_TenTimesTypicalRate, *peer);
-        Register("BM_RelayTwentyTimesTypicalRate" + suffix, BM_TwentyTimesTypicalRate, *peer);
-        Register("BM_RelayHighestRate" + suffix, BM_HighestRate, *peer);
-        for (const int kBps : {250, 500, 1000, 2000}) {
-            Register("BM_RelayPacedRate" + suffix + "/" + std::to_string(kBps) + "kBps", BM_PacedRate, *peer,
-                     kBps);
+    // Case by case, each peer in turn, so that what else the machine does at the time weighs on the
+    // peers of a case alike.
+    const auto forEachPeer = [](const std::string& name, const std::string& variant, auto function,
+                                auto... arguments) {
+        for (const Peer* peer : {&kStr2str, &kGpsd, &kService}) {
+            Register(name + "/" + peer->name + variant, function, *peer, arguments...);
         }
+    };
+    forEachPeer("BM_RelayTypicalRate", "", BM_TypicalRate);
+    forEachPeer("BM_RelayTenTimesTypicalRate", "", BM_TenTimesTypicalRate);
+    forEachPeer("BM_RelayTwentyTimesTypicalRate", "", BM_TwentyTimesTypicalRate);
+    forEachPeer("BM_RelayHighestRate", "", BM_HighestRate);
+    for (const int kBps : {250, 500, 1000, 2000}) {
+        forEachPeer("BM_RelayPacedRate", "/" + std::to_string(kBps) + "kBps", BM_PacedRate, kBps);
     }
     Register("BM_StartUp/corvane", BM_StartUp);
 }
