@@ -4,9 +4,10 @@
 // recording of RTCM 3 frames in blocks that end on a frame, since gpsd forwards only whole frames;
 // the receiver talks as a real one does, a GGA sentence a second, by which gpsd knows it for an
 // NMEA receiver that takes corrections. Per run: the latency of each block from the caster's send
-// to its last byte on the receiver's side, the peer's CPU time per megabyte relayed, its peak
-// resident memory, and whether every frame came. Apart from the relay, the service's start-up to
-// its first status line beside a bare core application's.
+// to its last byte on the receiver's side, the peer's CPU time per megabyte relayed and the times
+// its threads slept and woke per block, its peak resident memory, and whether every frame came.
+// Apart from the relay, the service's start-up to its first status line beside a bare core
+// application's.
 
 #include "BlockCaster.h"
 #include "GgaTalker.h"
@@ -310,6 +311,8 @@ void RelayThroughPeer(benchmark::State& state, const Peer& peer, int blocks, int
         qint64 received = 0;
         double cpuAtFirstBlock = 0;
         double cpuAtLastBlock = 0;
+        long long wakeupsAtFirstBlock = 0;
+        long long wakeupsAtLastBlock = 0;
         const qint64 total = expected.size();
         const auto deadline = Clock::now() + std::chrono::seconds(30) + interval * blocks;
         const auto quiet = std::chrono::seconds(5);
@@ -328,10 +331,12 @@ void RelayThroughPeer(benchmark::State& state, const Peer& peer, int blocks, int
                 arrived.push_back(now);
                 if (arrived.size() == 1) {
                     cpuAtFirstBlock = relay.CpuSeconds();
+                    wakeupsAtFirstBlock = relay.Wakeups();
                 }
             }
             if (received >= total) {
                 cpuAtLastBlock = relay.CpuSeconds();
+                wakeupsAtLastBlock = relay.Wakeups();
             }
         }
         const long long peakKiB = relay.StatusKiB("VmHWM");
@@ -360,6 +365,12 @@ void RelayThroughPeer(benchmark::State& state, const Peer& peer, int blocks, int
         bench::CountLatencies(state, sent, arrived);
         state.counters["cpu_ms_per_MB"] =
             (cpuAtLastBlock - cpuAtFirstBlock) * 1000.0 / (static_cast<double>(total - blockEnds[0]) / 1e6);
+        // A thread's sleep and its wake-up count once, over the blocks the caster sent: where the
+        // relay takes several blocks in one read, as in a burst, there are fewer than one a block.
+        if (blocks > 1) {
+            state.counters["wakeups_per_block"] =
+                static_cast<double>(wakeupsAtLastBlock - wakeupsAtFirstBlock) / (blocks - 1);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ProcessResources.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -122,6 +123,30 @@ double PeerProcess::CpuSeconds() const
         return 0;
     }
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+long long PeerProcess::Wakeups() const
+{
+    if (m_pid <= 0) {
+        return 0;
+    }
+    static const QByteArray key = "voluntary_ctxt_switches:";
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(m_pid);
+    long long sleeps = 0;
+    for (const QString& thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks + QLatin1Char('/') + thread + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly)) {
+            // A thread that ended in the meantime.
+            continue;
+        }
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith(key)) {
+                sleeps += line.mid(key.size()).trimmed().toLongLong();
+                break;
+            }
+        }
+    }
+    return sleeps;
 }
 
 long long PeerProcess::StatusKiB(const char* field) const

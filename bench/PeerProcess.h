@@ -31,6 +31,9 @@ public:
     bool Running();
     // The CPU time of all its threads, user and system, in seconds; 0 once it has ended.
     double CpuSeconds() const;
+    // How often its threads have gone to sleep, all together: each time one waited and was woken
+    // again; 0 once it has ended.
+    long long Wakeups() const;
     // A field of its status in KiB ("VmHWM" the peak resident memory), or -1.
     long long StatusKiB(const char* field) const;
 
