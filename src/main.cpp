@@ -1,30 +1,58 @@
-#include "app/CClientApp.h"
+#include "platform/ModuleLoader.h"
 #include "service/CommandLine.h"
 #include "service/ListCommand.h"
 #include "service/ServiceMain.h"
 
-#include <QApplication>
 #include <QCoreApplication>
+
+#include <array>
+#include <cstdio>
+#include <string>
 
 namespace {
 
-CClientApp theApp;
+// The listing reads the program's folder only; no window system is asked for.
+int ListStreams(const ListArguments& list, int argc, char** argv)
+{
+    if (const std::optional<int> exitCode = Refuse(list.refusal, stderr)) {
+        return *exitCode;
+    }
+    QCoreApplication application(argc, argv);
+    return ListCachedStreams(list.directory, stdout, stderr);
+}
+
+// The window lives in a module of its own, so that only a start with the window loads Qt's Gui and
+// Widgets libraries. It is looked for beside the program (the build tree), then where the install
+// puts it, from the program's own folder.
+int StartWindow(int argc, char** argv)
+{
+    const std::string folder = platform::ExecutableFolder();
+    // Never a bare name, which dlopen would look for on the system's library path.
+    if (folder.empty()) {
+        std::fputs("Corvane: the window cannot start: the program's folder is unknown\n", stderr);
+        return 1;
+    }
+    const std::array<std::string, 2> paths{folder + CORVANE_WINDOW_MODULE,
+                                           folder + CORVANE_WINDOW_MODULE_DIR "/" CORVANE_WINDOW_MODULE};
+    const platform::ModuleEntry entry = platform::OpenModuleEntry(paths, "CorvaneWindowMain");
+    if (entry.address == nullptr) {
+        std::fprintf(stderr, "Corvane: the window cannot start: %s\n", entry.error.c_str());
+        return 1;
+    }
+    using WindowMain = int (*)(int argc, char** argv);
+    return reinterpret_cast<WindowMain>(entry.address)(argc, argv);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Answered before the application object exists, so that they need no display.
+    // Answered before any application object exists, so that they need no display.
     if (const std::optional<int> exitCode = AnswerInformationOptions(argc, argv, stdout)) {
         return *exitCode;
     }
     if (const std::optional<ListArguments> list = FindListArguments(argc, argv)) {
-        if (const std::optional<int> exitCode = Refuse(list->refusal, stderr)) {
-            return *exitCode;
-        }
-        // For the program's folder only; no window system is asked for.
-        QCoreApplication application(argc, argv);
-        return ListCachedStreams(list->directory, stdout, stderr);
+        return ListStreams(*list, argc, argv);
     }
     if (const std::optional<HeadlessArguments> headless = FindHeadlessArguments(argc, argv)) {
         if (const std::optional<int> exitCode = Refuse(headless->refusal, stderr)) {
@@ -32,13 +60,5 @@ int main(int argc, char** argv)
         }
         return RunHeadless(*headless, argc, argv);
     }
-    QApplication application(argc, argv);
-    // Qt has taken its own options out of argv; the window starts only when what is left is ours.
-    const WindowArguments arguments = ParseWindowArguments(argc, argv);
-    if (const std::optional<int> exitCode = Refuse(arguments.refusal, stderr)) {
-        return *exitCode;
-    }
-    theApp.m_relayPause = arguments.relayPause;
-    theApp.InitInstance();
-    return 0;
+    return StartWindow(argc, argv);
 }

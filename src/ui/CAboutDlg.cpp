@@ -1,8 +1,8 @@
 #include "CAboutDlg.h"
 
-#include "platform/LinkOpener.h"
 #include "ui/CStaticLink.h"
 #include "ui/DialogTemplate.h"
+#include "ui/LinkOpener.h"
 
 const QUrl CAboutDlg::kInfoUrl(QStringLiteral("https://corvane.example.org/"));
 const QUrl CAboutDlg::kMailUrl(QStringLiteral("mailto:team@corvane.example"));
@@ -96,7 +96,7 @@ void CAboutDlg::OnUpdateLink()
 void CAboutDlg::OpenLink(const QUrl& url)
 {
     // A link that no handler opens says nothing, as a link in a browser would.
-    static_cast<void>(platform::OpenLink(url));
+    static_cast<void>(ui::OpenLink(url));
     Repaint();
 }
 

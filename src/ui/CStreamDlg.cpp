@@ -1,8 +1,8 @@
 #include "CStreamDlg.h"
 
 #include "health/StreamDetails.h"
-#include "platform/DialogUnits.h"
 #include "ui/DialogTemplate.h"
+#include "ui/DialogUnits.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -54,7 +54,7 @@ QTableWidget* MakeTable(QDialog* dialog, const TableSpec& spec, const QStringLis
     table->setTabKeyNavigation(false);
     table->setWordWrap(false);
     table->horizontalHeader()->setStretchLastSection(true);
-    table->setGeometry(platform::DialogUnits(dialog->font()).Rect(spec.x, spec.y, spec.width, spec.height));
+    table->setGeometry(DialogUnits(dialog->font()).Rect(spec.x, spec.y, spec.width, spec.height));
     for (QLabel* label : dialog->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
         if (label->text() == table->accessibleName() + QLatin1Char(':')) {
             label->setBuddy(table);

@@ -1,7 +1,7 @@
 #include "DialogTemplate.h"
 
-#include "platform/DialogUnits.h"
 #include "ui/CStaticLink.h"
+#include "ui/DialogUnits.h"
 #include "ui/HealthLineView.h"
 #include "ui/ProgramIcon.h"
 #include "ui/StatusLine.h"
@@ -21,7 +21,7 @@
 namespace ui {
 namespace {
 
-QWidget* MakeControl(const ControlSpec& spec, QDialog* dialog, const platform::DialogUnits& units)
+QWidget* MakeControl(const ControlSpec& spec, QDialog* dialog, const DialogUnits& units)
 {
     const QString text = QString::fromUtf8(spec.text ? spec.text : "");
     switch (spec.kind) {
@@ -112,8 +112,8 @@ QString ControlName(int id)
 QHash<int, QWidget*> BuildDialog(QDialog* dialog, const DialogSpec& spec,
                                  std::span<const ControlSpec> controls)
 {
-    dialog->setFont(platform::DialogFont());
-    const platform::DialogUnits units(dialog->font());
+    dialog->setFont(DialogFont());
+    const DialogUnits units(dialog->font());
     dialog->setWindowTitle(QString::fromUtf8(spec.caption));
     dialog->setFixedSize(units.X(spec.width), units.Y(spec.height));
 

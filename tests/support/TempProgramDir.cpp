@@ -80,10 +80,17 @@ bool TempProgramDir::LinkAllComPortsToNothing() const
 
 QString TempProgramDir::CopyProgram() const
 {
-    const QString program = QStringLiteral(CORVANE_PROGRAM_PATH);
-    const QString copy = Path(QFileInfo(program).fileName());
-    QFile::remove(copy);
-    return QFile::copy(program, copy) ? copy : QString();
+    // The window's module goes beside the copy, where the program looks for it first.
+    const QString copy = Path(QFileInfo(QStringLiteral(CORVANE_PROGRAM_PATH)).fileName());
+    for (const QString& file :
+         {QStringLiteral(CORVANE_PROGRAM_PATH), QStringLiteral(CORVANE_WINDOW_MODULE_PATH)}) {
+        const QString target = Path(QFileInfo(file).fileName());
+        QFile::remove(target);
+        if (!QFile::copy(file, target)) {
+            return QString();
+        }
+    }
+    return copy;
 }
 
 } // namespace test

@@ -3,11 +3,11 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-namespace platform {
+namespace ui {
 
 bool OpenLink(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);
 }
 
-} // namespace platform
+} // namespace ui

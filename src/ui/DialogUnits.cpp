@@ -2,7 +2,7 @@
 
 #include <QFontMetrics>
 
-namespace platform {
+namespace ui {
 namespace {
 
 // The average width is taken over both alphabets and rounded to the nearest pixel, so that a
@@ -47,4 +47,4 @@ QFont DialogFont()
     return font;
 }
 
-} // namespace platform
+} // namespace ui

@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QRect>
 
-namespace platform {
+namespace ui {
 
 // Turns dialog units into pixels for a dialog font: a horizontal unit is a quarter of the font's
 // average character width, a vertical unit an eighth of its height. Templates keep their numbers
@@ -28,4 +28,4 @@ private:
 // The dialogs' font: an 8-point sans serif.
 QFont DialogFont();
 
-} // namespace platform
+} // namespace ui
