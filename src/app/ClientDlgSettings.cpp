@@ -28,6 +28,7 @@ template <class Dlg, class Values, class Copy> void ForEachSetting(Dlg& dlg, Val
     copy(dlg.m_dlgSettings.m_strLongitude, values.fixedLongitude);
     copy(dlg.m_dlgSettings.m_strHeight, values.fixedHeight);
     copy(dlg.m_unreadCredential, values.unreadCredential);
+    copy(broadcaster.m_protocol, values.protocol);
 }
 
 template <class To, class From> void Assign(To& to, const From& from)

@@ -153,6 +153,7 @@ RunId ClientController::BeginRun(int streamSelection)
     const SettingsValues settings = Settings();
     RunParameters run;
     run.address = QByteArray(m_szAddress);
+    run.host = m_strHost;
     run.port = m_nPort;
     run.mountPoint = MountPointBytes();
     run.needsNmea = m_bNeedsNmea;
@@ -162,6 +163,7 @@ RunId ClientController::BeginRun(int streamSelection)
     run.streamSelection = streamSelection;
     run.resendSeconds = settings.ggaInterval;
     run.fixedPosition = FixedPositionOf(settings);
+    run.protocol = settings.protocol;
     // A stream's run learns of the receiver and the stream from its first byte on.
     if (!run.mountPoint.isEmpty() && (run.output == 0 || run.output == 1)) {
         m_health.Begin({run.output == 0, run.needsNmea, run.resendSeconds, run.fixedPosition});

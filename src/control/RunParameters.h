@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nmea/FixedPosition.h"
+#include "ntrip/NtripProtocol.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +14,7 @@
 struct RunParameters
 {
     QByteArray address;     // the caster's dotted IPv4 address
+    QString host;           // the caster text's host, as typed: NTRIP 2.0's Host line, TLS's name check
     int32_t port = 0;       // the caster's port
     QByteArray mountPoint;  // as the source table has it, or as typed in UTF-8; empty: the source table
     bool needsNmea = false; // the stream wants the rover's position first
@@ -26,4 +28,5 @@ struct RunParameters
     int32_t resendSeconds = 10;
     // Typed in Settings: the position to send in place of the receiver's.
     std::optional<nmea::FixedPosition> fixedPosition;
+    NtripProtocol protocol = NtripProtocol::Ntrip1;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nmea/GgaIntervals.h"
+#include "ntrip/NtripProtocol.h"
 #include "platform/CredentialStore.h"
 
 #include <QByteArray>
@@ -32,6 +33,8 @@ struct SettingsValues
     QString fixedLatitude{};
     QString fixedLongitude{};
     QString fixedHeight{};
+    // The caster's protocol; not yet read or written by the settings file.
+    NtripProtocol protocol = NtripProtocol::Ntrip1;
     // The "Password=" value as read when no key here opened it (a key that is refused or lost may
     // be mended). userPassword is then empty, and while it stays so the writer writes this back.
     QByteArray unreadCredential{};

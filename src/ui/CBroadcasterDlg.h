@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ntrip/NtripProtocol.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QString>
@@ -47,6 +49,8 @@ public:
     uint32_t m_nSeconds = 0;
     QString m_strCachePath;
     bool m_bChanged = false; // the user chose or typed another caster while the dialog was open
+    // The protocol that the caster is spoken to in; no control shows it yet.
+    NtripProtocol m_protocol = NtripProtocol::Ntrip1;
 
     static constexpr int kUserPasswordLimit = 50;
     static constexpr int kHostPortLimit = 100;
