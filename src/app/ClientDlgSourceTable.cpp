@@ -1,6 +1,5 @@
 #include "app/CClientDlg.h"
 #include "control/Messages.h"
-#include "control/StatusTexts.h"
 #include "platform/PostedMessage.h"
 #include "sourcetable/StreamLabels.h"
 
@@ -14,11 +13,8 @@ void CClientDlg::OnLoadSourceTable()
     // filter that would list no stream at all.
     const QString keptNetwork = CurrentEntry(m_cbNetwork, kAllNetworks);
     // The stream that Start asked for, when the caster answered with its table instead.
-    const RunControl::Parameters run = m_runControl.ParametersOf(m_runControl.Current());
-    const QString asked = run ? QString::fromUtf8(run->mountPoint) : QString();
-    if (!Table().Parse()) {
-        SetStatus(kCorruptTable);
-        OnStopAll();
+    QString asked;
+    if (!ReadLoadedTable(asked)) {
         return;
     }
     FillNetworkList(keptNetwork);

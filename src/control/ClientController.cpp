@@ -351,15 +351,24 @@ void ClientController::OnStartReconnectTimer()
 
 void ClientController::OnLoadSourceTable()
 {
-    const RunControl::Parameters run = m_runControl.ParametersOf(m_runControl.Current());
-    const QString asked = run ? QString::fromUtf8(run->mountPoint) : QString();
-    if (!Table().Parse()) {
-        SetStatus(kCorruptTable);
-        OnStopAll();
+    QString asked;
+    if (!ReadLoadedTable(asked)) {
         return;
     }
     SetStatus(TableLoadedStatus(asked));
     platform::Post(m_messages, WM_STOP_ALL, m_runControl.Current());
+}
+
+bool ClientController::ReadLoadedTable(QString& asked)
+{
+    const RunControl::Parameters run = m_runControl.ParametersOf(m_runControl.Current());
+    asked = run ? QString::fromUtf8(run->mountPoint) : QString();
+    if (!Table().Parse()) {
+        SetStatus(kCorruptTable);
+        OnStopAll();
+        return false;
+    }
+    return true;
 }
 
 QString ClientController::TableLoadedStatus(const QString& asked) const

@@ -133,6 +133,9 @@ protected:
     void SetMountPoint(const QString& mountPoint, bool needsNmea);
     // Sets the mount point of a stream of the table, with its bytes; null is "Update source table".
     void SetMountPoint(const StreamRecord* stream);
+    // Reads the table that the download stored into Table(), with `asked` the stream that Start
+    // asked for (empty for the table); a table that does not read ends the run, and gives false.
+    bool ReadLoadedTable(QString& asked);
     // The status after a download: the table came, or came in the place of the stream `asked`.
     QString TableLoadedStatus(const QString& asked) const;
     void EndRun();

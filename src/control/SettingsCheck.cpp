@@ -1,5 +1,6 @@
 #include "SettingsCheck.h"
 
+#include "control/SettingsText.h"
 #include "nmea/FixedPosition.h"
 #include "nmea/GgaIntervals.h"
 #include "serial/ComSettings.h"
@@ -31,31 +32,17 @@ class FileLines
 public:
     explicit FileLines(QByteArrayView text)
     {
-        constexpr QByteArrayView byteOrderMark = "\xEF\xBB\xBF";
-        if (text.startsWith(byteOrderMark)) {
-            text = text.sliced(byteOrderMark.size());
-        }
-        const qsizetype zeroByte = text.indexOf('\0');
-        const QByteArrayView read = zeroByte >= 0 ? text.first(zeroByte) : text;
-        int number = 1;
-        qsizetype start = 0;
-        for (; start < read.size(); ++number) {
-            qsizetype lineFeed = read.indexOf('\n', start);
-            if (lineFeed < 0) {
-                lineFeed = read.size();
-            }
-            if (lineFeed > start) {
-                m_lines.append({number, read.sliced(start, lineFeed - start)});
-            }
-            start = lineFeed + 1;
-        }
-        if (zeroByte >= 0) {
+        const SettingsText read = ReadableSettingsText(text);
+        const int end = ForEachSettingsLine(read.text, [this](int number, QByteArrayView line) {
+            m_lines.append({number, line});
+        });
+        if (read.cutAtZeroByte) {
             // The zero byte ends the last line read when that line has no line feed; otherwise it
             // begins a line of its own.
-            if (start > read.size()) {
+            if (!read.text.isEmpty() && !read.text.endsWith('\n')) {
                 m_lines.last().endsAtZeroByte = true;
             } else {
-                m_lines.append({number, QByteArrayView(), true});
+                m_lines.append({end, QByteArrayView(), true});
             }
         }
     }

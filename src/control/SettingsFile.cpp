@@ -1,5 +1,6 @@
 #include "SettingsFile.h"
 
+#include "control/SettingsText.h"
 #include "nmea/FixedPosition.h"
 
 #include <QList>
@@ -74,25 +75,8 @@ class SettingsLines
 public:
     explicit SettingsLines(QByteArrayView text)
     {
-        // Editors that save UTF-8 may put a byte order mark first, which would hide the first header.
-        constexpr QByteArrayView byteOrderMark = "\xEF\xBB\xBF";
-        if (text.startsWith(byteOrderMark)) {
-            text = text.sliced(byteOrderMark.size());
-        }
-        const qsizetype end = text.indexOf('\0');
-        if (end >= 0) {
-            text = text.first(end);
-        }
-        for (qsizetype start = 0; start < text.size();) {
-            qsizetype lineFeed = text.indexOf('\n', start);
-            if (lineFeed < 0) {
-                lineFeed = text.size();
-            }
-            if (lineFeed > start) {
-                m_lines.append(text.sliced(start, lineFeed - start));
-            }
-            start = lineFeed + 1;
-        }
+        ForEachSettingsLine(ReadableSettingsText(text).text,
+                            [this](int, QByteArrayView line) { m_lines.append(line); });
     }
 
     // Passes the current line when it begins with `header`; otherwise it stays current.
