@@ -1,10 +1,13 @@
 // The relay of other programs beside the program's own (relay_benchmark): the same caster on
-// loopback and the same pseudo-terminal receiver, with RTKLIB's str2str or gpsd as the relay, each
-// in a process of its own. The stream is the demo's recording of RTCM 3 frames in blocks that end
-// on a frame, since gpsd forwards only whole frames; the receiver talks as a real one does, a GGA
-// sentence a second, by which gpsd knows it for an NMEA receiver that takes corrections. Per run:
-// the latency of each block from the caster's send to its last byte on the receiver's side, the
-// peer's CPU time per megabyte relayed, its peak resident memory, and whether every frame came.
+// loopback and the same pseudo-terminal receiver, with RTKLIB's str2str, gpsd or the program's own
+// service (corvane --headless) as the relay, each in a process of its own. The stream is the demo's
+// recording of RTCM 3 frames in blocks that end on a frame, since gpsd forwards only whole frames;
+// the receiver talks as a real one does, a GGA sentence a second, by which gpsd knows it for an
+// NMEA receiver that takes corrections. Per run: the latency of each block from the caster's send
+// to its last byte on the receiver's side, the peer's CPU time per megabyte relayed and the times
+// its threads slept and woke per block, its peak resident memory, and whether every frame came.
+// Apart from the relay, the service's start-up to its first status line beside a bare core
+// application's.
 
 #include "BlockCaster.h"
 #include "GgaTalker.h"
@@ -12,9 +15,12 @@
 #include "PeerProcess.h"
 #include "PtyPair.h"
 #include "RtcmFrames.h"
+#include "TempProgramDir.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -22,8 +28,12 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <netinet/in.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -100,16 +110,25 @@ bool GpsdKnowsReceiver(quint16 port, const QString& slave)
 
 struct Peer
 {
-    const char* program;
+    // The name it is registered under; for a program looked up where programs are installed, the
+    // program's.
+    const char* name;
     // The arguments for a relay from the caster at `port` to the pseudo-terminal `slave`, with
     // `clientPort` for any listener of its own and `directory` for any file it makes.
     std::function<QStringList(quint16 port, const QString& slave, quint16 clientPort,
                               const QString& directory)>
         arguments;
     // Whether it is ready to relay to the receiver; none when it is once it runs.
-    std::function<bool(quint16 clientPort, const QString& slave)> ready;
+    std::function<bool(quint16 clientPort, const QString& slave)> ready = {};
     // Run in an IPC namespace of its own, for a program that leaves shared memory segments behind.
     bool ownIpc = false;
+    // The program's path, for one that is not looked up by its name.
+    std::function<QString()> program = {};
+    // Writes what it reads at its start for a relay from `port` to `slave` into `directory`, and
+    // gives the entries it adds to its environment; false when a file could not be written.
+    std::function<bool(quint16 port, const QString& slave, const QString& directory,
+                       QStringList& environment)>
+        setUp = {};
 };
 
 const Peer kStr2str{
@@ -147,6 +166,50 @@ const Peer kGpsd{"gpsd",
                  },
                  GpsdKnowsReceiver, true};
 
+// The program's own service, built beside the benchmarks (CORVANE_PROGRAM in the environment names
+// another build of it).
+QString ServiceProgram()
+{
+    const QString chosen = qEnvironmentVariable("CORVANE_PROGRAM");
+    return chosen.isEmpty() ? QStringLiteral(CORVANE_PROGRAM) : chosen;
+}
+
+// The folder that the service runs from: its settings for the stream from the caster at `port`,
+// relayed to COM3, a link to `device`; the cached table with the stream; and a configuration
+// folder of its own for the environment, so that no key of the run reaches the user's own.
+bool WriteServiceFolder(quint16 port, const QString& device, const QString& directory,
+                        QStringList& environment)
+{
+    const QByteArray settings = "[NtripCaster]\nIP Port=127.0.0.1:" + QByteArray::number(port) +
+                                "\nPassword=\nAttemps=3\nTime=10\n[Settings]\nOutput=0\n[COM-Port]\n"
+                                "COM-Port=COM3\nBaudrate=115200\nDatabits=8 data bits\nParity=no parity\n"
+                                "Stop Bits=1 stop bit\n[GNSS]\nMount Point=" +
+                                QByteArray(kMountPoint) + "\nNetwork=\n";
+    // The table as the cache keeps it: what follows the reply's status line.
+    const QByteArray table = QByteArray("Content-Type: text/plain\r\n\r\n") + kSourceTable;
+    const QDir folder(directory);
+    for (const auto& [name, contents] : {std::pair{QStringLiteral("Corvane.ini"), settings},
+                                         std::pair{QStringLiteral("sourcetable.dat"), table}}) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(contents) != contents.size()) {
+            return false;
+        }
+    }
+    environment = {QStringLiteral("XDG_CONFIG_HOME=") + folder.filePath(QStringLiteral("config"))};
+    return test::LinkComPort(directory, 3, device);
+}
+
+// Without a window and with no pause in the relay, as it runs on a rover's or a base's computer.
+const Peer kService{.name = "corvane",
+                    .arguments =
+                        [](quint16, const QString&, quint16, const QString& directory) {
+                            return QStringList{QStringLiteral("--headless"), QStringLiteral("--dir"),
+                                               directory, QStringLiteral("--pause"), QStringLiteral("0")};
+                        },
+                    .program = ServiceProgram,
+                    .setUp = WriteServiceFolder};
+
 // The last line the peer wrote, to say why a run failed.
 std::string LastLogLine(const QString& path)
 {
@@ -169,9 +232,13 @@ struct Command
 
 Command PeerCommand(const Peer& peer, const QStringList& arguments)
 {
-    const QString program = bench::PeerProcess::Find(QString::fromLatin1(peer.program));
+    if (peer.program && !QFileInfo(peer.program()).isExecutable()) {
+        return {{}, {}, peer.program().toStdString() + " is not built"};
+    }
+    const QString program =
+        peer.program ? peer.program() : bench::PeerProcess::Find(QString::fromLatin1(peer.name));
     if (program.isEmpty()) {
-        return {{}, {}, std::string(peer.program) + " is not installed (scripts/install-deps bench)"};
+        return {{}, {}, std::string(peer.name) + " is not installed (scripts/install-deps bench)"};
     }
     if (!peer.ownIpc) {
         return {program, arguments, {}};
@@ -213,11 +280,16 @@ void RelayThroughPeer(benchmark::State& state, const Peer& peer, int blocks, int
         bench::GgaTalker talker(receiver);
         const QString log = directory.filePath(QStringLiteral("peer.log"));
         const quint16 clientPort = FreeLoopbackPort();
+        QStringList environment;
+        if (peer.setUp && !peer.setUp(caster.Port(), receiver.SlavePath(), directory.path(), environment)) {
+            state.SkipWithError((std::string(peer.name) + "'s folder could not be written").c_str());
+            return;
+        }
         const Command command = PeerCommand(
             peer, peer.arguments(caster.Port(), receiver.SlavePath(), clientPort, directory.path()));
-        bench::PeerProcess relay(command.program, command.arguments, log);
+        bench::PeerProcess relay(command.program, command.arguments, log, environment);
         if (!relay.Started()) {
-            state.SkipWithError((std::string(peer.program) + " did not start").c_str());
+            state.SkipWithError((std::string(peer.name) + " did not start").c_str());
             return;
         }
         if (peer.ready) {
@@ -239,6 +311,8 @@ void RelayThroughPeer(benchmark::State& state, const Peer& peer, int blocks, int
         qint64 received = 0;
         double cpuAtFirstBlock = 0;
         double cpuAtLastBlock = 0;
+        long long wakeupsAtFirstBlock = 0;
+        long long wakeupsAtLastBlock = 0;
         const qint64 total = expected.size();
         const auto deadline = Clock::now() + std::chrono::seconds(30) + interval * blocks;
         const auto quiet = std::chrono::seconds(5);
@@ -257,13 +331,18 @@ void RelayThroughPeer(benchmark::State& state, const Peer& peer, int blocks, int
                 arrived.push_back(now);
                 if (arrived.size() == 1) {
                     cpuAtFirstBlock = relay.CpuSeconds();
+                    wakeupsAtFirstBlock = relay.Wakeups();
                 }
             }
             if (received >= total) {
                 cpuAtLastBlock = relay.CpuSeconds();
+                wakeupsAtLastBlock = relay.Wakeups();
             }
         }
         const long long peakKiB = relay.StatusKiB("VmHWM");
+        // What it holds now, its own memory apart from the files it maps (its libraries).
+        state.counters["rss_anon_MB"] = static_cast<double>(relay.StatusKiB("RssAnon")) / 1024.0;
+        state.counters["rss_file_MB"] = static_cast<double>(relay.StatusKiB("RssFile")) / 1024.0;
         const bool lossFree = frames.Frames() == expected;
         state.counters["loss_free"] = lossFree ? 1 : 0;
         state.counters["bytes_received"] = static_cast<double>(received);
@@ -271,8 +350,7 @@ void RelayThroughPeer(benchmark::State& state, const Peer& peer, int blocks, int
         const std::vector<Clock::time_point> sent = caster.SendTimes();
         if (received == 0 || sent.empty()) {
             state.SetIterationTime(1);
-            state.SkipWithError(
-                (std::string(peer.program) + " relayed nothing: " + LastLogLine(log)).c_str());
+            state.SkipWithError((std::string(peer.name) + " relayed nothing: " + LastLogLine(log)).c_str());
             return;
         }
         // The rate reached at the receiver: the bytes of the frames that came, over the time from
@@ -287,6 +365,12 @@ void RelayThroughPeer(benchmark::State& state, const Peer& peer, int blocks, int
         bench::CountLatencies(state, sent, arrived);
         state.counters["cpu_ms_per_MB"] =
             (cpuAtLastBlock - cpuAtFirstBlock) * 1000.0 / (static_cast<double>(total - blockEnds[0]) / 1e6);
+        // A thread's sleep and its wake-up count once, over the blocks the caster sent: where the
+        // relay takes several blocks in one read, as in a burst, there are fewer than one a block.
+        if (blocks > 1) {
+            state.counters["wakeups_per_block"] =
+                static_cast<double>(wakeupsAtLastBlock - wakeupsAtFirstBlock) / (blocks - 1);
+        }
     }
 }
 
@@ -322,6 +406,128 @@ void BM_PacedRate(benchmark::State& state, const Peer& peer, int kBps)
     RelayThroughPeer(state, peer, static_cast<int>(2000 / interval.count()), 10000, interval);
 }
 
+// A loopback listener that never accepts: a client's connection completes in its backlog and then
+// hears nothing, so that a start goes no further than its request.
+class SilentListener
+{
+public:
+    SilentListener()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(m_socket, SOMAXCONN);
+        socklen_t length = sizeof address;
+        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentListener() { close(m_socket); }
+
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    quint16 Port() const { return m_port; }
+
+private:
+    int m_socket = socket(AF_INET, SOCK_STREAM, 0);
+    quint16 m_port = 0;
+};
+
+double MonotonicMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+// The milliseconds from the spawn of `program` to the end of the first line on its standard
+// output, or a negative number when it ended or stayed silent for 10 s before that line. The
+// process is ended once the line is in.
+double MillisecondsToFirstLine(const QString& program, const QStringList& arguments, const QString& log,
+                               const QStringList& environment = {})
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        return -1;
+    }
+    double elapsed = -1;
+    {
+        const double spawned = MonotonicMilliseconds();
+        bench::PeerProcess process(program, arguments, log, environment, ends[1]);
+        close(ends[1]);
+        // The reads block; the bound only keeps a program that never speaks from holding the run.
+        pollfd readable{ends[0], POLLIN, 0};
+        char chunk[512];
+        ssize_t read = 0;
+        while (process.Started() && poll(&readable, 1, 10000) > 0 &&
+               (read = ::read(ends[0], chunk, sizeof chunk)) > 0) {
+            if (std::memchr(chunk, '\n', static_cast<size_t>(read)) != nullptr) {
+                elapsed = MonotonicMilliseconds() - spawned;
+                break;
+            }
+        }
+    }
+    // Closed once the process has ended, so that its last lines find a reader.
+    close(ends[0]);
+    return elapsed;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The start-up of the service to its first status line beside that of a core application that
+// does nothing but print a line, over 20 starts of each, taken in turn. The service starts its
+// stream from a caster that never answers, so that what it prints first is its own start. The
+// program's --version, answered before it makes its application, tells how much of the service's
+// time goes into loading the program and its libraries.
+void BM_StartUp(benchmark::State& state)
+{
+    constexpr int kStarts = 20;
+    const QString service = ServiceProgram();
+    const QString bareApp = QStringLiteral(CORVANE_BARE_CORE_APP);
+    if (!QFileInfo(service).isExecutable() || !QFileInfo(bareApp).isExecutable()) {
+        state.SkipWithError("the program or bare_core_app is not built");
+        return;
+    }
+    test::PtyPair receiver;
+    SilentListener caster;
+    QTemporaryDir directory;
+    QStringList environment;
+    if (!WriteServiceFolder(caster.Port(), receiver.SlavePath(), directory.path(), environment)) {
+        state.SkipWithError("the service's folder could not be written");
+        return;
+    }
+    const QString log = directory.filePath(QStringLiteral("startup.log"));
+    const QStringList arguments =
+        kService.arguments(caster.Port(), receiver.SlavePath(), 0, directory.path());
+
+    for (auto _ : state) {
+        std::vector<double> bare;
+        std::vector<double> loaded;
+        std::vector<double> headless;
+        for (int start = 0; start < kStarts; ++start) {
+            bare.push_back(MillisecondsToFirstLine(bareApp, {}, log));
+            loaded.push_back(MillisecondsToFirstLine(service, {QStringLiteral("--version")}, log));
+            headless.push_back(MillisecondsToFirstLine(service, arguments, log, environment));
+            if (bare.back() < 0 || loaded.back() < 0 || headless.back() < 0) {
+                state.SkipWithError(("no first line: " + LastLogLine(log)).c_str());
+                return;
+            }
+        }
+        const double bareMedian = Median(bare);
+        const double serviceMedian = Median(headless);
+        state.SetIterationTime(serviceMedian / 1e3);
+        state.counters["bare_core_app_ms"] = bareMedian;
+        state.counters["version_ms"] = Median(loaded);
+        state.counters["service_ms"] = serviceMedian;
+        state.counters["service_to_bare"] = serviceMedian / bareMedian;
+    }
+}
+
 template <typename... Arguments> void Register(const std::string& name, Arguments&&... arguments)
 {
     benchmark::RegisterBenchmark(name.c_str(), std::forward<Arguments>(arguments)...)
@@ -332,17 +538,22 @@ template <typename... Arguments> void Register(const std::string& name, Argument
 
 void RegisterAll()
 {
-    for (const Peer* peer : {&kStr2str, &kGpsd}) {
-        const std::string suffix = std::string("/") + peer->program;
-        Register("BM_RelayTypicalRate" + suffix, BM_TypicalRate, *peer);
-        Register("BM_RelayTenTimesTypicalRate" + suffix, BM_TenTimesTypicalRate, *peer);
-        Register("BM_RelayTwentyTimesTypicalRate" + suffix, BM_TwentyTimesTypicalRate, *peer);
-        Register("BM_RelayHighestRate" + suffix, BM_HighestRate, *peer);
-        for (const int kBps : {250, 500, 1000, 2000}) {
-            Register("BM_RelayPacedRate" + suffix + "/" + std::to_string(kBps) + "kBps", BM_PacedRate, *peer,
-                     kBps);
+    // Case by case, each peer in turn, so that what else the machine does at the time weighs on the
+    // peers of a case alike.
+    const auto forEachPeer = [](const std::string& name, const std::string& variant, auto function,
+                                auto... arguments) {
+        for (const Peer* peer : {&kStr2str, &kGpsd, &kService}) {
+            Register(name + "/" + peer->name + variant, function, *peer, arguments...);
         }
+    };
+    forEachPeer("BM_RelayTypicalRate", "", BM_TypicalRate);
+    forEachPeer("BM_RelayTenTimesTypicalRate", "", BM_TenTimesTypicalRate);
+    forEachPeer("BM_RelayTwentyTimesTypicalRate", "", BM_TwentyTimesTypicalRate);
+    forEachPeer("BM_RelayHighestRate", "", BM_HighestRate);
+    for (const int kBps : {250, 500, 1000, 2000}) {
+        forEachPeer("BM_RelayPacedRate", "/" + std::to_string(kBps) + "kBps", BM_PacedRate, kBps);
     }
+    Register("BM_StartUp/corvane", BM_StartUp);
 }
 
 } // namespace

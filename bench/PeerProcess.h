@@ -9,6 +9,9 @@ namespace bench {
 
 // Another relay program, run in a process of its own for as long as this object lives; its output
 // goes to `logPath`. The destructor ends it and waits for it, so that no peer outlives a benchmark.
+// `environment` ("NAME=value" entries) is added to the benchmark's own, in place of an entry of the
+// same name. With an `outputPipe` (the write end of a pipe), its standard output goes there and only
+// its standard error to the log.
 class PeerProcess
 {
 public:
@@ -16,7 +19,8 @@ public:
     // string when it is not.
     static QString Find(const QString& name);
 
-    PeerProcess(const QString& program, const QStringList& arguments, const QString& logPath);
+    PeerProcess(const QString& program, const QStringList& arguments, const QString& logPath,
+                const QStringList& environment = {}, int outputPipe = -1);
     ~PeerProcess();
 
     PeerProcess(const PeerProcess&) = delete;
@@ -27,6 +31,9 @@ public:
     bool Running();
     // The CPU time of all its threads, user and system, in seconds; 0 once it has ended.
     double CpuSeconds() const;
+    // How often its threads have gone to sleep, all together: each time one waited and was woken
+    // again; 0 once it has ended.
+    long long Wakeups() const;
     // A field of its status in KiB ("VmHWM" the peak resident memory), or -1.
     long long StatusKiB(const char* field) const;
 
