@@ -197,9 +197,13 @@ const unsigned char* Bytes(const char* data)
 
 } // namespace
 
-CredentialStore::CredentialStore(QString directory)
-    : m_directory(directory.isEmpty() ? KeyDirectory() : std::move(directory))
+CredentialStore::CredentialStore(QString directory) : m_directory(std::move(directory)) {}
+
+QString CredentialStore::Directory() const
 {
+    // Looked up when a key is wanted, not before: a file without a protected credential never
+    // asks where the user's configuration is.
+    return m_directory.isEmpty() ? KeyDirectory() : m_directory;
 }
 
 QString CredentialStore::KeyDirectory()
@@ -218,7 +222,8 @@ void CredentialStore::OverrideKeyDirectory(const QString& directory)
 QString CredentialStore::KeyPath() const
 {
     // Without a configuration directory there is no place for a key; never fall back to the root.
-    return m_directory.isEmpty() ? QString() : m_directory + QLatin1Char('/') + kKeyFileName;
+    const QString directory = Directory();
+    return directory.isEmpty() ? QString() : directory + QLatin1Char('/') + kKeyFileName;
 }
 
 bool CredentialStore::IsProtected(QByteArrayView stored)
@@ -238,7 +243,7 @@ CredentialResult CredentialStore::Protect(QByteArrayView secret) const
     Key key;
     const KeyFile found = LoadKey(QFile::encodeName(keyPath), key);
     if (found.state != KeyState::Usable) {
-        const QString failure = CreateKey(m_directory, keyPath, found.state == KeyState::Unusable, key);
+        const QString failure = CreateKey(Directory(), keyPath, found.state == KeyState::Unusable, key);
         // Another instance may have placed its key meanwhile.
         if (!failure.isEmpty() && LoadKey(QFile::encodeName(keyPath), key).state != KeyState::Usable) {
             return Failure(failure);

@@ -48,6 +48,9 @@ public:
     static constexpr char kMarker[] = "{secretbox}";
 
 private:
+    // The key's directory: the one given, else KeyDirectory().
+    QString Directory() const;
+
     QString m_directory;
 };
 
