@@ -48,6 +48,17 @@ void CWorkerThread::PostToSelf(int message)
     platform::Post(this, message, m_run);
 }
 
+void CWorkerThread::RunAtOnce(int message)
+{
+    if (!IsCurrent()) {
+        return;
+    }
+    if (m_trace) {
+        m_trace(message);
+    }
+    Dispatch(message);
+}
+
 bool CWorkerThread::Report(const QString& status, std::initializer_list<int> then,
                            const QString& detail) const
 {

@@ -37,6 +37,9 @@ protected:
     void PostToInThread(int message) const;
     void PostToOutThread(int message) const;
     void PostToSelf(int message);
+    // Handles `message` of this run now, as if it had been posted and come up next: nothing once
+    // the run has ended.
+    void RunAtOnce(int message);
 
     // The one way a worker reports: while its run is open, shows `status` (with `detail` in the
     // status line's tooltip), then posts WM_REFRESH_VIEW (for a front end without counters only

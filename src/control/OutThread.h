@@ -21,6 +21,9 @@ public:
 
 private:
     void Dispatch(int message) override;
+    // The chunk's next step (dispatch, then its write or its count): posted when the relay pauses,
+    // else run at once.
+    void ContinueChunk(int message);
     // Hands the copy of the last chunk to the run's health, once the chunk is on its way.
     void LookAtChunk();
 

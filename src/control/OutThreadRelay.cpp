@@ -73,17 +73,17 @@ void OutThread::OnReceiveData()
         return;
     }
     platform::Pause(m_pOwner->m_relayPause);
-    PostToSelf(WM_DISPATCH_DATA);
+    ContinueChunk(WM_DISPATCH_DATA);
 }
 
 void OutThread::OnDispatchData()
 {
     switch (Run().output) {
     case 0:
-        PostToSelf(WM_WRITE_PORT);
+        ContinueChunk(WM_WRITE_PORT);
         break;
     case 1:
-        PostToSelf(WM_NO_OUTPUT);
+        ContinueChunk(WM_NO_OUTPUT);
         break;
     default:
         break;
@@ -131,6 +131,18 @@ void OutThread::OnNoOutput()
     LookAtChunk();
     Report(QStringLiteral("Reading data stream..."));
     PostToSelf(WM_RECEIVE_DATA);
+}
+
+// Without a pause the steps of one chunk follow each other at once, rather than through the message
+// loop, which would wake the thread twice more per chunk; the next chunk's receive is posted all the
+// same, so that other messages are handled between chunks.
+void OutThread::ContinueChunk(int message)
+{
+    if (m_pOwner->m_relayPause.count() > 0) {
+        PostToSelf(message);
+        return;
+    }
+    RunAtOnce(message);
 }
 
 void OutThread::LookAtChunk()
