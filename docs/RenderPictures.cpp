@@ -84,6 +84,8 @@ int main(int argc, char** argv)
     saved &= Save(settings, directory, QStringLiteral("settings"));
 
     CComPortDlg& comPort = settings.m_dlgComPort;
+    // The picture offers no device of the machine that renders it.
+    comPort.m_deviceRoot = program.Path();
     comPort.OnInitDialog();
     saved &= Save(comPort, directory, QStringLiteral("com-port-settings"));
 

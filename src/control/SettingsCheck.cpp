@@ -5,6 +5,7 @@
 #include "nmea/GgaIntervals.h"
 #include "serial/ComSettings.h"
 
+#include <QDir>
 #include <QList>
 #include <QStringDecoder>
 #include <QStringList>
@@ -206,6 +207,18 @@ template <const SerialText& Serial> QString Offered(QByteArrayView value, const 
 
 constexpr SerialText kPort{&ComSettings::portText, &ComSettings::portNumber, 1, &ComSettingsItems::ports,
                            "port"};
+// A port that the dialog offers, or a device's path under /dev: the path of a device that the
+// dialog offered, which may be away now (the run says so when it opens the port).
+QString Port(QByteArrayView value, const platform::CredentialStore& credentials)
+{
+    const std::optional<QString> text = Utf8Text(value);
+    if (text && text->startsWith(u"/dev/") && QDir::cleanPath(*text) == *text) {
+        return {};
+    }
+    const QString offered = Offered<kPort>(value, credentials);
+    return offered.isEmpty() ? offered : offered + QStringLiteral(", or a device's path under /dev");
+}
+
 constexpr SerialText kBaud{&ComSettings::baudText, &ComSettings::baudRate, 1, &ComSettingsItems::baudRates,
                            "speed"};
 constexpr SerialText kDataBits{&ComSettings::dataBitsText, &ComSettings::dataBits, 1,
@@ -239,7 +252,7 @@ constexpr Field kOutputFields[] = {
     {"Output=",      Output},
 };
 constexpr Field kComPortFields[] = {
-    {"COM-Port=",    Offered<kPort>},
+    {"COM-Port=",    Port},
     {"Baudrate=",    Offered<kBaud>},
     {"Databits=",    Offered<kDataBits>},
     {"Parity=",      Offered<kParity>},

@@ -105,13 +105,16 @@ bool CSerialPort::Open()
 
 QString CSerialPort::DeviceName() const
 {
+    if (!m_parameters.path.isEmpty()) {
+        return m_parameters.path;
+    }
     return QStringLiteral("COM%1:").arg(m_parameters.portNumber);
 }
 
 void CSerialPort::FailOpen(int error, const QString& reason)
 {
     m_lastError = error;
-    const QString device = serial::DescribeComDevice(DeviceName());
+    const QString device = serial::DescribeDevice(DeviceName());
     m_openFailure = device.isEmpty() ? QStringLiteral("%1 names no port").arg(m_name)
                                      : QStringLiteral("%1: %2").arg(device, reason);
 }

@@ -71,13 +71,14 @@ public:
     // The errno of the last Open or ProbePort that failed, for diagnostics.
     int m_lastError = 0;
     // Why the last Open failed, naming the device and the reason for the user, such as
-    // "COM2 is /dev/ttyS1: No such file or directory"; empty after an Open that succeeded.
+    // "COM2 is /dev/ttyS1: No such file or directory" or "/dev/ttyACM0: in use by another
+    // program"; empty after an Open that succeeded.
     QString m_openFailure;
     // The call that hands bytes to the device, write(2); tests stand in for a driver with it.
     std::function<ssize_t(int fd, const void* bytes, size_t count)> m_deviceWrite = ::write;
 
 private:
-    // "COMn:" for m_parameters.portNumber.
+    // The device's path for a port named by it, else "COMn:" for m_parameters.portNumber.
     QString DeviceName() const;
     int QueuedBytes(int fd) const;
     // Records why Open failed: m_lastError, and m_openFailure with `reason` after the device.

@@ -52,12 +52,19 @@ QString StopBitsText(int32_t code)
     return TextOfCode(kStopBitsTexts, code);
 }
 
+bool IsPortPath(const QString& portText)
+{
+    return portText.startsWith(u'/');
+}
+
 void ComSettings::ParseTexts()
 {
     // "COM10" gives 10: the digits that follow the three letters.
-    portNumber = portText.size() >= 4 && IsDigit(portText[3])
+    const bool path = IsPortPath(portText);
+    portNumber = !path && portText.size() >= 4 && IsDigit(portText[3])
                      ? platform::LeadingInteger(QStringView(portText).sliced(3))
                      : 0;
+    portPath = path ? portText : QString();
     baudRate = platform::LeadingInteger(baudText);
     dataBits = !dataBitsText.isEmpty() && IsDigit(dataBitsText[0]) ? dataBitsText[0].unicode() - u'0' : 0;
     MatchCode(kParityTexts, parityText, parity);

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -40,18 +41,47 @@ int FailAndClose(int fd, int error)
     return -1;
 }
 
-// Opens "COMn:" and takes its lock unless another holder has it: the descriptor, or -1 with errno
-// set. Nothing on the device changes.
+bool IsAbsolutePath(const QString& deviceName)
+{
+    return deviceName.startsWith(u'/');
+}
+
+// Whether the file behind `path` (a link followed) is a character device; false with errno set
+// when not: ENOTTY for a file of another kind, the error of stat when there is none.
+bool IsCharacterDevice(const QString& path)
+{
+    struct stat file = {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0) {
+        return false;
+    }
+    if (!S_ISCHR(file.st_mode)) {
+        errno = ENOTTY;
+        return false;
+    }
+    return true;
+}
+
+// Opens "COMn:" or a device's path and takes its lock unless another holder has it: the
+// descriptor, or -1 with errno set. Nothing on the device changes.
 int OpenUnlessHeld(const QString& deviceName)
 {
-    const QString path = ComDevicePath(deviceName);
+    const bool byPath = IsAbsolutePath(deviceName);
+    const QString path = byPath ? deviceName : ComDevicePath(deviceName);
     if (path.isEmpty()) {
         errno = ENOENT;
+        return -1;
+    }
+    if (byPath && !IsCharacterDevice(path)) {
         return -1;
     }
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return -1;
+    }
+    // The link may have been turned to another file since it was looked at.
+    struct stat opened = {};
+    if (byPath && (::fstat(fd, &opened) != 0 || !S_ISCHR(opened.st_mode))) {
+        return FailAndClose(fd, ENOTTY);
     }
     // TIOCEXCL only turns later opens away, and not even root's: a holder that came first shows
     // by its lock, which every user of this kind takes, or by the exclusive flag it set itself.
@@ -83,18 +113,17 @@ QString ComDevicePath(const QString& deviceName)
     return QStringLiteral("/dev/ttyS%1").arg(number - 1);
 }
 
-QString DescribeComDevice(const QString& deviceName)
+QString DescribeDevice(const QString& deviceName)
 {
-    const QString path = ComDevicePath(deviceName);
+    const bool byPath = IsAbsolutePath(deviceName);
+    const QString path = byPath ? deviceName : ComDevicePath(deviceName);
     if (path.isEmpty()) {
         return {};
     }
-    const QString name = deviceName.chopped(1);
     const QFileInfo file(path);
-    if (file.isSymLink()) {
-        return QStringLiteral("%1 is %2 -> %3").arg(name, path, file.symLinkTarget());
-    }
-    return QStringLiteral("%1 is %2").arg(name, path);
+    const QString shown =
+        file.isSymLink() ? QStringLiteral("%1 -> %2").arg(path, file.symLinkTarget()) : path;
+    return byPath ? shown : QStringLiteral("%1 is %2").arg(deviceName.chopped(1), shown);
 }
 
 int OpenExclusive(const QString& deviceName)

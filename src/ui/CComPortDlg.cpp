@@ -1,9 +1,11 @@
 #include "CComPortDlg.h"
 
+#include "serial/PresentDevices.h"
 #include "ui/DataExchange.h"
 #include "ui/DialogTemplate.h"
 #include "ui/TextLimit.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -42,7 +44,7 @@ struct Field
 const QList<Field>& Fields()
 {
     static const QList<Field> fields = {
-        {IDC_PORT, &ComSettings::portText, 10, &ComSettingsItems::ports, "Port"},
+        {IDC_PORT, &ComSettings::portText, CComPortDlg::kPortTextLimit, &ComSettingsItems::ports, "Port"},
         {IDC_BAUDRATE, &ComSettings::baudText, 10, &ComSettingsItems::baudRates, "Baud rate"},
         {IDC_DATABITS, &ComSettings::dataBitsText, 15, &ComSettingsItems::dataBits, "Data bits"},
         {IDC_PARITY, &ComSettings::parityText, 15, &ComSettingsItems::parities, "Parity"},
@@ -51,12 +53,15 @@ const QList<Field>& Fields()
     return fields;
 }
 
-// Shows `text`: the first item that begins with it, ignoring case, or else the text itself. Typing
-// stops at `limit` characters; a longer text from the settings file is shown whole, not cut: it
-// can be shortened, and OK refuses it until it fits.
+// Shows `text`: the first item that begins with it, ignoring case, or else the text itself. A
+// device's path is shown only by the item that is that path, since /dev/ttyUSB1 is not
+// /dev/ttyUSB10 nor /dev/ttyusb1. Typing stops at `limit` characters; a longer text from the
+// settings file is shown whole, not cut: it can be shortened, and OK refuses it until it fits.
 void ShowText(QComboBox* combo, const QString& text, int limit)
 {
-    const int index = combo->findText(text, Qt::MatchStartsWith);
+    const Qt::MatchFlags match =
+        IsPortPath(text) ? Qt::MatchExactly | Qt::MatchCaseSensitive : Qt::MatchStartsWith;
+    const int index = combo->findText(text, match);
     combo->setCurrentIndex(index);
     if (index < 0) {
         combo->setEditText(text);
@@ -66,7 +71,7 @@ void ShowText(QComboBox* combo, const QString& text, int limit)
 
 } // namespace
 
-CComPortDlg::CComPortDlg(QWidget* parent) : QDialog(parent)
+CComPortDlg::CComPortDlg(QWidget* parent) : QDialog(parent), m_deviceRoot(serial::kSystemDeviceRoot)
 {
     m_controls = BuildDialog(this, kComPortDialog, kControls);
     for (const Field& field : Fields()) {
@@ -99,6 +104,10 @@ bool CComPortDlg::OnInitDialog()
         combo->clear();
         combo->addItems(OfferedComSettings().*field.items);
     }
+    QComboBox* ports = Combo(IDC_PORT);
+    ports->addItems(serial::PresentSerialDevices(m_deviceRoot));
+    // A device's path is longer than the field: the open list is as wide as its longest item.
+    ports->view()->setMinimumWidth(ports->view()->sizeHintForColumn(0));
     UpdateData(false);
     return true;
 }

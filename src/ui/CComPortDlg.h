@@ -22,11 +22,15 @@ enum ComPortControl : int
 } // namespace ui
 
 // The serial settings of the port towards the receiver, edited as the five texts of editable pick
-// lists; OK derives the port's numbers from them. The object lives as long as the controller and
-// holds the program's one ComSettings; each showing starts from what it holds.
+// lists; OK derives the port's numbers from them. The port list offers COM1 to COM12, then the
+// serial devices present when the dialog opens, by their paths. The object lives as long as the
+// controller and holds the program's one ComSettings; each showing starts from what it holds.
 class CComPortDlg : public QDialog
 {
 public:
+    // The most characters of the port text: the longest path that Linux opens.
+    static constexpr int kPortTextLimit = 4095;
+
     explicit CComPortDlg(QWidget* parent = nullptr);
     ~CComPortDlg() override;
 
@@ -44,6 +48,8 @@ public:
     QComboBox* Combo(int id) const;
 
     ComSettings m_settings;
+    // Where the present serial devices are looked for.
+    QString m_deviceRoot;
 
 private:
     QHash<int, QWidget*> m_controls;

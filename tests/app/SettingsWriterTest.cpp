@@ -225,7 +225,7 @@ void AtDialogLimits(SettingsValues& v)
     v.userPassword = Wide(24) + QLatin1Char(':') + Wide(CBroadcasterDlg::kUserPasswordLimit - 25);
     v.attempts = CBroadcasterDlg::kMaxReconnectNumber;
     v.seconds = CBroadcasterDlg::kMaxReconnectNumber;
-    v.portText = Wide(10);
+    v.portText = Wide(CComPortDlg::kPortTextLimit);
     v.baudText = Wide(10);
     v.dataBitsText = Wide(15);
     v.parityText = Wide(15);
@@ -427,6 +427,23 @@ const NetworkCase kNetworkCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, NetworkLineTest, ::testing::ValuesIn(kNetworkCases), test::CaseName());
+
+// A port chosen by its path is written as the path and reads back as it was written, as a COMn
+// port does.
+TEST_F(SettingsWriterTest, PortPathIsWrittenAsItStandsAndComesBack)
+{
+    const QString path =
+        QStringLiteral("/dev/serial/by-id/usb-u-blox_AG_-_www.u-blox.com_u-blox_GNSS_receiver-if00");
+    for (const QString& port : {path, QStringLiteral("COM3")}) {
+        SettingsValues values = kValues;
+        values.portText = port;
+        Write(values);
+        EXPECT_TRUE(
+            ReadFile(kFileName).contains("\n[COM-Port]\nCOM-Port=" + port.toUtf8() + "\nBaudrate=115200\n"))
+            << ReadFile(kFileName).toStdString();
+        EXPECT_EQ(ReadBack(), values);
+    }
+}
 
 // Every speed that the COM-Port Settings dialog offers comes back from the file as its text, which
 // gives its number again.

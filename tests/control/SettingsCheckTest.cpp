@@ -94,7 +94,10 @@ const FaultCase kFaultCases[] = {
      "Output=7: the output is 0 (COM port) or 1 (none)"},
     {"OutputEmpty", Edited(kFile, {{"Output=0", "Output="}}), 7, "the output is"},
     {"PortNotOffered", Edited(kFile, {{"COM4", "COM13"}}), 9, "COM-Port=COM13: the port is one of COM1"},
-    {"PortAsDevicePath", Edited(kFile, {{"COM4", "/dev/ttyUSB0"}}), 9, "the port"},
+    {"PortAsDeviceName", Edited(kFile, {{"COM4", "ttyUSB0"}}), 9, "COM12, or a device's path under /dev"},
+    {"PortPathOutsideDev", Edited(kFile, {{"COM4", "/home/rover/gnss"}}), 9, "a device's path under /dev"},
+    {"PortPathThatLeavesDev", Edited(kFile, {{"COM4", "/dev/../etc/passwd"}}), 9, "a device's path under /dev"},
+    {"PortPathOfDevItself", Edited(kFile, {{"COM4", "/dev/"}}), 9, "a device's path under /dev"},
     {"SpeedNotOffered", Edited(kFile, {{"38400", "12345"}}), 10, "921600"},
     {"DataBitsNotOffered", Edited(kFile, {{"7 data bits", "9 data bits"}}), 11, "8 data bits"},
     {"ParityMisspelt", Edited(kFile, {{"even parity", "even"}}), 12, "Parity=even: the parity"},
@@ -150,7 +153,10 @@ TEST_F(SettingsCheckTest, TakesAFileAsTheReaderTakesIt)
     for (const QByteArray& file :
          {kFile, kFile.chopped(1), "\xEF\xBB\xBF" + Edited(kFile, {{"\n", "\n\n"}}),
           kFile + kPosition + "GGA-Interval= 0 \nHeight=530.5\nLatitude=48.1\nLongitude=-11\n",
-          kFile + kPosition, Edited(kFile, {{"Password=rover:hidden", "Password="}})}) {
+          kFile + kPosition, Edited(kFile, {{"Password=rover:hidden", "Password="}}),
+          // A device that the dialog offered, whether it is present now or not.
+          Edited(kFile, {{"COM4", "/dev/ttyACM0"}}),
+          Edited(kFile, {{"COM4", "/dev/serial/by-id/usb-Unplugged_Rover-if00"}})}) {
         const std::optional<SettingsFault> fault = Check(file);
         EXPECT_FALSE(fault) << fault->line << ": " << fault->reason.toStdString();
     }

@@ -20,7 +20,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -513,6 +515,114 @@ TEST_F(SerialPortTest, PortNumberZeroNamesNoPort)
     EXPECT_FALSE(m_port.Open());
     EXPECT_EQ(m_port.m_openFailure, QStringLiteral("USB names no port"));
 }
+
+// What the path of a port named by its path leads to.
+enum class PathTo
+{
+    Receiver,
+    ReceiverHeld,
+    Nothing,
+    PlainFile,
+    Pipe,
+    Folder,
+};
+
+struct PathPortCase
+{
+    const char* name;
+    PathTo to;
+    int error; // 0: the port opens
+    // "<dir>/" stands for the test's directory, "<pty>" for the receiver's device.
+    const char* failure;
+};
+
+void PrintTo(const PathPortCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PathPortTest : public SerialPortTest, public ::testing::WithParamInterface<PathPortCase>
+{
+};
+
+// The port opens the path itself, without a COMn link, and opens nothing but a character device: a
+// plain file, a pipe or a folder is refused before it is opened, for a port writes to what it opens.
+TEST_P(PathPortTest, OpensOnlyTheDeviceAtThePath)
+{
+    const PathPortCase& row = GetParam();
+    const QString path = m_dir.Path(QStringLiteral("rover"));
+    QString target = path;
+    CSerialPort holder;
+    switch (row.to) {
+    case PathTo::Receiver:
+    case PathTo::ReceiverHeld:
+        ASSERT_TRUE(QFile::link(m_pty.SlavePath(), path));
+        break;
+    case PathTo::Nothing:
+        break;
+    case PathTo::PlainFile:
+        ASSERT_TRUE(m_dir.WriteFile(QStringLiteral("rover"), "not a port"));
+        break;
+    case PathTo::Pipe:
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        break;
+    case PathTo::Folder:
+        target = m_dir.Path(QStringLiteral("folder"));
+        ASSERT_TRUE(QDir().mkdir(target));
+        ASSERT_TRUE(QFile::link(target, path));
+        break;
+    }
+    const PortParameters parameters{0, 19200, 8, 0, 0, path};
+    if (row.to == PathTo::ReceiverHeld) {
+        holder.SetParameters(path, parameters);
+        ASSERT_TRUE(holder.Open());
+    }
+    // Tells whether anything opened the file behind the path.
+    const int opens = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(opens, 0);
+    const bool watched =
+        row.to != PathTo::Nothing && row.to != PathTo::Receiver && row.to != PathTo::ReceiverHeld;
+    if (watched) {
+        ASSERT_GE(::inotify_add_watch(opens, QFile::encodeName(target).constData(), IN_OPEN), 0);
+    }
+
+    m_port.SetParameters(path, parameters);
+    const bool opened = m_port.Open();
+    char event[sizeof(inotify_event) + 256];
+    const ssize_t events = ::read(opens, event, sizeof event);
+    ::close(opens);
+
+    if (row.error == 0) {
+        ASSERT_TRUE(opened) << qPrintable(m_port.m_openFailure);
+        Write("$PATH");
+        EXPECT_EQ(m_port.WriteBuffer(), 5);
+        EXPECT_EQ(m_pty.Receive(5), "$PATH");
+        return;
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(m_port.m_isOpen);
+    EXPECT_EQ(m_port.m_lastError, row.error);
+    QString failure = QString::fromUtf8(row.failure);
+    failure.replace(QStringLiteral("<dir>/"), m_dir.Path());
+    failure.replace(QStringLiteral("<pty>"), m_pty.SlavePath());
+    EXPECT_EQ(m_port.m_openFailure, failure);
+    if (watched) {
+        EXPECT_EQ(events, -1) << "the port opened " << target.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathPortTest,
+    ::testing::Values(
+        PathPortCase{"LinkToReceiver", PathTo::Receiver, 0, ""},
+        PathPortCase{"LinkToReceiverHeldByAnother", PathTo::ReceiverHeld, EBUSY,
+                     "<dir>/rover -> <pty>: in use by another program"},
+        PathPortCase{"NothingThere", PathTo::Nothing, ENOENT, "<dir>/rover: No such file or directory"},
+        PathPortCase{"PlainFile", PathTo::PlainFile, ENOTTY, "<dir>/rover: not a serial device"},
+        PathPortCase{"Pipe", PathTo::Pipe, ENOTTY, "<dir>/rover: not a serial device"},
+        PathPortCase{"LinkToFolder", PathTo::Folder, ENOTTY,
+                     "<dir>/rover -> <dir>/folder: not a serial device"}),
+    test::CaseName());
 
 TEST_F(SerialPortTest, OpenOnAnOpenPortKeepsItsSettingsUntilReopened)
 {

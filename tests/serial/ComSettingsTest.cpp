@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"PortWithoutNumber", kPort, &ComSettings::portNumber, u"COM", 0},
         ParseCase{"PortWithLetter", kPort, &ComSettings::portNumber, u"COMx", 0},
         ParseCase{"PortDigitsThenText", kPort, &ComSettings::portNumber, u"COM7 USB", 7},
+        ParseCase{"PortPath", kPort, &ComSettings::portNumber, u"/dev/ttyACM0", 0},
         ParseCase{"Baud19200", kBaud, &ComSettings::baudRate, u"19200", 19200},
         ParseCase{"Baud57600", kBaud, &ComSettings::baudRate, u"57600", 57600},
         ParseCase{"Baud921600", kBaud, &ComSettings::baudRate, u"921600", 921600},
@@ -76,6 +77,33 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"StopBitsWithCapital", kStop, &ComSettings::stopBits, u"2 Stop bits", kPrevious},
         ParseCase{"NoStopBitsText", kStop, &ComSettings::stopBits, u"", kPrevious}),
     test::CaseName());
+
+// A port text that begins with '/' names its device by its path; any other is COMn, as before. The
+// settings are used again and again: each text replaces what the one before gave.
+TEST(PortPathTest, PathTextNamesItsDeviceAndAnyOtherTextNone)
+{
+    const struct
+    {
+        const char16_t* text;
+        int32_t number;
+        const char16_t* path;
+    } rows[] = {
+        {u"/dev/serial/by-id/usb-u-blox_GNSS_receiver-if00", 0,
+         u"/dev/serial/by-id/usb-u-blox_GNSS_receiver-if00"},
+        {u"COM3", 3, u""},
+        {u"/dev/ttyUSB0", 0, u"/dev/ttyUSB0"},
+        // Not a path: a text that the port cannot open.
+        {u"dev/ttyUSB1", 0, u""},
+    };
+    ComSettings settings;
+    for (const auto& row : rows) {
+        settings.portText = QString::fromUtf16(row.text);
+        settings.ParseTexts();
+        EXPECT_EQ(settings.portNumber, row.number) << settings.portText.toStdString();
+        EXPECT_EQ(settings.portPath, QString::fromUtf16(row.path)) << settings.portText.toStdString();
+        EXPECT_EQ(settings.Numbers().path, settings.portPath);
+    }
+}
 
 // Each port offered is one that start-up probes, and each speed offered is one that the line can
 // be set to: no choice in the lists fails at the next Start for want of a form on Linux.

@@ -85,15 +85,19 @@ enum class Device
     LinkToNothing,
     NoLink,    // COM4000 falls back to /dev/ttyS3999, which no machine has
     PlainFile, // COM7 links to a file that is no terminal
+    PathToNothing,
+    PathToPlainFile,
 };
 
 struct MissingDeviceCase
 {
     const char* name;
     Device device;
-    const char* port;
+    const char* port; // "<dir>/" stands for the program's directory
     int error;
-    const char* detail; // "<dir>/" stands for the program's directory
+    const char* detail;
+    // The status is longer than the line, whose tooltip then holds it whole before the detail.
+    bool statusCut = false;
 };
 
 void PrintTo(const MissingDeviceCase& c, std::ostream* os)
@@ -123,10 +127,15 @@ TEST_P(MissingDeviceTest, PortThatCannotOpenSaysWhichDeviceAndWhyAndStops)
         WriteFile("plain", "no terminal");
         ASSERT_TRUE(test::LinkComPort(Path(), 7, Path(QStringLiteral("plain"))));
         break;
+    case Device::PathToNothing:
+        break;
+    case Device::PathToPlainFile:
+        WriteFile("plain", "no terminal");
+        break;
     }
     // The other serial settings are the defaults of a missing settings file, which the port takes.
     ComSettings& com = m_dlg->m_dlgSettings.m_dlgComPort.m_settings;
-    com.portText = QString::fromUtf8(row.port);
+    com.portText = QString::fromUtf8(row.port).replace(QStringLiteral("<dir>/"), Path());
     com.ParseTexts();
     m_dlg->m_dlgSettings.m_nOutput = 0;
     m_dlg->m_dlgBroadcaster.m_strHostPort = QStringLiteral("127.0.0.1:2101");
@@ -139,10 +148,12 @@ TEST_P(MissingDeviceTest, PortThatCannotOpenSaysWhichDeviceAndWhyAndStops)
     const std::string errors = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(stopped);
 
-    EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("ERROR#5: Failed to set up %1").arg(com.portText));
+    const QString failed = QStringLiteral("ERROR#5: Failed to set up %1").arg(com.portText);
+    EXPECT_EQ(Text(ui::IDC_STATUS), failed);
     QWidget* status = m_dlg->GetDlgItem(ui::IDC_STATUS);
-    EXPECT_EQ(test::ToolTipText(status), detail);
-    EXPECT_EQ(status->accessibleDescription(), detail);
+    const QString explained = row.statusCut ? failed + u'\n' + detail : detail;
+    EXPECT_EQ(test::ToolTipText(status), explained);
+    EXPECT_EQ(status->accessibleDescription(), explained);
     EXPECT_EQ(QString::fromStdString(errors), QStringLiteral("Corvane: %1\n").arg(detail));
     EXPECT_EQ(m_dlg->m_serialPort.m_lastError, row.error);
     EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
@@ -161,7 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingDeviceCase{"NoLinkNamesTheFallbackDevice", Device::NoLink, "COM4000", ENOENT,
                                         "COM4000 is /dev/ttyS3999: No such file or directory"},
                       MissingDeviceCase{"LinkToAFileThatIsNoTerminal", Device::PlainFile, "COM7", ENOTTY,
-                                        "COM7 is <dir>/COM7 -> <dir>/plain: not a serial device"}),
+                                        "COM7 is <dir>/COM7 -> <dir>/plain: not a serial device"},
+                      MissingDeviceCase{"PathToNothing", Device::PathToNothing, "<dir>/ttyACM9", ENOENT,
+                                        "<dir>/ttyACM9: No such file or directory", true},
+                      MissingDeviceCase{"PathToAFileThatIsNoTerminal", Device::PathToPlainFile, "<dir>/plain",
+                                        ENOTTY, "<dir>/plain: not a serial device", true}),
     test::CaseName());
 
 struct NextStepCase

@@ -4,6 +4,7 @@
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,30 @@ TEST_F(RelayToPortTest, StreamBytesThatCameWithTheReplyAreRelayedFirst)
     const QByteArray received = ReceiveWhileRunning(1200, 30s);
     EXPECT_EQ(received, test::StreamBytes(0, 700) + test::StreamBytes(0, 500));
     EXPECT_GE(m_caster->ConnectionCount(), 2);
+}
+
+// A port chosen by its path, as the system's stable name of a receiver is: the run opens the path
+// itself, not the COM3 link beside the program, and every status names the port by its path.
+TEST_F(RelayToPortTest, PortNamedByItsPathGetsTheStreamWholeAndIsNamedByItInTheStatus)
+{
+    constexpr qint64 kStream = 60001;
+    const QString path = m_directory.Path(QStringLiteral("usb-Rover_GNSS-if00"));
+    ASSERT_TRUE(QFile::link(m_receiver.SlavePath(), path));
+    ASSERT_TRUE(m_directory.LinkComPortToNothing(3));
+    ComSettings& com = m_dlg->m_dlgSettings.m_dlgComPort.m_settings;
+    com.portText = path;
+    com.ParseTexts();
+    StartCaster({CasterReply::Stream(kIcy, kStream, 0, 10000), CasterReply::Silence()});
+
+    Button(ui::IDC_START)->click();
+    const QByteArray received = ReceiveWhileRunning(kStream, 60s);
+
+    ASSERT_EQ(received.size(), kStream);
+    EXPECT_TRUE(received == test::StreamBytes(0, kStream));
+    EXPECT_TRUE(WaitUntil([&] { return StatusesSeen().contains("Writing data to " + path + "..."); }))
+        << StatusesSeen().join(" | ").toStdString();
+    Button(ui::IDC_STOP)->click();
+    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
 }
 
 } // namespace

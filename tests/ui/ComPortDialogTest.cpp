@@ -1,6 +1,8 @@
 #include "CaseName.h"
 #include "ComboEntries.h"
+#include "DeviceFolder.h"
 #include "ModalDialog.h"
+#include "PtyPair.h"
 #include "QtPrinters.h"
 #include "ui/CComPortDlg.h"
 #include "ui/DialogTemplate.h"
@@ -19,11 +21,14 @@ using test::Entries;
 namespace {
 
 // The dialog shown without a modal loop, holding the settings that a missing settings file gives.
+// Its devices are looked for in a folder of the test's own, which holds none unless a test adds them.
 class ComPortDialogTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(m_devices.IsValid());
+        m_dlg.m_deviceRoot = m_devices.Path();
         m_dlg.m_settings = {"COM1", "19200", "8 data bits", "no parity", "1 stop bit"};
         m_dlg.m_settings.ParseTexts();
     }
@@ -52,6 +57,7 @@ protected:
         QTest::keyClicks(Combo(id)->lineEdit(), text);
     }
 
+    test::DeviceFolder m_devices;
     CComPortDlg m_dlg;
 };
 
@@ -178,13 +184,63 @@ TEST_F(ComPortDialogTest, OffersTheItemsInOrderOnEveryShowing)
 
 TEST_F(ComPortDialogTest, TypingStopsAtEachFieldsLimit)
 {
-    const std::pair<int, int> limits[] = {
-        {IDC_PORT, 10}, {IDC_BAUDRATE, 10}, {IDC_DATABITS, 15}, {IDC_PARITY, 15}, {IDC_STOPBITS, 15}};
+    // The port's limit is that of a path, well beyond what typing here reaches.
+    const QString typed = QStringLiteral("12345678901234567890");
+    const std::pair<int, int> limits[] = {{IDC_PORT, CComPortDlg::kPortTextLimit},
+                                          {IDC_BAUDRATE, 10},
+                                          {IDC_DATABITS, 15},
+                                          {IDC_PARITY, 15},
+                                          {IDC_STOPBITS, 15}};
     Open();
     for (const auto& [id, limit] : limits) {
-        Type(id, QStringLiteral("12345678901234567890"));
-        EXPECT_EQ(Combo(id)->currentText(), QStringLiteral("12345678901234567890").left(limit))
-            << "list " << id;
+        Type(id, typed);
+        EXPECT_EQ(Combo(id)->currentText(), typed.left(limit)) << "list " << id;
+    }
+}
+
+// The devices present when the dialog opens follow COM12; one chosen is kept by its path, which
+// the port opens, and shows as itself at the next showing.
+TEST_F(ComPortDialogTest, OffersThePresentDevicesAfterTheComPortsAndKeepsTheOneChosenByItsPath)
+{
+    test::PtyPair receiver;
+    ASSERT_TRUE(receiver.IsOpen());
+    const QString device = m_devices.Path(QStringLiteral("serial/by-id/usb-u-blox_AG_GNSS_receiver-if00"));
+    ASSERT_TRUE(m_devices.Link(QStringLiteral("serial/by-id/usb-u-blox_AG_GNSS_receiver-if00"),
+                               receiver.SlavePath()));
+    Open();
+    QStringList expected = OfferedComSettings().ports;
+    expected << device;
+    EXPECT_EQ(Entries(Combo(IDC_PORT)), expected);
+
+    Choose(IDC_PORT, device);
+    Click(IDOK);
+    EXPECT_EQ(m_dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(m_dlg.m_settings.portText, device);
+    EXPECT_EQ(m_dlg.m_settings.portPath, device);
+    EXPECT_EQ(m_dlg.m_settings.portNumber, 0);
+
+    Open();
+    EXPECT_EQ(Combo(IDC_PORT)->currentIndex(), expected.size() - 1);
+    EXPECT_EQ(Combo(IDC_PORT)->currentText(), device);
+    Click(IDCANCEL);
+}
+
+// A stored path that is not present now is shown as it stands, never as a device whose name
+// begins with it or differs in case: OK keeps the path that the settings hold.
+TEST_F(ComPortDialogTest, StoredPathOfADeviceNotPresentIsShownAsItStands)
+{
+    test::PtyPair receiver;
+    ASSERT_TRUE(receiver.IsOpen());
+    ASSERT_TRUE(m_devices.Link(QStringLiteral("ttyUSB10"), receiver.SlavePath()));
+    for (const QString& stored :
+         {m_devices.Path(QStringLiteral("ttyUSB1")), m_devices.Path(QStringLiteral("ttyusb10"))}) {
+        m_dlg.m_settings.portText = stored;
+        Open();
+        EXPECT_EQ(Entries(Combo(IDC_PORT)).last(), m_devices.Path(QStringLiteral("ttyUSB10")));
+        EXPECT_EQ(Combo(IDC_PORT)->currentIndex(), -1) << stored.toStdString();
+        EXPECT_EQ(Combo(IDC_PORT)->currentText(), stored);
+        Click(IDOK);
+        EXPECT_EQ(m_dlg.m_settings.portText, stored);
     }
 }
 
