@@ -124,14 +124,16 @@ void CClientDlg::BindControls()
 
 void CClientDlg::ConnectMessageMap()
 {
-    auto onClick = [this](int id, void (CClientDlg::*handler)()) {
+    auto onClick = [this](int id, auto handler) {
         connect(static_cast<QPushButton*>(GetDlgItem(id)), &QPushButton::clicked, this, handler);
     };
-    onClick(ui::IDC_SETTINGS, &CClientDlg::OnSettings);
-    onClick(ui::IDC_BROADCASTER, &CClientDlg::OnBroadcaster);
-    onClick(ui::IDC_START, &CClientDlg::OnStart);
-    onClick(ui::IDC_STOP, &CClientDlg::OnStop);
-    onClick(ui::IDC_SOURCETABLE, &CClientDlg::OnSourceTable);
+    onClick(ui::IDC_SETTINGS, [this] { OnSettings(); });
+    onClick(ui::IDC_BROADCASTER, [this] { OnBroadcaster(); });
+    onClick(ui::IDC_START, [this] { OnStart(); });
+    // A handler of the controller, called as a call of the window's, not by a member pointer of
+    // the window's second base.
+    onClick(ui::IDC_STOP, [this] { OnStop(); });
+    onClick(ui::IDC_SOURCETABLE, [this] { OnSourceTable(); });
     // activated() is raised by the user's choice only, as a selection change notification is.
     connect(m_cbStream, &QComboBox::activated, this, &CClientDlg::OnStreamSelChange);
     connect(m_cbNetwork, &QComboBox::activated, this, &CClientDlg::OnNetworkSelChange);
