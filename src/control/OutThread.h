@@ -20,7 +20,15 @@ public:
     void OnNoOutput();
 
 private:
+    enum class Receive
+    {
+        Chunk,  // payload in the socket's buffer
+        Lost,   // the connection closed or failed, or the body ended
+        Broken, // the chunk framing went wrong: nothing of it is relayed
+    };
+
     void Dispatch(int message) override;
+    Receive ReceiveChunk();
     // Hands the copy of the last chunk to the run's health, once the chunk is on its way.
     void LookAtChunk();
 
