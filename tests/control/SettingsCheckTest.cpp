@@ -107,7 +107,7 @@ const FaultCase kFaultCases[] = {
     // Empty lines, which the reader passes over, still count as an editor counts them.
     {"EmptyLinesCount", "\n\n" + Edited(kFile, {{"Output=0", "Output=2"}}), 9, "Output=2"},
     {"ByteOrderMarkCountsNoLine", "\xEF\xBB\xBF" + Edited(kFile, {{"Time=15", "Time=x"}}), 5, "Time=x"},
-    {"LineAfterTheSixteen", kFile + "Notes=rover on the roof\n", 17, "only the [Position] section may follow"},
+    {"LineAfterTheSixteen", kFile + "Notes=rover on the roof\n", 17, "only the [Position] and [Caster] sections may follow"},
     {"SecondSixteen", kFile + kFile, 17, "[NtripCaster]"},
     {"IntervalNotOffered", kFile + kPosition + "GGA-Interval=7\n", 18, "GGA-Interval=7: the interval is one of 0, 5"},
     {"LatitudeOutOfRange", kFile + kPosition + "Latitude=95\nLongitude=10\nHeight=100\n", 18, "Latitude=95: the latitude"},
@@ -115,7 +115,9 @@ const FaultCase kFaultCases[] = {
     {"HalfAPosition", kFile + kPosition + "GGA-Interval=30\nLatitude=48\nLongitude=10\n", 19, "Height= is missing"},
     {"UnknownPositionSetting", kFile + kPosition + "Speed=3\n", 18, "no setting of [Position]"},
     {"RepeatedPositionSetting", kFile + kPosition + "GGA-Interval=5\nGGA-Interval=30\n", 19, "on line 18 already"},
-    {"SectionAfterPosition", kFile + kPosition + "GGA-Interval=5\n[Other]\n", 19, "no section follows"},
+    {"SectionAfterPosition", kFile + kPosition + "GGA-Interval=5\n[Other]\n", 19, "[Other]: the sections after Network= are"},
+    {"ProtocolUnknown", kFile + "[Caster]\nProtocol=NTRIP 3.0\n", 18, "Protocol=NTRIP 3.0: the protocol is one of NTRIP 1.0, NTRIP 2.0, NTRIP 2.0 over TLS"},
+    {"CasterTwice", kFile + "[Caster]\nProtocol=NTRIP 2.0\n" + kPosition + "[Caster]\n", 20, "each once"},
 };
 // clang-format on
 
@@ -150,7 +152,8 @@ TEST_F(SettingsCheckTest, TakesAFileAsTheReaderTakesIt)
     for (const QByteArray& file :
          {kFile, kFile.chopped(1), "\xEF\xBB\xBF" + Edited(kFile, {{"\n", "\n\n"}}),
           kFile + kPosition + "GGA-Interval= 0 \nHeight=530.5\nLatitude=48.1\nLongitude=-11\n",
-          kFile + kPosition, Edited(kFile, {{"Password=rover:hidden", "Password="}})}) {
+          kFile + kPosition, Edited(kFile, {{"Password=rover:hidden", "Password="}}),
+          kFile + "[Caster]\nProtocol=NTRIP 2.0 over TLS\n" + kPosition + "GGA-Interval=5\n"}) {
         const std::optional<SettingsFault> fault = Check(file);
         EXPECT_FALSE(fault) << fault->line << ": " << fault->reason.toStdString();
     }
