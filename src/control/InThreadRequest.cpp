@@ -115,6 +115,14 @@ void InThread::OnSendRequest()
             KeepStreamStart(socket, bodyStart);
         }
     }
+    if (kind == NtripReply::Stream) {
+        // The framing belongs to this connection's reply: a fresh decoder, or none.
+        std::lock_guard lock(socket.m_lock);
+        m_pOwner->m_streamChunks.reset();
+        if (body.chunked) {
+            m_pOwner->m_streamChunks.emplace();
+        }
+    }
 
     switch (kind) {
     case NtripReply::SourceTable:
@@ -129,13 +137,6 @@ void InThread::OnSendRequest()
         Report(QStringLiteral("Adjust User-ID and Password"), {WM_STOP_ALL});
         break;
     case NtripReply::Stream:
-        {
-            std::lock_guard lock(socket.m_lock);
-            m_pOwner->m_streamChunks.reset();
-            if (body.chunked) {
-                m_pOwner->m_streamChunks.emplace();
-            }
-        }
         ReportIfCurrent([&] {
             // Input that the receiver sent before the stream began is stale; in output mode
             // none the port is closed and the purge simply fails.

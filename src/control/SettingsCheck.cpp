@@ -442,7 +442,8 @@ public:
             return std::nullopt;
         }
         return Fault(line, QStringLiteral("the protocol is one of %1, %2, %3")
-                               .arg(NtripProtocolText(NtripProtocol::Ntrip1), NtripProtocolText(NtripProtocol::Ntrip2),
+                               .arg(NtripProtocolText(NtripProtocol::Ntrip1),
+                                    NtripProtocolText(NtripProtocol::Ntrip2),
                                     NtripProtocolText(NtripProtocol::Ntrip2Tls)));
     }
 
@@ -467,17 +468,20 @@ std::optional<SettingsFault> LaterSectionsFault(FileLines& lines)
         }
         if (line->text.startsWith('[')) {
             if ((line->text != kPositionHeader && line->text != kCasterHeader) || seen.contains(line->text)) {
-                return Fault(*line,
-                             QStringLiteral("the sections after Network= are [Position] and [Caster], each once"));
+                return Fault(
+                    *line,
+                    QStringLiteral("the sections after Network= are [Position] and [Caster], each once"));
             }
             current = line->text;
             seen.append(current);
             continue;
         }
         if (current.isEmpty()) {
-            return Fault(*line, QStringLiteral("only the [Position] and [Caster] sections may follow Network="));
+            return Fault(*line,
+                         QStringLiteral("only the [Position] and [Caster] sections may follow Network="));
         }
-        if (std::optional<SettingsFault> fault = current == kCasterHeader ? caster.Take(*line) : position.Take(*line)) {
+        if (std::optional<SettingsFault> fault =
+                current == kCasterHeader ? caster.Take(*line) : position.Take(*line)) {
             return fault;
         }
     }

@@ -267,8 +267,8 @@ void TakeProtocolSetting(SettingsLines lines, SettingsValues& values)
     }
     while (const std::optional<QByteArrayView> line = lines.NextInSection()) {
         if (line->startsWith(kProtocolKey)) {
-            values.protocol =
-                NtripProtocolOf(TextOf(line->sliced(kProtocolKey.size()).trimmed())).value_or(NtripProtocol::Ntrip1);
+            values.protocol = NtripProtocolOf(TextOf(line->sliced(kProtocolKey.size()).trimmed()))
+                                  .value_or(NtripProtocol::Ntrip1);
         }
     }
 }

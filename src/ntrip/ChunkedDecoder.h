@@ -39,14 +39,14 @@ public:
 private:
     enum class Step : uint8_t
     {
-        SizeStart,   // the first digit of a size line
-        SizeDigits,  // more digits, or the line's end
-        SizeBlank,   // blanks after the digits, before ';' or the line's end
-        Extension,   // after ';': anything up to the line's end
-        SizeLineEnd, // the line feed after a carriage return
-        Data,        // m_left payload bytes
-        DataEnd,     // the carriage return (or line feed) behind the payload
-        DataLineEnd, // the line feed after that carriage return
+        SizeStart,      // the first digit of a size line
+        SizeDigits,     // more digits, or the line's end
+        SizeBlank,      // blanks after the digits, before ';' or the line's end
+        Extension,      // after ';': anything up to the line's end
+        SizeLineEnd,    // the line feed after a carriage return
+        Data,           // m_left payload bytes
+        DataEnd,        // the carriage return (or line feed) behind the payload
+        DataLineEnd,    // the line feed after that carriage return
         TrailerStart,   // a trailer line or the empty line that ends the body
         Trailer,        // in a trailer line
         TrailerLineEnd, // the line feed after a trailer line's carriage return

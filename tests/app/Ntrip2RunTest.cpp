@@ -17,7 +17,8 @@ namespace {
 const QByteArray kAgent =
     "User-Agent: NTRIP Corvane/" CORVANE_VERSION "\r\nAccept: */*\r\nConnection: close\r\n";
 // NTRIP 2.0's reply to a stream request whose stream comes as it is.
-const QByteArray kPlainStreamReply = "HTTP/1.1 200 OK\r\nNtrip-Version: Ntrip/2.0\r\nContent-Type: gnss/data\r\n\r\n";
+const QByteArray kPlainStreamReply =
+    "HTTP/1.1 200 OK\r\nNtrip-Version: Ntrip/2.0\r\nContent-Type: gnss/data\r\n\r\n";
 
 // Runs in NTRIP 2.0 against the test caster, output none.
 class Ntrip2Test : public test::RunFixture
@@ -55,16 +56,15 @@ TEST_P(Ntrip2RequestTest, CasterReceivesTheRequestByteForByte)
     StartChain(c.mountPoint);
     ASSERT_TRUE(WaitForRunEnd());
     ASSERT_EQ(m_caster->Requests().size(), 1);
-    EXPECT_EQ(m_caster->Requests().front(),
-              c.requestLine + HostLine() + "Ntrip-Version: Ntrip/2.0\r\n" + kAgent + c.authorization + "\r\n");
+    EXPECT_EQ(m_caster->Requests().front(), c.requestLine + HostLine() + "Ntrip-Version: Ntrip/2.0\r\n" +
+                                                kAgent + c.authorization + "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Requests, Ntrip2RequestTest,
-    ::testing::Values(RequestCase{"Stream", "MP1", "user:pass", "GET /MP1 HTTP/1.1\r\n",
-                                  "Authorization: Basic dXNlcjpwYXNz\r\n"},
-                      RequestCase{"SourceTable", "", "", "GET / HTTP/1.1\r\n", ""}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Requests, Ntrip2RequestTest,
+                         ::testing::Values(RequestCase{"Stream", "MP1", "user:pass", "GET /MP1 HTTP/1.1\r\n",
+                                                       "Authorization: Basic dXNlcjpwYXNz\r\n"},
+                                           RequestCase{"SourceTable", "", "", "GET / HTTP/1.1\r\n", ""}),
+                         test::CaseName());
 
 struct RefusalCase
 {
@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BrokenCase{"SizeNotHex", "5\r\nfirst\r\n", "zz\r\ngarbage\r\n", "first"},
                       BrokenCase{"MissingLineEnd", "5\r\nfirst\r\n", "3\r\nabcdefgh\r\n", "first"},
                       BrokenCase{"SizeTooLarge", "5\r\nfirst\r\n", "7fffffffffff\r\ngarbage", "first"},
-                      BrokenCase{"SizeLineThatNeverEnds", "5\r\nfirst\r\n", "5;" + QByteArray(2000, 'x'), "first"},
+                      BrokenCase{"SizeLineThatNeverEnds", "5\r\nfirst\r\n", "5;" + QByteArray(2000, 'x'),
+                                 "first"},
                       // The fault in the stream's first receive: nothing at all goes on.
                       BrokenCase{"FaultInTheFirstReceive", "", "5\r\nfirst\r\nzz\r\ngarbage\r\n", ""}),
     test::CaseName());
@@ -166,7 +167,8 @@ TEST_P(Ntrip2TableTest, TableIsStoredWithoutItsFraming)
     reply.cuts = {20, reply.bytes.indexOf("\r\n\r\n") + 3, reply.bytes.size() - 40};
     reply.pause = 30ms;
     const qsizetype headerEnd = reply.bytes.indexOf("\r\n\r\n") + 4;
-    const QByteArray stored = reply.bytes.sliced(reply.bytes.indexOf('\n') + 1, headerEnd - reply.bytes.indexOf('\n') - 1) + table;
+    const QByteArray stored =
+        reply.bytes.sliced(reply.bytes.indexOf('\n') + 1, headerEnd - reply.bytes.indexOf('\n') - 1) + table;
     StartCaster({reply});
     StartChain(QString());
     ASSERT_TRUE(WaitForRunEnd()) << StatusesSeen().join(" | ").toStdString();
@@ -197,9 +199,9 @@ struct StreamCase
 {
     const char* name;
     QByteArray header;
-    int chunked;         // 0: the stream as it is
+    int chunked; // 0: the stream as it is
     QByteArray extension;
-    int sendSize;        // the caster's sends, which cut the chunks
+    int sendSize; // the caster's sends, which cut the chunks
     std::chrono::milliseconds relayPause;
     qint64 total;
 

@@ -61,8 +61,10 @@ const ReadCase kReadCases[] = {
     {"NoSection", "", NtripProtocol::Ntrip1},
     {"Ntrip2", "[Caster]\nProtocol=NTRIP 2.0\n", NtripProtocol::Ntrip2},
     {"OverTlsWithBlanks", "[Caster]\r\nProtocol= NTRIP 2.0 over TLS \r\n", NtripProtocol::Ntrip2Tls},
-    {"AfterPosition", "[Position]\nGGA-Interval=30\n[Caster]\nProtocol=NTRIP 2.0\n", NtripProtocol::Ntrip2, 30},
-    {"BeforePosition", "[Caster]\nProtocol=NTRIP 2.0\n[Position]\nGGA-Interval=30\n", NtripProtocol::Ntrip2, 30},
+    {"AfterPosition", "[Position]\nGGA-Interval=30\n[Caster]\nProtocol=NTRIP 2.0\n", NtripProtocol::Ntrip2,
+     30},
+    {"BeforePosition", "[Caster]\nProtocol=NTRIP 2.0\n[Position]\nGGA-Interval=30\n", NtripProtocol::Ntrip2,
+     30},
     {"Unknown", "[Caster]\nProtocol=NTRIP 3.0\n", NtripProtocol::Ntrip1},
     {"OtherCase", "[Caster]\nProtocol=ntrip 2.0\n", NtripProtocol::Ntrip1},
     // A line of another section is none of the caster's.

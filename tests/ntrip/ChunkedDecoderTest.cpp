@@ -114,7 +114,8 @@ TEST_P(ChunkedFaultTest, BreaksAndGivesNoGarbage)
         ChunkedDecoder decoder;
         const QByteArray payload = DecodeInReceives(chunked, {cut}, decoder);
         EXPECT_EQ(decoder.Status(), State::Broken) << "cut at " << cut;
-        EXPECT_TRUE(QByteArray("abc" + GetParam().before).startsWith(payload)) << "cut at " << cut << ": " << payload.toStdString();
+        EXPECT_TRUE(QByteArray("abc" + GetParam().before).startsWith(payload))
+            << "cut at " << cut << ": " << payload.toStdString();
         QByteArray more = "4\r\nmore\r\n";
         EXPECT_EQ(decoder.DecodeInPlace(more.data(), more.size()), 0) << "cut at " << cut;
     }
@@ -132,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"SizeThatOverflows", "10000000000000000000000003\r\nabc\r\n"},
                       FaultCase{"SizeLineThatNeverEnds", "3;" + QByteArray(ChunkedDecoder::kLineLimit, 'x')},
                       FaultCase{"ZerosThatNeverEnd", QByteArray(ChunkedDecoder::kLineLimit + 1, '0')},
-                      FaultCase{"TrailerThatNeverEnds", "0\r\nX: " + QByteArray(ChunkedDecoder::kLineLimit, 'x')}),
+                      FaultCase{"TrailerThatNeverEnds",
+                                "0\r\nX: " + QByteArray(ChunkedDecoder::kLineLimit, 'x')}),
     test::CaseName());
 
 } // namespace

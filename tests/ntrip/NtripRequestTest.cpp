@@ -84,9 +84,8 @@ class RequestByProtocolTest : public ::testing::TestWithParam<ProtocolCase>
 TEST_P(RequestByProtocolTest, RequestIsByteForByte)
 {
     const ProtocolCase& c = GetParam();
-    const std::optional<QByteArray> request =
-        BuildNtripRequest(c.protocol, CasterHost{QStringLiteral("caster.example"), 2101}, c.mountPoint,
-                          c.userPassword, 10000);
+    const std::optional<QByteArray> request = BuildNtripRequest(
+        c.protocol, CasterHost{QStringLiteral("caster.example"), 2101}, c.mountPoint, c.userPassword, 10000);
     ASSERT_TRUE(request);
     EXPECT_EQ(*request, c.request);
 }
@@ -103,9 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "GET /MP1 HTTP/1.1\r\nHost: caster.example:2101\r\nNtrip-Version: Ntrip/2.0\r\n" AGENT
                      "Authorization: Basic dXNlcjpwYXNz\r\n\r\n"},
         ProtocolCase{"Ntrip2Table", NtripProtocol::Ntrip2, "", "",
-                     "GET / HTTP/1.1\r\nHost: caster.example:2101\r\nNtrip-Version: Ntrip/2.0\r\n" AGENT "\r\n"},
+                     "GET / HTTP/1.1\r\nHost: caster.example:2101\r\nNtrip-Version: Ntrip/2.0\r\n" AGENT
+                     "\r\n"},
         ProtocolCase{"Ntrip2OverTls", NtripProtocol::Ntrip2Tls, "MP1", "",
-                     "GET /MP1 HTTP/1.1\r\nHost: caster.example:2101\r\nNtrip-Version: Ntrip/2.0\r\n" AGENT "\r\n"}),
+                     "GET /MP1 HTTP/1.1\r\nHost: caster.example:2101\r\nNtrip-Version: Ntrip/2.0\r\n" AGENT
+                     "\r\n"}),
     test::CaseName());
 
 #undef AGENT
@@ -114,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NtripRequestTest, HostThatBreaksItsLineIsNotSent)
 {
     for (const char* host : {"", "caster.example\r\nX-Evil: 1", "caster example", "caster\x01"}) {
-        EXPECT_FALSE(BuildNtripRequest(NtripProtocol::Ntrip2, CasterHost{QString::fromUtf8(host), 2101}, "MP1", "",
-                                       10000))
+        EXPECT_FALSE(BuildNtripRequest(NtripProtocol::Ntrip2, CasterHost{QString::fromUtf8(host), 2101},
+                                       "MP1", "", 10000))
             << host;
     }
 }

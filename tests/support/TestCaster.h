@@ -60,8 +60,8 @@ QByteArray StreamBytes(qint64 first, qint64 count);
 // `payload` chunk-encoded, `chunkSize` bytes to a chunk, with the last chunk: a chunked body.
 QByteArray ChunkEncoded(QByteArrayView payload, qsizetype chunkSize, QByteArrayView extension = {});
 // NTRIP 2.0's reply to a stream request whose stream comes chunked.
-inline const QByteArray kChunkedStreamReply =
-    "HTTP/1.1 200 OK\r\nNtrip-Version: Ntrip/2.0\r\nContent-Type: gnss/data\r\nTransfer-Encoding: chunked\r\n\r\n";
+inline const QByteArray kChunkedStreamReply = "HTTP/1.1 200 OK\r\nNtrip-Version: Ntrip/2.0\r\nContent-Type: "
+                                              "gnss/data\r\nTransfer-Encoding: chunked\r\n\r\n";
 
 // What the caster saw on one connection.
 struct CasterConnection
