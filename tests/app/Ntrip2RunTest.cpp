@@ -194,6 +194,26 @@ TEST_F(Ntrip2Test, BrokenTableKeepsTheOldOne)
     EXPECT_EQ(ReadFile("sourcetable.dat"), test::kSampleTable);
 }
 
+// The body's last chunk and its trailer end the stream as a close does, though the caster holds
+// the connection: the countdown starts at once rather than after the receive's 20 seconds.
+TEST_F(Ntrip2Test, LastChunkEndsTheStreamLikeAClose)
+{
+    QByteArray body = test::ChunkEncoded(test::StreamBytes(0, 50), 7);
+    body.insert(body.size() - 2, "Expires: never\r\n");
+    CasterReply reply = CasterReply::Text(test::kChunkedStreamReply + body);
+    reply.holdOpen = true;
+    StartCaster({reply, CasterReply::Silence()});
+    m_dlg->m_dlgBroadcaster.m_nSeconds = 100;
+    m_dlg->m_relayPause = 0ms;
+    StartChain(QStringLiteral("MP1"));
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->IsCountingDown(); }, 15s))
+        << StatusesSeen().join(" | ").toStdString();
+    EXPECT_EQ(m_dlg->Status(), kConnectionFailed);
+    EXPECT_EQ(m_dlg->m_health.Snapshot(std::chrono::steady_clock::now()).bytes, 50);
+    EXPECT_TRUE(WaitUntil([&] { return m_caster->Connection(0).closedByClient; }));
+    m_dlg->OnStop();
+}
+
 // Streams to the pseudo-terminal receiver on COM3.
 struct StreamCase
 {
