@@ -2,6 +2,7 @@
 
 #include "control/RunControl.h"
 #include "health/StreamHealth.h"
+#include "ntrip/ChunkedDecoder.h"
 #include "ntrip/TCPSocket.h"
 #include "serial/CSerialPort.h"
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class InThread;
@@ -42,6 +44,7 @@ class OutThread;
 // | m_strGGA                      | InThread alone                | one thread             |
 // | m_health                      | both add, the window reads    | its own lock           |
 // | m_tcpSocket, m_serialPort     | as their headers say          | their m_lock           |
+// | m_streamChunks                | InThread sets, OutThread uses | m_tcpSocket's m_lock   |
 // | m_pInThread, m_pOutThread     | post to them                  | set before workers run |
 //
 // A worker changes the status, the counters or the attempts left, and posts the messages that go
@@ -125,6 +128,9 @@ public:
     // The last download's caster said that it has no table.
     std::atomic<bool> m_bNoTable{false};
     TCPSocket m_tcpSocket;
+    // The chunk framing of the stream's reply, when it has one: set with each stream reply, so a
+    // new connection starts with a fresh decoder, and taken off each receive before the relay.
+    std::optional<ChunkedDecoder> m_streamChunks;
     CSerialPort m_serialPort;
     std::unique_ptr<InThread> m_pInThread;
     std::unique_ptr<OutThread> m_pOutThread;

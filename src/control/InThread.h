@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/CWorkerThread.h"
+#include "ntrip/ChunkedDecoder.h"
 
 #include <QByteArray>
 
@@ -32,8 +33,10 @@ private:
     bool MayRetry() const;
     bool Retry();
     // Adds the block that the last receive left in the socket's buffer to `download` and counts
-    // it; false once the run has ended.
-    bool TakeReceived(SourceTableDownload& download, bool first);
+    // it; false once the run has ended. The first block is the reply's: when its header says the
+    // body is chunked, `chunks` is made and takes the framing off this block's body and the later
+    // blocks.
+    bool TakeReceived(SourceTableDownload& download, bool first, std::optional<ChunkedDecoder>& chunks);
     // The sentence that stands for the rover now: the fixed position's, made for this moment, or
     // the receiver's fix in m_strGGA.
     QByteArray PositionSentence() const;

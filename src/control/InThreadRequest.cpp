@@ -78,8 +78,13 @@ void InThread::OnSendRequest()
         Report(kUnsendableMountPoint, {WM_STOP_ALL});
         return;
     }
+    if (IsNtrip2(Run().protocol) && !IsSendableMountPoint(Run().host.toUtf8())) {
+        Report(kUnsendableHost, {WM_STOP_ALL});
+        return;
+    }
     const std::optional<QByteArray> request =
-        BuildNtripRequest(Run().mountPoint, Run().userPassword, TCPSocket::kBufferSize);
+        BuildNtripRequest(Run().protocol, CasterHost{Run().host, Run().port}, Run().mountPoint,
+                          Run().userPassword, TCPSocket::kBufferSize);
     if (!request) {
         Report(kMountPointTooLong, {WM_STOP_ALL});
         return;
@@ -96,9 +101,27 @@ void InThread::OnSendRequest()
     const auto deadline = std::chrono::steady_clock::now() + kReplyWait;
     // The reply is the text up to its first NUL byte.
     const QByteArray reply = ReceiveReplyLine(socket, deadline) ? QByteArray(socket.m_buffer) : QByteArray();
-    const NtripReply kind = ClassifyReply(reply);
+    NtripReply kind = ClassifyReply(reply);
+    // An HTTP reply's header says what its body is: NTRIP 2.0 sends its table as "200 OK" with
+    // the table's type, and a stream or a table may come chunked.
+    ReplyBody body;
+    if (kind == NtripReply::Stream || (kind == NtripReply::SourceTable && reply.startsWith("HTTP/1."))) {
+        const qsizetype bodyStart = ReceiveHeader(socket, deadline);
+        body = ReadReplyBody(socket.Received().first(bodyStart < 0 ? socket.m_length : bodyStart));
+        if (body.sourceTable) {
+            kind = NtripReply::SourceTable;
+        }
+        if (kind == NtripReply::Stream) {
+            KeepStreamStart(socket, bodyStart);
+        }
+    }
     if (kind == NtripReply::Stream) {
-        KeepStreamStart(socket, deadline);
+        // The framing belongs to this connection's reply: a fresh decoder, or none.
+        std::lock_guard lock(socket.m_lock);
+        m_pOwner->m_streamChunks.reset();
+        if (body.chunked) {
+            m_pOwner->m_streamChunks.emplace();
+        }
     }
 
     switch (kind) {

@@ -2,20 +2,42 @@
 #include "control/InThread.h"
 #include "control/Messages.h"
 #include "control/StatusTexts.h"
+#include "ntrip/NtripReply.h"
 #include "sourcetable/SourceTableCacheFile.h"
 #include "sourcetable/SourceTableDownload.h"
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 
-bool InThread::TakeReceived(SourceTableDownload& download, bool first)
+bool InThread::TakeReceived(SourceTableDownload& download, bool first, std::optional<ChunkedDecoder>& chunks)
 {
     TCPSocket& socket = m_pOwner->m_tcpSocket;
     std::lock_guard lock(socket.m_lock);
-    if (first) {
-        download.TakeFirstBlock(socket.Received());
+    const QByteArrayView block = socket.Received();
+    qsizetype bodyStart = 0;
+    if (first && block.startsWith("HTTP/1.")) {
+        // OnSendRequest has received the whole header.
+        bodyStart = StreamStart(block);
+        bodyStart = bodyStart < 0 ? block.size() : bodyStart;
+        if (ReadReplyBody(block.first(bodyStart)).chunked) {
+            chunks.emplace();
+        }
+    }
+    if (chunks) {
+        // The header as it came, the body without its framing: the bytes a plain reply of the
+        // same table leaves in the cache.
+        QByteArray decoded = block.first(bodyStart).toByteArray();
+        chunks->Decode(block.sliced(bodyStart), decoded);
+        if (first) {
+            download.TakeFirstBlock(decoded);
+        } else {
+            download.TakeBlock(decoded);
+        }
+    } else if (first) {
+        download.TakeFirstBlock(block);
     } else {
-        download.TakeBlock(socket.Received());
+        download.TakeBlock(block);
     }
     return ReportIfCurrent([&] { CountReceived(socket.m_length); });
 }
@@ -29,13 +51,16 @@ void InThread::OnReceiveSourceTable()
 {
     TCPSocket& socket = m_pOwner->m_tcpSocket;
     SourceTableDownload download;
-    if (!TakeReceived(download, true)) {
+    std::optional<ChunkedDecoder> chunks;
+    if (!TakeReceived(download, true, chunks)) {
         return;
     }
+    const auto bodyGoesOn = [&] { return !chunks || chunks->Status() == ChunkedDecoder::State::Body; };
     const auto started = std::chrono::steady_clock::now();
-    // A receive that brings nothing ends the reply: the caster closed, failed or stayed silent.
-    while (!download.HasNul() && socket.recvMsg()) {
-        if (!TakeReceived(download, false)) {
+    // A receive that brings nothing ends the reply: the caster closed, failed or stayed silent;
+    // a chunked body ends with its last chunk.
+    while (!download.HasNul() && bodyGoesOn() && socket.recvMsg()) {
+        if (!TakeReceived(download, false, chunks)) {
             return;
         }
         if (download.TooLarge()) {
@@ -48,6 +73,10 @@ void InThread::OnReceiveSourceTable()
         }
     }
     if (!IsCurrent()) {
+        return;
+    }
+    if (chunks && chunks->Status() == ChunkedDecoder::State::Broken) {
+        Report(kBrokenChunkedStream, {WM_STOP_ALL});
         return;
     }
     if (!download.IsTable()) {

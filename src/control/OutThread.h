@@ -20,7 +20,15 @@ public:
     void OnNoOutput();
 
 private:
+    enum class Receive
+    {
+        Chunk,  // payload in the socket's buffer
+        Lost,   // the connection closed or failed, or the body ended
+        Broken, // the chunk framing went wrong: nothing of it is relayed
+    };
+
     void Dispatch(int message) override;
+    Receive ReceiveChunk();
     // The chunk's next step (dispatch, then its write or its count): posted when the relay pauses,
     // else run at once.
     void ContinueChunk(int message);

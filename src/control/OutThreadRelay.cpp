@@ -46,7 +46,8 @@ void OutThread::OnReceiveData()
         return;
     }
 
-    if (!socket.recvMsg()) {
+    const Receive received = ReceiveChunk();
+    if (received == Receive::Lost) {
         // Under the run lock, so that this close and the one of a stop never overlap, and a
         // receive that failed because of the stop does nothing at all.
         ReportIfCurrent([&] {
@@ -58,22 +59,53 @@ void OutThread::OnReceiveData()
         });
         return;
     }
-
-    bool counted = false;
-    {
-        std::lock_guard lock(socket.m_lock);
-        counted = ReportIfCurrent([&] { CountReceived(socket.m_length); });
-        // A copy for the stream's health, looked at once the chunk has gone on.
-        m_chunkCopy.resize(socket.m_length);
-        std::memcpy(m_chunkCopy.data(), socket.m_buffer, static_cast<size_t>(socket.m_length));
-        m_chunkAt = std::chrono::steady_clock::now();
-        m_chunkFilledBuffer = socket.m_length >= TCPSocket::kBufferSize;
+    if (received == Receive::Broken) {
+        Report(kBrokenChunkedStream, {WM_STOP_ALL});
+        return;
     }
+    const bool counted = ReportIfCurrent([&] { CountReceived(static_cast<int32_t>(m_chunkCopy.size())); });
     if (!counted) {
         return;
     }
     platform::Pause(m_pOwner->m_relayPause);
     ContinueChunk(WM_DISPATCH_DATA);
+}
+
+// The stream's next chunk, into the socket's buffer and the health's copy. A chunked body gives
+// its payload only: a receive that held framing alone is followed by the next, and the body's
+// last chunk ends the stream as a close does.
+OutThread::Receive OutThread::ReceiveChunk()
+{
+    TCPSocket& socket = m_pOwner->m_tcpSocket;
+    for (;;) {
+        {
+            std::lock_guard lock(socket.m_lock);
+            const std::optional<ChunkedDecoder>& chunks = m_pOwner->m_streamChunks;
+            if (chunks && chunks->Status() == ChunkedDecoder::State::Ended) {
+                return Receive::Lost;
+            }
+        }
+        if (!socket.recvMsg()) {
+            return Receive::Lost;
+        }
+        std::lock_guard lock(socket.m_lock);
+        m_chunkFilledBuffer = socket.m_length >= TCPSocket::kBufferSize;
+        if (std::optional<ChunkedDecoder>& chunks = m_pOwner->m_streamChunks) {
+            socket.m_length = static_cast<int32_t>(chunks->DecodeInPlace(socket.m_buffer, socket.m_length));
+            socket.m_buffer[socket.m_length] = '\0';
+            if (chunks->Status() == ChunkedDecoder::State::Broken) {
+                return Receive::Broken;
+            }
+            if (socket.m_length == 0) {
+                continue;
+            }
+        }
+        // A copy for the stream's health, looked at once the chunk has gone on.
+        m_chunkCopy.resize(socket.m_length);
+        std::memcpy(m_chunkCopy.data(), socket.m_buffer, static_cast<size_t>(socket.m_length));
+        m_chunkAt = std::chrono::steady_clock::now();
+        return Receive::Chunk;
+    }
 }
 
 void OutThread::OnDispatchData()

@@ -3,6 +3,7 @@
 #include "control/SettingsText.h"
 #include "nmea/FixedPosition.h"
 #include "nmea/GgaIntervals.h"
+#include "ntrip/NtripProtocol.h"
 #include "serial/ComSettings.h"
 
 #include <QDir>
@@ -316,15 +317,13 @@ std::optional<SettingsFault> ValueFault(const FileLine& line, const Field& field
     return std::nullopt;
 }
 
-// The "[Position]" section, the only lines that may follow the 16: its settings once each, by name.
+// The "[Position]" section, one of those that may follow the 16 lines: its settings once each, by
+// name.
 class PositionSection
 {
 public:
     std::optional<SettingsFault> Take(const FileLine& line)
     {
-        if (line.text.startsWith('[')) {
-            return Fault(line, QStringLiteral("no section follows [Position]"));
-        }
         if (line.text.startsWith(kIntervalKey)) {
             return TakeInterval(line);
         }
@@ -425,29 +424,68 @@ private:
     FileLine m_fixed[3];
 };
 
-std::optional<SettingsFault> PositionFault(FileLines& lines)
+// The "[Caster]" section: the protocol, once, as the Broadcaster dialog names it.
+class CasterSection
 {
-    const FileLine* line = lines.Next();
-    if (!line) {
-        return std::nullopt;
+public:
+    std::optional<SettingsFault> Take(const FileLine& line)
+    {
+        if (!line.text.startsWith(kProtocolKey)) {
+            return Fault(line, QStringLiteral("no setting of [Caster]; it is Protocol="));
+        }
+        if (m_protocol.number != 0) {
+            return Fault(line, QStringLiteral("Protocol= stands on line %1 already").arg(m_protocol.number));
+        }
+        m_protocol = line;
+        const std::optional<QString> text = Utf8Text(line.text.sliced(kProtocolKey.size()));
+        if (text && NtripProtocolOf(text->trimmed())) {
+            return std::nullopt;
+        }
+        return Fault(line, QStringLiteral("the protocol is one of %1, %2, %3")
+                               .arg(NtripProtocolText(NtripProtocol::Ntrip1),
+                                    NtripProtocolText(NtripProtocol::Ntrip2),
+                                    NtripProtocolText(NtripProtocol::Ntrip2Tls)));
     }
-    constexpr QByteArrayView header = "[Position]";
-    if (std::optional<SettingsFault> fault = LineFault(*line)) {
-        return fault;
-    }
-    if (line->text != header) {
-        return Fault(*line, QStringLiteral("only the [Position] section may follow Network="));
-    }
-    PositionSection section;
-    while ((line = lines.Next())) {
+
+private:
+    static constexpr QByteArrayView kProtocolKey = "Protocol=";
+
+    FileLine m_protocol;
+};
+
+// The sections that may follow the 16 lines, each once and in either order.
+std::optional<SettingsFault> LaterSectionsFault(FileLines& lines)
+{
+    constexpr QByteArrayView kPositionHeader = "[Position]";
+    constexpr QByteArrayView kCasterHeader = "[Caster]";
+    PositionSection position;
+    CasterSection caster;
+    QByteArrayView current;
+    QList<QByteArrayView> seen;
+    while (const FileLine* line = lines.Next()) {
         if (std::optional<SettingsFault> fault = LineFault(*line)) {
             return fault;
         }
-        if (std::optional<SettingsFault> fault = section.Take(*line)) {
+        if (line->text.startsWith('[')) {
+            if ((line->text != kPositionHeader && line->text != kCasterHeader) || seen.contains(line->text)) {
+                return Fault(
+                    *line,
+                    QStringLiteral("the sections after Network= are [Position] and [Caster], each once"));
+            }
+            current = line->text;
+            seen.append(current);
+            continue;
+        }
+        if (current.isEmpty()) {
+            return Fault(*line,
+                         QStringLiteral("only the [Position] and [Caster] sections may follow Network="));
+        }
+        if (std::optional<SettingsFault> fault =
+                current == kCasterHeader ? caster.Take(*line) : position.Take(*line)) {
             return fault;
         }
     }
-    return section.Finish();
+    return position.Finish();
 }
 
 } // namespace
@@ -474,5 +512,5 @@ std::optional<SettingsFault> FindSettingsFault(QByteArrayView text,
             }
         }
     }
-    return PositionFault(lines);
+    return LaterSectionsFault(lines);
 }

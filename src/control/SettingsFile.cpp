@@ -68,6 +68,10 @@ constexpr std::pair<QByteArrayView, QString SettingsValues::*> kFixedPositionFie
 };
 // clang-format on
 
+// The caster's protocol, after the 16 lines, written only when it is not NTRIP 1.0.
+constexpr QByteArrayView kProtocolHeader = "[Caster]";
+constexpr QByteArrayView kProtocolKey = "Protocol=";
+
 // The lines of the text in order. Line feeds in a row count as one, so no line is empty; a
 // carriage return stays part of its line. The text is 8-bit text, which a zero byte ends.
 class SettingsLines
@@ -237,6 +241,29 @@ void TakePositionSettings(SettingsLines& lines, SettingsValues& values)
     }
 }
 
+// The protocol from its section wherever it stands after the current line; NTRIP 1.0 without
+// it, or for a value that names no protocol.
+void TakeProtocolSetting(SettingsLines lines, SettingsValues& values)
+{
+    values.protocol = NtripProtocol::Ntrip1;
+    if (!lines.Seek(kProtocolHeader)) {
+        return;
+    }
+    while (const std::optional<QByteArrayView> line = lines.NextInSection()) {
+        if (line->startsWith(kProtocolKey)) {
+            values.protocol = NtripProtocolOf(TextOf(line->sliced(kProtocolKey.size()).trimmed()))
+                                  .value_or(NtripProtocol::Ntrip1);
+        }
+    }
+}
+
+// The sections after the 16 lines, each in whichever order they stand.
+void TakeLaterSections(SettingsLines& lines, SettingsValues& values)
+{
+    TakeProtocolSetting(lines, values);
+    TakePositionSettings(lines, values);
+}
+
 // A text value as its line holds it. A carriage return or a line feed inside a value would end
 // its line early, and the rest would stand in the place of the next value or header (a value
 // typed or pasted, or a caster or network name taken from a downloaded table); a zero byte would
@@ -260,6 +287,7 @@ void ApplySettingsDefaults(SettingsValues& values)
     values.parityText = QStringLiteral("no parity");
     values.stopBitsText = QStringLiteral("1 stop bit");
     ApplyPositionDefaults(values);
+    values.protocol = NtripProtocol::Ntrip1;
 }
 
 QString ParseSettings(QByteArrayView text, SettingsValues& values,
@@ -274,7 +302,7 @@ QString ParseSettings(QByteArrayView text, SettingsValues& values,
         for (const Field& field : section.fields) {
             const std::optional<QByteArrayView> line = lines.Next();
             if (!line) {
-                TakePositionSettings(lines, values);
+                TakeLaterSections(lines, values);
                 return problem;
             }
             if (QString failure = TakeValue(field, *line, values, credentials); !failure.isEmpty()) {
@@ -282,7 +310,7 @@ QString ParseSettings(QByteArrayView text, SettingsValues& values,
             }
         }
     }
-    TakePositionSettings(lines, values);
+    TakeLaterSections(lines, values);
     return problem;
 }
 
@@ -329,6 +357,12 @@ FormattedSettings FormatSettings(const SettingsValues& values, const platform::C
     if (!position.isEmpty()) {
         text += kPositionHeader;
         text += '\n' + position;
+    }
+    if (values.protocol != NtripProtocol::Ntrip1) {
+        text += kProtocolHeader;
+        text += '\n';
+        text += kProtocolKey;
+        text += NtripProtocolText(values.protocol).toUtf8() + '\n';
     }
     return formatted;
 }

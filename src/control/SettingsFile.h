@@ -33,7 +33,7 @@ struct SettingsValues
     QString fixedLatitude{};
     QString fixedLongitude{};
     QString fixedHeight{};
-    // The caster's protocol; not yet read or written by the settings file.
+    // The caster's protocol: "Protocol=" of the section [Caster], after the 16 lines.
     NtripProtocol protocol = NtripProtocol::Ntrip1;
     // The "Password=" value as read when no key here opened it (a key that is refused or lost may
     // be mended). userPassword is then empty, and while it stays so the writer writes this back.

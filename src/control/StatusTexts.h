@@ -8,6 +8,8 @@
 inline const QString kIdleStatus = QStringLiteral("Adjust Settings or press START.");
 inline const QString kConnectionFailed = QStringLiteral("ERROR: Connection to Server failed.");
 inline const QString kUnsendableMountPoint = QStringLiteral("ERROR: Bad character in mount point.");
+// The Host line of NTRIP 2.0's request would break on the caster text's host.
+inline const QString kUnsendableHost = QStringLiteral("ERROR: Bad character in host name.");
 inline const QString kMountPointTooLong = QStringLiteral("ERROR: Mount point too long.");
 inline const QString kNmeaSentenceTooLong = QStringLiteral("ERROR: NMEA sentence too long.");
 inline const QString kCorruptTable = QStringLiteral("ERROR: Corrupt or no source table.");
@@ -36,3 +38,6 @@ inline const QString kTableUpdated = QStringLiteral("Updated source table.");
 inline const QString kBrokenTable = QStringLiteral("ERROR: Table broken; old one is kept.");
 // A stream was asked for and the caster answered with its table; %1 is the mount point.
 inline const QString kStreamNotOnCaster = QStringLiteral("%1 not on caster; table updated.");
+
+// A chunked reply whose framing went wrong: nothing behind the fault is relayed or stored.
+inline const QString kBrokenChunkedStream = QStringLiteral("ERROR: Broken chunked stream.");

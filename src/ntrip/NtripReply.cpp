@@ -1,5 +1,16 @@
 #include "NtripReply.h"
 
+#include <QByteArray>
+
+namespace {
+
+QByteArray Normalised(QByteArrayView value)
+{
+    return value.trimmed().toByteArray().toLower();
+}
+
+} // namespace
+
 NtripReply ClassifyReply(QByteArrayView reply)
 {
     if (reply.contains("SOURCETABLE")) {
@@ -40,4 +51,34 @@ qsizetype StreamStart(QByteArrayView reply)
         start = lineFeed + 1;
     }
     return -1;
+}
+
+ReplyBody ReadReplyBody(QByteArrayView header)
+{
+    ReplyBody body;
+    qsizetype start = FirstLineEnd(header);
+    while (start >= 0 && start < header.size()) {
+        const qsizetype lineFeed = header.indexOf('\n', start);
+        const QByteArrayView line = header.sliced(start, (lineFeed < 0 ? header.size() : lineFeed) - start);
+        const qsizetype colon = line.indexOf(':');
+        if (line.trimmed().isEmpty()) {
+            break;
+        }
+        if (colon > 0) {
+            const QByteArray name = line.first(colon).trimmed().toByteArray().toLower();
+            const QByteArrayView value = line.sliced(colon + 1);
+            if (name == "transfer-encoding") {
+                // Chunked is always the last of the codings listed.
+                const qsizetype comma = value.lastIndexOf(',');
+                body.chunked = Normalised(comma < 0 ? value : value.sliced(comma + 1)) == "chunked";
+            } else if (name == "content-type") {
+                // The media type, without parameters such as a charset.
+                const qsizetype parameters = value.indexOf(';');
+                body.sourceTable =
+                    Normalised(parameters < 0 ? value : value.first(parameters)) == "gnss/sourcetable";
+            }
+        }
+        start = lineFeed < 0 ? -1 : lineFeed + 1;
+    }
+    return body;
 }

@@ -22,3 +22,14 @@ qsizetype FirstLineEnd(QByteArrayView reply);
 // "ICY 200 OK" reply, after the first empty line of an "HTTP/1.x" one. -1 while that end has
 // not been received.
 qsizetype StreamStart(QByteArrayView reply);
+
+// What an "HTTP/1.x" reply's header says of its body; `header` is the reply up to the end of its
+// header (or as much of it as came). Field names and these values are read without regard to case,
+// as HTTP has them.
+struct ReplyBody
+{
+    bool chunked = false;     // "Transfer-Encoding: chunked": chunk framing to take off
+    bool sourceTable = false; // "Content-Type: gnss/sourcetable": NTRIP 2.0's table
+};
+
+ReplyBody ReadReplyBody(QByteArrayView header);

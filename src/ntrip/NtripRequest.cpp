@@ -16,10 +16,26 @@ bool IsSendableMountPoint(QByteArrayView mountPoint)
 std::optional<QByteArray> BuildNtripRequest(QByteArrayView mountPoint, const QString& userPassword,
                                             qsizetype limit)
 {
+    return BuildNtripRequest(NtripProtocol::Ntrip1, CasterHost{}, mountPoint, userPassword, limit);
+}
+
+std::optional<QByteArray> BuildNtripRequest(NtripProtocol protocol, const CasterHost& caster,
+                                            QByteArrayView mountPoint, const QString& userPassword,
+                                            qsizetype limit)
+{
     if (!IsSendableMountPoint(mountPoint)) {
         return std::nullopt;
     }
-    QByteArray request = "GET /" + mountPoint.toByteArray() + " HTTP/1.0\r\n";
+    const bool ntrip2 = IsNtrip2(protocol);
+    const QByteArray host = caster.host.toUtf8();
+    if (ntrip2 && (host.isEmpty() || !IsSendableMountPoint(host))) {
+        return std::nullopt;
+    }
+    QByteArray request = "GET /" + mountPoint.toByteArray() + (ntrip2 ? " HTTP/1.1\r\n" : " HTTP/1.0\r\n");
+    if (ntrip2) {
+        request += "Host: " + host + ':' + QByteArray::number(caster.port) + "\r\n";
+        request += "Ntrip-Version: Ntrip/2.0\r\n";
+    }
     // Casters look only at the leading "NTRIP"; the rest names the program and its build.
     request += "User-Agent: NTRIP Corvane/" CORVANE_VERSION "\r\n";
     request += "Accept: */*\r\n";

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ntrip/NtripProtocol.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 // Whether the mount point's bytes can stand in a request line as they are: a control character
@@ -16,4 +19,19 @@ bool IsSendableMountPoint(QByteArrayView mountPoint);
 // authentication when `userPassword` is not empty. Nothing when the mount point cannot be sent
 // or the request would not fit in `limit` bytes.
 std::optional<QByteArray> BuildNtripRequest(QByteArrayView mountPoint, const QString& userPassword,
+                                            qsizetype limit);
+
+// The caster as NTRIP 2.0's Host line names it: the host as the user typed it, and the port.
+struct CasterHost
+{
+    QString host;
+    int32_t port = 0;
+};
+
+// The request in `protocol`. NTRIP 1.0's is the one above; NTRIP 2.0's (plain or over TLS) is an
+// HTTP/1.1 request with the lines that 2.0 adds: "Host: HOST:PORT" (the port always, as the
+// caster's is rarely HTTP's default) and "Ntrip-Version: Ntrip/2.0". Nothing as above, and also
+// when the host would break its line.
+std::optional<QByteArray> BuildNtripRequest(NtripProtocol protocol, const CasterHost& caster,
+                                            QByteArrayView mountPoint, const QString& userPassword,
                                             qsizetype limit);

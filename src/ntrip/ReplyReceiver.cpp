@@ -12,13 +12,18 @@ bool ReceiveReplyLine(TCPSocket& socket, std::chrono::steady_clock::time_point d
     return true;
 }
 
-void KeepStreamStart(TCPSocket& socket, std::chrono::steady_clock::time_point deadline)
+qsizetype ReceiveHeader(TCPSocket& socket, std::chrono::steady_clock::time_point deadline)
 {
     qsizetype start = StreamStart(socket.Received());
     while (start < 0 && socket.ReceiveMore(deadline)) {
         start = StreamStart(socket.Received());
     }
-    if (start >= 0 && start < socket.m_length) {
-        socket.Unread(socket.m_buffer + start, socket.m_length - static_cast<int32_t>(start));
+    return start;
+}
+
+void KeepStreamStart(TCPSocket& socket, qsizetype bodyStart)
+{
+    if (bodyStart >= 0 && bodyStart < socket.m_length) {
+        socket.Unread(socket.m_buffer + bodyStart, socket.m_length - static_cast<int32_t>(bodyStart));
     }
 }

@@ -1,7 +1,9 @@
 #include "BroadcasterTemplate.h"
 
+#include "ntrip/NtripProtocol.h"
 #include "ui/DialogTemplate.h"
 
+#include <QComboBox>
 #include <QWidget>
 
 namespace ui {
@@ -9,7 +11,7 @@ namespace {
 
 using K = ControlKind;
 
-constexpr DialogSpec kBroadcaster{"Broadcaster", 159, 167};
+constexpr DialogSpec kBroadcaster{"Broadcaster", 159, 180};
 
 // clang-format off
 constexpr ControlSpec kControls[] = {
@@ -25,6 +27,8 @@ constexpr ControlSpec kControls[] = {
     {IDC_SECONDS,      K::Edit,              nullptr,                                9, 114,  40, 14},
     {-1,               K::LeftText,          "seconds",                             54, 117,  28,  8},
     {-1,               K::GroupBox,          "Reconnection Settings",                7,  63, 145, 71},
+    {-1,               K::LeftText,          "Protocol:",                            7, 162,  38,  8},
+    {IDC_PROTOCOL,     K::DropDownCombo,     nullptr,                               48, 160, 104, 48},
 };
 
 constexpr FieldLabel kLabels[] = {
@@ -32,6 +36,7 @@ constexpr FieldLabel kLabels[] = {
     {"User-ID:Password",                    IDC_USERPASSWORD},
     {"Number of reconnection attempts:",    IDC_ATTEMPTS},
     {"Time between reconnection attempts:", IDC_SECONDS},
+    {"Protocol:",                           IDC_PROTOCOL},
 };
 // clang-format on
 
@@ -42,6 +47,13 @@ QHash<int, QWidget*> BuildBroadcasterDialog(QDialog* dialog)
     QHash<int, QWidget*> controls = BuildDialog(dialog, kBroadcaster, kControls);
     LabelFields(dialog, controls, kLabels);
     controls.value(IDC_SECONDS)->setAccessibleDescription(QStringLiteral("seconds"));
+    // Only the offered protocols can be chosen: nothing is typed into this list.
+    auto* protocols = static_cast<QComboBox*>(controls.value(IDC_PROTOCOL));
+    protocols->setEditable(false);
+    for (const NtripProtocol protocol :
+         {NtripProtocol::Ntrip1, NtripProtocol::Ntrip2, NtripProtocol::Ntrip2Tls}) {
+        protocols->addItem(NtripProtocolText(protocol));
+    }
     return controls;
 }
 

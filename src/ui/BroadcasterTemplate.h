@@ -14,10 +14,12 @@ enum BroadcasterControl : int
     IDC_USERPASSWORD = 1012,
     IDC_ATTEMPTS = 1013,
     IDC_SECONDS = 1014,
+    IDC_PROTOCOL = 1108,
 };
 
 // Builds the Broadcaster dialog's controls on `dialog` and gives them by id; each field is named
-// for assistive tools by the label above it.
+// for assistive tools by the label beside it. The protocol list offers the protocols in their
+// order, so that an entry's index is the protocol's value.
 QHash<int, QWidget*> BuildBroadcasterDialog(QDialog* dialog);
 
 } // namespace ui

@@ -77,11 +77,11 @@ void CBroadcasterDlg::OnOK()
 
 bool CBroadcasterDlg::UpdateData(bool saveAndValidate)
 {
-    const auto before = std::tuple(m_strUserPassword, m_strHostPort, m_nAttempts, m_nSeconds);
+    const auto before = std::tuple(m_strUserPassword, m_strHostPort, m_nAttempts, m_nSeconds, m_protocol);
     ui::DataExchange exchange(this, saveAndValidate);
     DoDataExchange(exchange);
     if (exchange.Failed()) {
-        std::tie(m_strUserPassword, m_strHostPort, m_nAttempts, m_nSeconds) = before;
+        std::tie(m_strUserPassword, m_strHostPort, m_nAttempts, m_nSeconds, m_protocol) = before;
         return false;
     }
     return true;
@@ -96,6 +96,9 @@ void CBroadcasterDlg::DoDataExchange(ui::DataExchange& exchange)
                        exchange.SaveAndValidate() ? HostPortLimit() : kHostPortLimit);
     exchange.Number(edit(ui::IDC_ATTEMPTS), m_nAttempts, 0, kMaxReconnectNumber);
     exchange.Number(edit(ui::IDC_SECONDS), m_nSeconds, 0U, static_cast<uint32_t>(kMaxReconnectNumber));
+    int protocol = static_cast<int>(m_protocol);
+    exchange.ListIndex(static_cast<QComboBox*>(GetDlgItem(ui::IDC_PROTOCOL)), protocol);
+    m_protocol = static_cast<NtripProtocol>(protocol);
 }
 
 int CBroadcasterDlg::HostPortLimit() const

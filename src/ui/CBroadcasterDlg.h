@@ -49,7 +49,7 @@ public:
     uint32_t m_nSeconds = 0;
     QString m_strCachePath;
     bool m_bChanged = false; // the user chose or typed another caster while the dialog was open
-    // The protocol that the caster is spoken to in; no control shows it yet.
+    // The protocol that the caster is spoken to in: the Protocol list.
     NtripProtocol m_protocol = NtripProtocol::Ntrip1;
 
     static constexpr int kUserPasswordLimit = 50;

@@ -120,6 +120,18 @@ void DataExchange::ComboText(QComboBox* combo, QString& value, int maxChars)
     value = text;
 }
 
+void DataExchange::ListIndex(QComboBox* combo, int& index)
+{
+    if (m_failed) {
+        return;
+    }
+    if (!m_save) {
+        combo->setCurrentIndex(index);
+    } else if (combo->currentIndex() >= 0) {
+        index = combo->currentIndex();
+    }
+}
+
 template <class Value>
 void DataExchange::Number(QLineEdit* edit, Value& value, Value min, Value max, bool isSigned)
 {

@@ -27,6 +27,8 @@ public:
     void Text(QLineEdit* edit, QString& value, int maxChars);
     // The text of an editable pick list: its edit field, which shows the selected entry's text.
     void ComboText(QComboBox* combo, QString& value, int maxChars);
+    // The entry chosen in a list that takes no typing, by its index.
+    void ListIndex(QComboBox* combo, int& index);
     void Number(QLineEdit* edit, int32_t& value, int32_t min, int32_t max);
     void Number(QLineEdit* edit, uint32_t& value, uint32_t min, uint32_t max);
 

@@ -13,6 +13,7 @@ inline void PrintTo(const SettingsValues& v, std::ostream* out)
          << ", baud " << q(v.baudText) << ", dataBits " << q(v.dataBitsText) << ", parity " << q(v.parityText)
          << ", stopBits " << q(v.stopBitsText) << ", mountPoint " << q(v.mountPoint) << ", network "
          << q(v.network) << ", ggaInterval " << v.ggaInterval << ", fixed " << q(v.fixedLatitude) << ' '
-         << q(v.fixedLongitude) << ' ' << q(v.fixedHeight) << ", unreadCredential "
-         << v.unreadCredential.size() << " bytes}";
+         << q(v.fixedLongitude) << ' ' << q(v.fixedHeight) << ", protocol "
+         << q(NtripProtocolText(v.protocol)) << ", unreadCredential " << v.unreadCredential.size()
+         << " bytes}";
 }

@@ -27,6 +27,7 @@ struct DamageCase
     int64_t badFrames;
     int64_t bytesOutside;
     int64_t stations;
+    int chunked = 0; // > 0: an NTRIP 2.0 stream in chunks of this many bytes
 
     friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -36,7 +37,8 @@ class StreamHealthRunTest : public test::RunFixture, public ::testing::WithParam
 };
 
 // The relay hands every chunk to the run's health as it came, in chunks that cut frames: the
-// counts are those of the stream, whichever chunks carried it.
+// counts are those of the stream, whichever chunks carried it, and a chunked stream's health
+// sees its payload, never a size line.
 TEST_P(StreamHealthRunTest, CountedStreamIsReadFrameByFrame)
 {
     const DamageCase& c = GetParam();
@@ -45,9 +47,14 @@ TEST_P(StreamHealthRunTest, CountedStreamIsReadFrameByFrame)
     if (c.changedByte >= 0) {
         recording[c.changedByte] = static_cast<char>(recording[c.changedByte] ^ 0x10);
     }
-    CasterReply reply = CasterReply::Stream(test::kStreamReply, recording.size(), 0, 3333);
+    CasterReply reply = CasterReply::Stream(c.chunked > 0 ? test::kChunkedStreamReply : test::kStreamReply,
+                                            recording.size(), 0, 3333);
     reply.recording = recording;
     reply.holdOpen = true;
+    reply.chunked = c.chunked;
+    if (c.chunked > 0) {
+        m_dlg->m_dlgBroadcaster.m_protocol = NtripProtocol::Ntrip2;
+    }
     StartCaster({reply});
 
     StartChain(QStringLiteral("MPB1"));
@@ -79,7 +86,8 @@ TEST_P(StreamHealthRunTest, CountedStreamIsReadFrameByFrame)
 
 INSTANTIATE_TEST_SUITE_P(Streams, StreamHealthRunTest,
                          ::testing::Values(DamageCase{"Whole", -1, 630, 0, 0, 30},
-                                           DamageCase{"FirstStationDamaged", 10, 629, 0, 25, 29}),
+                                           DamageCase{"FirstStationDamaged", 10, 629, 0, 25, 29},
+                                           DamageCase{"WholeChunked", -1, 630, 0, 0, 30, 777}),
                          test::CaseName());
 
 } // namespace

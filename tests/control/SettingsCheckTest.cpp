@@ -110,7 +110,7 @@ const FaultCase kFaultCases[] = {
     // Empty lines, which the reader passes over, still count as an editor counts them.
     {"EmptyLinesCount", "\n\n" + Edited(kFile, {{"Output=0", "Output=2"}}), 9, "Output=2"},
     {"ByteOrderMarkCountsNoLine", "\xEF\xBB\xBF" + Edited(kFile, {{"Time=15", "Time=x"}}), 5, "Time=x"},
-    {"LineAfterTheSixteen", kFile + "Notes=rover on the roof\n", 17, "only the [Position] section may follow"},
+    {"LineAfterTheSixteen", kFile + "Notes=rover on the roof\n", 17, "only the [Position] and [Caster] sections may follow"},
     {"SecondSixteen", kFile + kFile, 17, "[NtripCaster]"},
     {"IntervalNotOffered", kFile + kPosition + "GGA-Interval=7\n", 18, "GGA-Interval=7: the interval is one of 0, 5"},
     {"LatitudeOutOfRange", kFile + kPosition + "Latitude=95\nLongitude=10\nHeight=100\n", 18, "Latitude=95: the latitude"},
@@ -118,7 +118,9 @@ const FaultCase kFaultCases[] = {
     {"HalfAPosition", kFile + kPosition + "GGA-Interval=30\nLatitude=48\nLongitude=10\n", 19, "Height= is missing"},
     {"UnknownPositionSetting", kFile + kPosition + "Speed=3\n", 18, "no setting of [Position]"},
     {"RepeatedPositionSetting", kFile + kPosition + "GGA-Interval=5\nGGA-Interval=30\n", 19, "on line 18 already"},
-    {"SectionAfterPosition", kFile + kPosition + "GGA-Interval=5\n[Other]\n", 19, "no section follows"},
+    {"SectionAfterPosition", kFile + kPosition + "GGA-Interval=5\n[Other]\n", 19, "[Other]: the sections after Network= are"},
+    {"ProtocolUnknown", kFile + "[Caster]\nProtocol=NTRIP 3.0\n", 18, "Protocol=NTRIP 3.0: the protocol is one of NTRIP 1.0, NTRIP 2.0, NTRIP 2.0 over TLS"},
+    {"CasterTwice", kFile + "[Caster]\nProtocol=NTRIP 2.0\n" + kPosition + "[Caster]\n", 20, "each once"},
 };
 // clang-format on
 
@@ -156,7 +158,8 @@ TEST_F(SettingsCheckTest, TakesAFileAsTheReaderTakesIt)
           kFile + kPosition, Edited(kFile, {{"Password=rover:hidden", "Password="}}),
           // A device that the dialog offered, whether it is present now or not.
           Edited(kFile, {{"COM4", "/dev/ttyACM0"}}),
-          Edited(kFile, {{"COM4", "/dev/serial/by-id/usb-Unplugged_Rover-if00"}})}) {
+          Edited(kFile, {{"COM4", "/dev/serial/by-id/usb-Unplugged_Rover-if00"}}),
+          kFile + "[Caster]\nProtocol=NTRIP 2.0 over TLS\n" + kPosition + "GGA-Interval=5\n"}) {
         const std::optional<SettingsFault> fault = Check(file);
         EXPECT_FALSE(fault) << fault->line << ": " << fault->reason.toStdString();
     }

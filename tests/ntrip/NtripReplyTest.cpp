@@ -82,4 +82,55 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"HttpStatusLineNotEndedYet", "HTTP/1.0 200", -1}),
     test::CaseName());
 
+struct BodyCase
+{
+    const char* name;
+    QByteArray header;
+    bool chunked;
+    bool sourceTable;
+};
+
+void PrintTo(const BodyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReplyBodyTest : public ::testing::TestWithParam<BodyCase>
+{
+};
+
+TEST_P(ReplyBodyTest, HeaderSaysWhatTheBodyIs)
+{
+    const ReplyBody body = ReadReplyBody(GetParam().header);
+    EXPECT_EQ(body.chunked, GetParam().chunked);
+    EXPECT_EQ(body.sourceTable, GetParam().sourceTable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, ReplyBodyTest,
+    ::testing::Values(
+        BodyCase{"Ntrip2Stream",
+                 "HTTP/1.1 200 OK\r\nContent-Type: gnss/data\r\nTransfer-Encoding: chunked\r\n\r\n", true,
+                 false},
+        BodyCase{"Ntrip2Table",
+                 "HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\nTransfer-Encoding: chunked\r\n\r\n",
+                 true, true},
+        BodyCase{"AnyCaseAndBlanks",
+                 "HTTP/1.1 200 OK\r\ntransfer-ENCODING:Chunked \r\nCONTENT-type:  GNSS/SourceTable\r\n\r\n",
+                 true, true},
+        BodyCase{"TypeWithParameters",
+                 "HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable; charset=utf-8\r\n\r\n", false, true},
+        BodyCase{"ChunkedLastOfCodings", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n", true,
+                 false},
+        BodyCase{"ChunkedNotLast", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n", false,
+                 false},
+        BodyCase{"Identity", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n", false, false},
+        BodyCase{"BareLineFeeds", "HTTP/1.1 200 OK\nTransfer-Encoding: chunked\n\n", true, false},
+        // The body is not the header: the same words there say nothing.
+        BodyCase{"WordsInTheBody",
+                 "HTTP/1.1 200 OK\r\n\r\nTransfer-Encoding: chunked\r\nContent-Type: gnss/sourcetable\r\n",
+                 false, false},
+        BodyCase{"OtherTextType", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n", false, false}),
+    test::CaseName());
+
 } // namespace

@@ -63,4 +63,62 @@ TEST(NtripRequestTest, UserAgentNamesTheProgramWithItsVersion)
     EXPECT_EQ(lines[1], "User-Agent: NTRIP Corvane/" CORVANE_VERSION "\r");
 }
 
+struct ProtocolCase
+{
+    const char* name;
+    NtripProtocol protocol;
+    QByteArray mountPoint;
+    QString userPassword;
+    QByteArray request;
+};
+
+void PrintTo(const ProtocolCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RequestByProtocolTest : public ::testing::TestWithParam<ProtocolCase>
+{
+};
+
+TEST_P(RequestByProtocolTest, RequestIsByteForByte)
+{
+    const ProtocolCase& c = GetParam();
+    const std::optional<QByteArray> request = BuildNtripRequest(
+        c.protocol, CasterHost{QStringLiteral("caster.example"), 2101}, c.mountPoint, c.userPassword, 10000);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(*request, c.request);
+}
+
+#define AGENT "User-Agent: NTRIP Corvane/" CORVANE_VERSION "\r\nAccept: */*\r\nConnection: close\r\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Protocols, RequestByProtocolTest,
+    ::testing::Values(
+        // NTRIP 1.0 names no host.
+        ProtocolCase{"Ntrip1", NtripProtocol::Ntrip1, "MP1", "user:pass",
+                     "GET /MP1 HTTP/1.0\r\n" AGENT "Authorization: Basic dXNlcjpwYXNz\r\n\r\n"},
+        ProtocolCase{"Ntrip2", NtripProtocol::Ntrip2, "MP1", "user:pass",
+                     "GET /MP1 HTTP/1.1\r\nHost: caster.example:2101\r\nNtrip-Version: Ntrip/2.0\r\n" AGENT
+                     "Authorization: Basic dXNlcjpwYXNz\r\n\r\n"},
+        ProtocolCase{"Ntrip2Table", NtripProtocol::Ntrip2, "", "",
+                     "GET / HTTP/1.1\r\nHost: caster.example:2101\r\nNtrip-Version: Ntrip/2.0\r\n" AGENT
+                     "\r\n"},
+        ProtocolCase{"Ntrip2OverTls", NtripProtocol::Ntrip2Tls, "MP1", "",
+                     "GET /MP1 HTTP/1.1\r\nHost: caster.example:2101\r\nNtrip-Version: Ntrip/2.0\r\n" AGENT
+                     "\r\n"}),
+    test::CaseName());
+
+#undef AGENT
+
+// The Host line comes from the caster text: a host that would end it, or add lines, is not sent.
+TEST(NtripRequestTest, HostThatBreaksItsLineIsNotSent)
+{
+    for (const char* host : {"", "caster.example\r\nX-Evil: 1", "caster example", "caster\x01"}) {
+        EXPECT_FALSE(BuildNtripRequest(NtripProtocol::Ntrip2, CasterHost{QString::fromUtf8(host), 2101},
+                                       "MP1", "", 10000))
+            << host;
+    }
+}
+
 } // namespace

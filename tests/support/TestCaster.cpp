@@ -50,6 +50,18 @@ CasterReply CasterReply::Stream(QByteArray header, qint64 total, int bytesPerSec
     return reply;
 }
 
+CasterReply CasterReply::Ntrip2SourceTable(const QByteArray& table, int chunked)
+{
+    QByteArray reply = "HTTP/1.1 200 OK\r\nNtrip-Version: Ntrip/2.0\r\nServer: NTRIP Test Caster/2.0\r\n"
+                       "Content-Type: gnss/sourcetable\r\n";
+    if (chunked > 0) {
+        reply += "Transfer-Encoding: chunked\r\n\r\n" + ChunkEncoded(table, chunked);
+    } else {
+        reply += "Content-Length: " + QByteArray::number(table.size()) + "\r\n\r\n" + table;
+    }
+    return Text(reply);
+}
+
 CasterReply CasterReply::Silence()
 {
     CasterReply reply;
@@ -70,6 +82,29 @@ QByteArray StreamBytes(qint64 first, qint64 count)
         bytes[i] = StreamByte(first + i);
     }
     return bytes;
+}
+
+namespace {
+
+QByteArray ChunkSizeLine(qsizetype size, QByteArrayView extension)
+{
+    return QByteArray::number(size, 16).append(extension).append("\r\n");
+}
+
+constexpr char kLastChunk[] = "0\r\n\r\n";
+
+} // namespace
+
+QByteArray ChunkEncoded(QByteArrayView payload, qsizetype chunkSize, QByteArrayView extension)
+{
+    QByteArray encoded;
+    for (qsizetype at = 0; at < payload.size(); at += chunkSize) {
+        const QByteArrayView chunk = payload.sliced(at, std::min(chunkSize, payload.size() - at));
+        encoded += ChunkSizeLine(chunk.size(), extension);
+        encoded += chunk;
+        encoded += "\r\n";
+    }
+    return encoded + kLastChunk;
 }
 
 template <class Change> void TestCaster::Record(size_t connection, Change change)
@@ -157,6 +192,9 @@ private:
 
     StreamEnd SendStream(const CasterReply& reply)
     {
+        if (reply.chunked > 0) {
+            return SendChunkedStream(reply);
+        }
         const qint64 chunkSize = std::max(reply.chunkSize, 1);
         for (qint64 sent = 0; sent < reply.streamBytes;) {
             const qint64 count = std::min(chunkSize, reply.streamBytes - sent);
@@ -170,6 +208,44 @@ private:
                 return StreamEnd::Lost;
             }
             if (reply.bytesPerSecond > 0 && !Pause(milliseconds(count * 1000 / reply.bytesPerSecond))) {
+                return StreamEnd::Lost;
+            }
+        }
+        return StreamEnd::Sent;
+    }
+
+    // The stream chunk-encoded as it goes: the encoding runs ahead of the sends by one send at most.
+    StreamEnd SendChunkedStream(const CasterReply& reply)
+    {
+        const qsizetype sendSize = std::max(reply.chunkSize, 1);
+        QByteArray pending;
+        qint64 encoded = 0;
+        bool last = false;
+        while (!last || !pending.isEmpty()) {
+            while (pending.size() < sendSize && !last) {
+                if (encoded < reply.streamBytes) {
+                    const qint64 count = std::min<qint64>(reply.chunked, reply.streamBytes - encoded);
+                    pending += ChunkSizeLine(count, reply.chunkExtension) +
+                               StreamPiece(reply.recording, encoded, count) + "\r\n";
+                    encoded += count;
+                } else {
+                    if (!reply.holdOpen) {
+                        pending += kLastChunk;
+                    }
+                    last = true;
+                }
+            }
+            const QByteArray piece = pending.left(sendSize);
+            bool stopped = false;
+            const qsizetype done = Send(piece, &stopped);
+            pending.remove(0, done);
+            if (stopped) {
+                return StreamEnd::Stopped;
+            }
+            if (done < piece.size()) {
+                return StreamEnd::Lost;
+            }
+            if (reply.bytesPerSecond > 0 && !Pause(milliseconds(done * 1000 / reply.bytesPerSecond))) {
                 return StreamEnd::Lost;
             }
         }

@@ -30,6 +30,14 @@ struct CasterReply
     bool holdOpen = false;
     bool reset = false; // the close is a reset (SO_LINGER 0): unread bytes are dropped on both sides
     std::chrono::milliseconds pause{100};
+    // > 0: the stream goes out chunk-encoded ("Transfer-Encoding: chunked"), this many stream
+    // bytes to a chunk, each size line in hex followed by `chunkExtension` (e.g. ";x=y"), and the
+    // last chunk after the last stream byte. The sends still carry `chunkSize` bytes of the
+    // encoded stream each, so size lines and line ends fall across sends; `streamBytes` counts
+    // payload, StreamBytesSent() what went on the wire. With `holdOpen` the last chunk is left
+    // out: the stream pauses rather than ends.
+    int chunked = 0;
+    QByteArray chunkExtension;
 
     // `bytes` as they stand, then the close.
     static CasterReply Text(QByteArray bytes);
@@ -37,6 +45,9 @@ struct CasterReply
     static CasterReply SourceTable(const QByteArray& table);
     // `header` (e.g. "ICY 200 OK\r\n"), then `total` stream bytes, then the close.
     static CasterReply Stream(QByteArray header, qint64 total, int bytesPerSecond = 0, int chunkSize = 1000);
+    // NTRIP 2.0's table reply around `table`: "HTTP/1.1 200 OK" with the table's type, the table
+    // chunk-encoded `chunked` bytes to a chunk (0: plain, with its length), then the close.
+    static CasterReply Ntrip2SourceTable(const QByteArray& table, int chunked);
     // Reads the request and never answers.
     static CasterReply Silence();
 };
@@ -45,6 +56,12 @@ struct CasterReply
 // relayed.
 char StreamByte(qint64 index);
 QByteArray StreamBytes(qint64 first, qint64 count);
+
+// `payload` chunk-encoded, `chunkSize` bytes to a chunk, with the last chunk: a chunked body.
+QByteArray ChunkEncoded(QByteArrayView payload, qsizetype chunkSize, QByteArrayView extension = {});
+// NTRIP 2.0's reply to a stream request whose stream comes chunked.
+inline const QByteArray kChunkedStreamReply = "HTTP/1.1 200 OK\r\nNtrip-Version: Ntrip/2.0\r\nContent-Type: "
+                                              "gnss/data\r\nTransfer-Encoding: chunked\r\n\r\n";
 
 // What the caster saw on one connection.
 struct CasterConnection

@@ -60,6 +60,7 @@ protected:
 
     QLineEdit* Edit(int id) const { return qobject_cast<QLineEdit*>(m_dlg.GetDlgItem(id)); }
     QComboBox* HostPort() const { return m_dlg.m_cbHostPort; }
+    QComboBox* Protocols() const { return qobject_cast<QComboBox*>(m_dlg.GetDlgItem(IDC_PROTOCOL)); }
     QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(m_dlg.GetDlgItem(id)); }
 
     // Replaces the text of a field as a user would: select all, then type.
@@ -117,7 +118,8 @@ TEST_F(BroadcasterDialogTest, PasswordIsShownMaskedOnlyAndHiddenFromAssistiveToo
 TEST_F(BroadcasterDialogTest, TabOrderFollowsTheTemplate)
 {
     Open();
-    const int order[] = {IDOK, IDCANCEL, IDC_HOSTPORT, IDC_USERPASSWORD, IDC_ATTEMPTS, IDC_SECONDS, IDOK};
+    const int order[] = {IDOK,         IDCANCEL,    IDC_HOSTPORT, IDC_USERPASSWORD,
+                         IDC_ATTEMPTS, IDC_SECONDS, IDC_PROTOCOL, IDOK};
     for (size_t i = 1; i < std::size(order); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* focus = QApplication::focusWidget();
@@ -161,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LabelCase{"HostPort", IDC_HOSTPORT, "Host:Port"},
                       LabelCase{"UserPassword", IDC_USERPASSWORD, "User-ID:Password"},
                       LabelCase{"Attempts", IDC_ATTEMPTS, "Number of reconnection attempts:"},
-                      LabelCase{"Seconds", IDC_SECONDS, "Time between reconnection attempts:"}),
+                      LabelCase{"Seconds", IDC_SECONDS, "Time between reconnection attempts:"},
+                      LabelCase{"Protocol", IDC_PROTOCOL, "Protocol:"}),
     test::CaseName());
 
 TEST_F(BroadcasterDialogTest, KeyboardAloneFillsEveryFieldAndEnterAccepts)
@@ -217,10 +220,37 @@ TEST_F(BroadcasterDialogTest, CancelKeepsTheMembers)
     Open();
     Type(HostPort()->lineEdit(), "gamma.example.org:2102");
     Type(Edit(IDC_ATTEMPTS), "9");
+    Protocols()->setCurrentIndex(2);
     QTest::mouseClick(Button(IDCANCEL), Qt::LeftButton);
     EXPECT_EQ(m_dlg.result(), QDialog::Rejected);
     EXPECT_EQ(m_dlg.m_strHostPort, "beta.example.org:80");
     EXPECT_EQ(m_dlg.m_nAttempts, 5);
+    EXPECT_EQ(m_dlg.m_protocol, NtripProtocol::Ntrip1);
+}
+
+// The list offers the three protocols and nothing typed; it opens on the member, the keys move
+// through it, and OK keeps the choice.
+TEST_F(BroadcasterDialogTest, ProtocolIsChosenFromTheListByKeyboard)
+{
+    m_dlg.m_protocol = NtripProtocol::Ntrip2;
+    Open();
+    EXPECT_EQ(Entries(Protocols()), QStringList({"NTRIP 1.0", "NTRIP 2.0", "NTRIP 2.0 over TLS"}));
+    EXPECT_FALSE(Protocols()->isEditable());
+    EXPECT_EQ(Protocols()->currentText(), "NTRIP 2.0");
+    Protocols()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Protocols(), Qt::Key_Down);
+    EXPECT_EQ(Protocols()->currentText(), "NTRIP 2.0 over TLS");
+    QTest::keyClick(Protocols(), Qt::Key_Return);
+    EXPECT_EQ(m_dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(m_dlg.m_protocol, NtripProtocol::Ntrip2Tls);
+
+    // A failing check on OK leaves the protocol as it was, too.
+    m_dlg.m_protocol = NtripProtocol::Ntrip1;
+    Open();
+    Type(Edit(IDC_ATTEMPTS), "1001");
+    Protocols()->setCurrentIndex(1);
+    EXPECT_NE(ClickOk(), "");
+    EXPECT_EQ(m_dlg.m_protocol, NtripProtocol::Ntrip1);
 }
 
 TEST_F(BroadcasterDialogTest, TypingStopsAtTheTextLimits)

@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"ConnectionFailed", kConnectionFailed},
         {"UnsendableMountPoint", kUnsendableMountPoint},
         {"MountPointTooLong", kMountPointTooLong},
+        {"UnsendableHost", kUnsendableHost},
+        {"BrokenChunkedStream", kBrokenChunkedStream},
         {"NmeaSentenceTooLong", kNmeaSentenceTooLong},
         {"CorruptTable", kCorruptTable},
         {"SettingsNotKept", kSettingsNotKept},
