@@ -36,3 +36,12 @@ inline const QString kTableUpdated = QStringLiteral("Updated source table.");
 inline const QString kBrokenTable = QStringLiteral("ERROR: Table broken; old one is kept.");
 // A stream was asked for and the caster answered with its table; %1 is the mount point.
 inline const QString kStreamNotOnCaster = QStringLiteral("%1 not on caster; table updated.");
+
+// A TLS caster refused: its certificate does not verify, or no TLS handshake came about. The run
+// ends, with the library's reason in the tooltip.
+inline const QString kTlsCertificateExpired = QStringLiteral("ERROR: Caster's certificate expired.");
+inline const QString kTlsWrongHost = QStringLiteral("ERROR: Certificate is for another host.");
+inline const QString kTlsUnknownIssuer = QStringLiteral("ERROR: Certificate issuer unknown.");
+inline const QString kTlsUntrusted = QStringLiteral("ERROR: Caster's certificate refused.");
+inline const QString kTlsHandshakeFailed = QStringLiteral("ERROR: TLS handshake failed.");
+inline const QString kTlsUnavailable = QStringLiteral("ERROR: TLS cannot be loaded.");
