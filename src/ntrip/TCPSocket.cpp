@@ -188,7 +188,8 @@ bool TCPSocket::ReceiveMore(std::chrono::steady_clock::time_point deadline)
     if (length == kBufferSize || !descriptor) {
         return false;
     }
-    const std::optional<ssize_t> received = Receive(*descriptor, m_buffer + length, kBufferSize - length, deadline);
+    const std::optional<ssize_t> received =
+        Receive(*descriptor, m_buffer + length, kBufferSize - length, deadline);
     if (!received || *received <= 0) {
         return false;
     }
@@ -290,7 +291,8 @@ TlsHandshake TCPSocket::StartTls(const QString& host)
             return {};
         }
         const bool waits = step == TlsSession::Step::WantRead || step == TlsSession::Step::WantWrite;
-        if (waits && WaitUntil(*descriptor, deadline, step == TlsSession::Step::WantRead ? POLLIN : POLLOUT)) {
+        if (waits &&
+            WaitUntil(*descriptor, deadline, step == TlsSession::Step::WantRead ? POLLIN : POLLOUT)) {
             continue;
         }
         if (waits) {
