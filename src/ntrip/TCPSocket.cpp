@@ -166,13 +166,14 @@ bool TCPSocket::recvMsg()
     if (!descriptor) {
         return false;
     }
-    m_buffer[0] = '\0';
+    // A wait that ends with nothing leaves the buffer as it was; a receive that fails empties it.
     const std::optional<ssize_t> received =
         Receive(*descriptor, m_buffer, kBufferSize, std::chrono::steady_clock::now() + kReceiveWait);
     if (!received) {
         return false;
     }
     if (*received <= 0) {
+        m_buffer[0] = '\0';
         std::fputs(kReceiveError, stderr);
         return false;
     }
