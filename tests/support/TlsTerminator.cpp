@@ -5,6 +5,14 @@
 
 #include <QFile>
 
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
 namespace test {
 
 namespace {
@@ -29,13 +37,32 @@ TlsTerminator::TlsTerminator(quint16 casterPort, const QByteArray& certificateAn
 
 TlsTerminator::~TlsTerminator()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
+    Stop();
+}
+
+bool TlsTerminator::IsRunning()
+{
+    if (m_process < 0) {
+        return false;
     }
+    int status = 0;
+    if (::waitpid(m_process, &status, WNOHANG) == m_process) {
+        m_process = -1;
+        return false;
+    }
+    return true;
+}
+
+void TlsTerminator::Stop()
+{
+    if (m_process < 0) {
+        return;
+    }
+    // stunnel ends its connections and itself on SIGTERM.
+    ::kill(m_process, SIGTERM);
+    int status = 0;
+    ::waitpid(m_process, &status, 0);
+    m_process = -1;
 }
 
 QByteArray TlsTerminator::Log() const
@@ -63,24 +90,30 @@ bool TlsTerminator::Start(quint16 casterPort)
     }
     file.close();
 
-    m_process.setProgram(QStringLiteral("stunnel"));
-    m_process.setArguments({file.fileName()});
-    m_process.setStandardOutputFile(QProcess::nullDevice());
-    m_process.setStandardErrorFile(QProcess::nullDevice());
-    m_process.start();
-    if (!m_process.waitForStarted(10000)) {
+    // posix_spawn rather than QProcess: the thread sanitizer refuses a child of a fork made from
+    // a process with threads, which the window's workers and the caster are by now.
+    const QByteArray configPath = file.fileName().toUtf8();
+    char program[] = "stunnel";
+    char* arguments[] = {program, const_cast<char*>(configPath.constData()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int spawned = ::posix_spawnp(&m_process, program, &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        m_process = -1;
         return false;
     }
     // It binds after reading its configuration, and says so.
     const bool listening =
-        WaitFor([&] { return Log().contains(bound) || m_process.state() == QProcess::NotRunning; },
-                std::chrono::seconds(20));
-    if (listening && m_process.state() == QProcess::Running) {
+        WaitFor([&] { return Log().contains(bound) || !IsRunning(); }, std::chrono::seconds(20));
+    if (listening && IsRunning()) {
         m_port = port;
         return true;
     }
-    m_process.kill();
-    m_process.waitForFinished(10000);
+    Stop();
     return false;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/types.h>
 
 namespace test {
 
@@ -25,9 +26,11 @@ public:
 
 private:
     bool Start(quint16 casterPort);
+    bool IsRunning();
+    void Stop();
 
     QTemporaryDir m_directory;
-    QProcess m_process;
+    pid_t m_process = -1;
     quint16 m_port = 0;
 };
 
