@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "SampleSourceTable.h"
 #include "TlsRunFixture.h"
 #include "ToolTipText.h"
 #include "control/Messages.h"
@@ -79,6 +80,18 @@ INSTANTIATE_TEST_SUITE_P(Casters, TlsAcceptTest,
                               {{}, {QStringLiteral("127.0.0.1")}, false}},
                          }),
                          test::CaseName());
+
+// The source table comes through TLS too; the caster's end of it, a close_notify from stunnel,
+// ends the download as a close does.
+TEST_F(TlsRunTest, SourceTableDownloadsThroughTls)
+{
+    StartTlsCaster({CasterReply::Text("SOURCETABLE 200 OK\r\n" + test::kSampleTable)});
+    Combo(ui::IDC_STREAM)->setCurrentIndex(0);
+    Button(ui::IDC_START)->click();
+    ASSERT_TRUE(WaitForRunEnd(30s)) << Statuses();
+    EXPECT_EQ(Text(ui::IDC_STATUS), kTableUpdated);
+    EXPECT_EQ(ReadFile("sourcetable.dat"), test::kSampleTable);
+}
 
 struct RefuseCase
 {
