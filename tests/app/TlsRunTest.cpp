@@ -158,6 +158,12 @@ INSTANTIATE_TEST_SUITE_P(Certificates, TlsRefuseTest,
                               true,
                               kTlsUnknownIssuer,
                               QStringLiteral("unable to get local issuer certificate")},
+                             {"NotYetValid",
+                              QStringLiteral("localhost"),
+                              {{QStringLiteral("localhost")}, {}, false, true},
+                              false,
+                              kTlsUntrusted,
+                              QStringLiteral("certificate is not yet valid")},
                          }),
                          test::CaseName());
 

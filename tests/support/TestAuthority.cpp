@@ -108,8 +108,9 @@ QByteArray TestAuthority::Issue(const CasterCertificate& caster) const
     const Key key = NewKey();
     const std::string name =
         (caster.dnsNames.isEmpty() ? QStringLiteral("caster") : caster.dnsNames.first()).toStdString();
-    const Certificate certificate = caster.expired ? NewCertificate(key.get(), name.c_str(), -2 * kDay, -kDay)
-                                                   : NewCertificate(key.get(), name.c_str(), -kDay, kDay);
+    const long from = caster.expired ? -2 * kDay : caster.notYetValid ? kDay : -kDay;
+    const long until = caster.expired ? -kDay : caster.notYetValid ? 2 * kDay : kDay;
+    const Certificate certificate = NewCertificate(key.get(), name.c_str(), from, until);
     X509_set_issuer_name(certificate.get(), X509_get_subject_name(m_keys->certificate.get()));
     AddExtension(certificate.get(), m_keys->certificate.get(), NID_basic_constraints, "critical,CA:FALSE");
     AddExtension(certificate.get(), m_keys->certificate.get(), NID_ext_key_usage, "serverAuth");

@@ -14,7 +14,8 @@ struct CasterCertificate
 {
     QStringList dnsNames{QStringLiteral("localhost")};
     QStringList ipAddresses;
-    bool expired = false; // ran out yesterday
+    bool expired = false;     // ran out yesterday
+    bool notYetValid = false; // valid from tomorrow
 };
 
 // A certificate authority made for one test, with a key of its own; it trusts nothing and nobody
