@@ -16,6 +16,26 @@ namespace {
 
 constexpr auto kReplyWait = 20s;
 
+QString RefusalStatus(TlsRefusal refusal)
+{
+    switch (refusal) {
+    case TlsRefusal::Expired:
+        return kTlsCertificateExpired;
+    case TlsRefusal::WrongHost:
+        return kTlsWrongHost;
+    case TlsRefusal::UnknownIssuer:
+        return kTlsUnknownIssuer;
+    case TlsRefusal::Untrusted:
+        return kTlsUntrusted;
+    case TlsRefusal::Unavailable:
+        return kTlsUnavailable;
+    case TlsRefusal::None:
+    case TlsRefusal::Failed:
+        break;
+    }
+    return kTlsHandshakeFailed;
+}
+
 } // namespace
 
 // Another attempt is made only inside a reconnect cycle (the attempts left differ from the
@@ -42,6 +62,7 @@ void InThread::OnConnectServer()
 {
     TCPSocket& socket = m_pOwner->m_tcpSocket;
     Report(QStringLiteral("Connect to Server"));
+    TlsHandshake handshake;
     {
         std::lock_guard lock(socket.m_lock);
         // A stop that came first would only wait for a connection it then closes.
@@ -49,6 +70,16 @@ void InThread::OnConnectServer()
             return;
         }
         socket.ConnectSocket(Run().address.constData(), Run().port);
+        if (socket.m_connected && UsesTls(Run().protocol)) {
+            handshake = socket.StartTls(Run().host);
+        }
+    }
+    // A caster that TLS refuses is refused again on the next attempt, and plain TCP would send the
+    // login in the clear: the run ends. The refusal has closed the socket.
+    if (handshake.refusal != TlsRefusal::None) {
+        Report(RefusalStatus(handshake.refusal), {WM_STOP_ALL},
+               QStringLiteral("%1: %2").arg(Run().host, QString::fromStdString(handshake.detail)));
+        return;
     }
     const bool connected = socket.m_connected;
     const bool current = connected ? Report(QStringLiteral("Connected to Server")) : ReportIfCurrent([&] {

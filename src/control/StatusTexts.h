@@ -41,3 +41,11 @@ inline const QString kStreamNotOnCaster = QStringLiteral("%1 not on caster; tabl
 
 // A chunked reply whose framing went wrong: nothing behind the fault is relayed or stored.
 inline const QString kBrokenChunkedStream = QStringLiteral("ERROR: Broken chunked stream.");
+// A TLS caster refused: its certificate does not verify, or no TLS handshake came about. The run
+// ends, with the library's reason in the tooltip.
+inline const QString kTlsCertificateExpired = QStringLiteral("ERROR: Caster's certificate expired.");
+inline const QString kTlsWrongHost = QStringLiteral("ERROR: Certificate is for another host.");
+inline const QString kTlsUnknownIssuer = QStringLiteral("ERROR: Certificate issuer unknown.");
+inline const QString kTlsUntrusted = QStringLiteral("ERROR: Caster's certificate refused.");
+inline const QString kTlsHandshakeFailed = QStringLiteral("ERROR: TLS handshake failed.");
+inline const QString kTlsUnavailable = QStringLiteral("ERROR: TLS cannot be loaded.");

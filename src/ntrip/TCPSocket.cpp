@@ -1,5 +1,8 @@
 #include "TCPSocket.h"
 
+#include "ntrip/HostPort.h"
+#include "ntrip/TlsLoader.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -17,6 +20,9 @@ namespace {
 
 constexpr std::chrono::seconds kConnectWait{10};
 constexpr std::chrono::seconds kReceiveWait{20};
+constexpr std::chrono::seconds kHandshakeWait{10};
+// How long a TLS send waits for room; a plain send never waits.
+constexpr std::chrono::seconds kTlsSendWait{10};
 
 // Diagnostics on standard error, each on a line of its own.
 constexpr const char* kCreateSocketError = "ERROR: CreateSocket TCPSocket.\n";
@@ -34,20 +40,49 @@ int PendingError(int fd)
 
 } // namespace
 
-// Owns one socket descriptor and closes it when the last user lets go of it.
+// Owns one socket descriptor and its TLS session, and closes both when the last user lets go of
+// them: the session first, which must never outlive its descriptor.
 class TCPSocket::Descriptor
 {
 public:
     explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() { ::close(m_fd); }
+    ~Descriptor()
+    {
+        m_tls.reset();
+        ::close(m_fd);
+    }
 
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
 
     int Fd() const { return m_fd; }
 
+    // The TLS session with its lock held, which every call into it keeps until the call returns;
+    // no session on a plain connection.
+    struct LockedTls
+    {
+        std::unique_lock<std::mutex> lock;
+        TlsSession* session;
+    };
+    LockedTls Tls() const
+    {
+        std::unique_lock lock(m_tlsLock);
+        TlsSession* session = m_tls.get();
+        return {std::move(lock), session};
+    }
+    void SetTls(std::unique_ptr<TlsSession> session) const
+    {
+        std::lock_guard lock(m_tlsLock);
+        m_tls = std::move(session);
+    }
+    // One TLS send at a time, held across its waits: a send that waits must be repeated as it was.
+    std::mutex& SendLock() const { return m_sendLock; }
+
 private:
     const int m_fd;
+    mutable std::mutex m_tlsLock;
+    mutable std::unique_ptr<TlsSession> m_tls; // under m_tlsLock
+    mutable std::mutex m_sendLock;
 };
 
 TCPSocket::TCPSocket() : m_interrupt(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
@@ -128,17 +163,22 @@ bool TCPSocket::recvMsg()
         return true;
     }
     const DescriptorRef descriptor = Current();
-    if (!descriptor || !Wait(*descriptor, static_cast<int32_t>(kReceiveWait.count()), POLLIN)) {
+    if (!descriptor) {
         return false;
     }
-    m_buffer[0] = '\0';
-    const ssize_t received = ::recv(descriptor->Fd(), m_buffer, kBufferSize, 0);
-    if (received <= 0) {
+    // A wait that ends with nothing leaves the buffer as it was; a receive that fails empties it.
+    const std::optional<ssize_t> received =
+        Receive(*descriptor, m_buffer, kBufferSize, std::chrono::steady_clock::now() + kReceiveWait);
+    if (!received) {
+        return false;
+    }
+    if (*received <= 0) {
+        m_buffer[0] = '\0';
         std::fputs(kReceiveError, stderr);
         return false;
     }
-    m_buffer[received] = '\0';
-    m_length = static_cast<int32_t>(received);
+    m_buffer[*received] = '\0';
+    m_length = static_cast<int32_t>(*received);
     return true;
 }
 
@@ -146,15 +186,15 @@ bool TCPSocket::ReceiveMore(std::chrono::steady_clock::time_point deadline)
 {
     const int32_t length = std::clamp(m_length, 0, kBufferSize);
     const DescriptorRef descriptor = Current();
-    if (length == kBufferSize || !descriptor || !WaitUntil(*descriptor, deadline, POLLIN)) {
+    if (length == kBufferSize || !descriptor) {
         return false;
     }
-    const ssize_t received =
-        ::recv(descriptor->Fd(), m_buffer + length, static_cast<size_t>(kBufferSize - length), 0);
-    if (received <= 0) {
+    const std::optional<ssize_t> received =
+        Receive(*descriptor, m_buffer + length, kBufferSize - length, deadline);
+    if (!received || *received <= 0) {
         return false;
     }
-    m_length = length + static_cast<int32_t>(received);
+    m_length = length + static_cast<int32_t>(*received);
     m_buffer[m_length] = '\0';
     return true;
 }
@@ -178,6 +218,9 @@ bool TCPSocket::sendData(const char* data, int32_t length)
     const DescriptorRef descriptor = Current();
     if (!descriptor || length < 0 || (data == nullptr && length > 0)) {
         return false;
+    }
+    if (const std::optional<bool> sent = SendTls(*descriptor, data, length)) {
+        return *sent;
     }
     // MSG_NOSIGNAL: a caster that has gone away makes the send fail instead of raising SIGPIPE.
     const ssize_t sent = ::send(descriptor->Fd(), data, static_cast<size_t>(length), MSG_NOSIGNAL);
@@ -206,6 +249,132 @@ bool TCPSocket::WaitConnected(int32_t seconds)
     return descriptor && Wait(*descriptor, seconds, POLLIN | POLLOUT);
 }
 
+TlsHandshake TCPSocket::StartTls(const QString& host)
+{
+    const DescriptorRef descriptor = Current();
+    if (!descriptor) {
+        return {TlsRefusal::Failed, "not connected"};
+    }
+    const TlsOpener opener = FindTlsOpener();
+    if (opener.open == nullptr) {
+        Release();
+        return {TlsRefusal::Unavailable, opener.error};
+    }
+    // A dotted address is checked as the address connected to, in its one canonical spelling.
+    const QByteArray name = host.toUtf8();
+    char address[INET_ADDRSTRLEN] = {};
+    TlsPeer peer;
+    peer.fd = descriptor->Fd();
+    if (IsNumericHost(host)) {
+        if (::inet_ntop(AF_INET, &m_serverAddr.sin_addr, address, sizeof address) == nullptr) {
+            Release();
+            return {TlsRefusal::Failed, "no address to check the certificate against"};
+        }
+        peer.ipAddress = address;
+    } else {
+        peer.hostName = name.constData();
+    }
+    descriptor->SetTls(std::unique_ptr<TlsSession>(opener.open(peer)));
+
+    const auto deadline = std::chrono::steady_clock::now() + kHandshakeWait;
+    for (;;) {
+        TlsSession::Step step = TlsSession::Step::Failed;
+        TlsHandshake failure;
+        {
+            const Descriptor::LockedTls tls = descriptor->Tls();
+            step = tls.session->Handshake();
+            if (step != TlsSession::Step::Done && step != TlsSession::Step::WantRead &&
+                step != TlsSession::Step::WantWrite) {
+                failure = tls.session->Failure();
+            }
+        }
+        if (step == TlsSession::Step::Done) {
+            return {};
+        }
+        const bool waits = step == TlsSession::Step::WantRead || step == TlsSession::Step::WantWrite;
+        if (waits &&
+            WaitUntil(*descriptor, deadline, step == TlsSession::Step::WantRead ? POLLIN : POLLOUT)) {
+            continue;
+        }
+        if (waits) {
+            failure = {TlsRefusal::Failed, "no TLS answer from the caster"};
+        }
+        Release();
+        return failure;
+    }
+}
+
+std::optional<ssize_t> TCPSocket::Receive(const Descriptor& descriptor, char* into, int32_t size,
+                                          std::chrono::steady_clock::time_point deadline)
+{
+    // TLS: what the session holds already comes first; the descriptor shows only what is still
+    // to come.
+    for (;;) {
+        short events = POLLIN;
+        {
+            const Descriptor::LockedTls tls = descriptor.Tls();
+            if (tls.session == nullptr) {
+                break;
+            }
+            int32_t received = 0;
+            switch (tls.session->Read(into, size, received)) {
+            case TlsSession::Step::Done:
+                return received;
+            case TlsSession::Step::WantRead:
+                break;
+            case TlsSession::Step::WantWrite:
+                events = POLLOUT;
+                break;
+            case TlsSession::Step::Closed:
+                return 0;
+            case TlsSession::Step::Failed:
+                return -1;
+            }
+        }
+        if (!WaitUntil(descriptor, deadline, events)) {
+            return std::nullopt;
+        }
+    }
+    if (!WaitUntil(descriptor, deadline, POLLIN)) {
+        return std::nullopt;
+    }
+    return ::recv(descriptor.Fd(), into, static_cast<size_t>(std::max(size, 0)), 0);
+}
+
+std::optional<bool> TCPSocket::SendTls(const Descriptor& descriptor, const char* data, int32_t length)
+{
+    std::lock_guard sending(descriptor.SendLock());
+    const auto deadline = std::chrono::steady_clock::now() + kTlsSendWait;
+    for (;;) {
+        short events = 0;
+        {
+            const Descriptor::LockedTls tls = descriptor.Tls();
+            if (tls.session == nullptr) {
+                return std::nullopt;
+            }
+            switch (tls.session->Write(data, length)) {
+            case TlsSession::Step::Done:
+                return true;
+            case TlsSession::Step::WantRead:
+                events = POLLIN;
+                break;
+            case TlsSession::Step::WantWrite:
+                events = POLLOUT;
+                break;
+            case TlsSession::Step::Closed:
+            case TlsSession::Step::Failed:
+                return false;
+            }
+        }
+        if (!WaitUntil(descriptor, deadline, events)) {
+            // A record cut short leaves the session unusable: the connection is lost, which the
+            // relay's next receive finds.
+            ::shutdown(descriptor.Fd(), SHUT_RDWR);
+            return false;
+        }
+    }
+}
+
 void TCPSocket::Interrupt()
 {
     if (m_interrupt >= 0) {
@@ -231,6 +400,11 @@ void TCPSocket::Release()
         m_unread.clear();
     }
     if (released) {
+        // A TLS caster hears that the connection ends; no call into the session waits, so the
+        // lock comes at once.
+        if (const Descriptor::LockedTls tls = released->Tls(); tls.session != nullptr) {
+            tls.session->Close();
+        }
         // Wakes a thread that waits on the socket; the descriptor closes when its last user is done.
         ::shutdown(released->Fd(), SHUT_RDWR);
     }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ntrip/TlsSession.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 #include <atomic>
 #include <chrono>
@@ -9,6 +12,8 @@
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
+#include <optional>
+#include <sys/types.h>
 
 // The one TCP connection to the caster. Its buffer carries the request, the reply, each stream
 // chunk and the position sentence in turn. The class never locks m_lock by itself: callers take it.
@@ -17,6 +22,10 @@
 // waits in recvMsg (without m_lock). Every operation therefore works on its own reference to the
 // descriptor, so a close wakes the waiting thread but the number is only released once nobody
 // can still pass it to the kernel; otherwise a newly opened file could be read in its place.
+//
+// Over TLS the same holds for the session, which lives as long as its descriptor. The relay's
+// receive and the position's send may still meet on it, so every call into the session holds
+// the session's own lock, and no wait does: each waits on the descriptor with the lock let go.
 class TCPSocket
 {
 public:
@@ -46,6 +55,11 @@ public:
     bool SetNonBlocking();
     bool WaitReadable(int32_t seconds);
     bool WaitConnected(int32_t seconds);
+    // Runs the TLS handshake on the connection just made, checking the certificate against `host`
+    // (the caster text's host: a name, or a dotted address, checked against the address connected
+    // to); from then on every receive and send goes through TLS. A refusal closes the socket. Ends
+    // at once on Interrupt().
+    TlsHandshake StartTls(const QString& host);
 
     // Ends a running WaitConnected or WaitReadable at once (not ready), from any thread and
     // without m_lock, so that Stop need not wait out a connection attempt for the lock. Every
@@ -69,6 +83,12 @@ private:
     bool WaitUntil(const Descriptor& descriptor, std::chrono::steady_clock::time_point deadline,
                    short events);
     void ClearInterrupt();
+    // Receives into `into` what comes until `deadline`, through TLS once it has begun: what recv
+    // gives (0 when the connection has ended), or nothing when nothing came in time.
+    std::optional<ssize_t> Receive(const Descriptor& descriptor, char* into, int32_t size,
+                                   std::chrono::steady_clock::time_point deadline);
+    // Sends through TLS; nothing when the connection has no TLS session.
+    std::optional<bool> SendTls(const Descriptor& descriptor, const char* data, int32_t length);
 
     mutable std::mutex m_descriptorLock; // guards m_descriptor and m_unread; never held for a wait
     DescriptorRef m_descriptor;

@@ -80,10 +80,11 @@ bool TempProgramDir::LinkAllComPortsToNothing() const
 
 QString TempProgramDir::CopyProgram() const
 {
-    // The window's module goes beside the copy, where the program looks for it first.
+    // The modules go beside the copy, where the program looks for them first.
     const QString copy = Path(QFileInfo(QStringLiteral(CORVANE_PROGRAM_PATH)).fileName());
     for (const QString& file :
-         {QStringLiteral(CORVANE_PROGRAM_PATH), QStringLiteral(CORVANE_WINDOW_MODULE_PATH)}) {
+         {QStringLiteral(CORVANE_PROGRAM_PATH), QStringLiteral(CORVANE_WINDOW_MODULE_PATH),
+          QStringLiteral(CORVANE_TLS_MODULE_PATH)}) {
         const QString target = Path(QFileInfo(file).fileName());
         QFile::remove(target);
         if (!QFile::copy(file, target)) {

@@ -34,8 +34,9 @@ public:
     // COM1 to COM12 as links to nothing, so that the start-up probe touches no real device.
     bool LinkAllComPortsToNothing() const;
 
-    // Puts a copy of the built program and its window's module into the directory, so that it
-    // runs from there; returns the program's path, or an empty text when either could not be copied.
+    // Puts a copy of the built program and its modules (the window's, TLS's) into the directory, so
+    // that it runs from there; returns the program's path, or an empty text when one could not be
+    // copied.
     QString CopyProgram() const;
 
 private:

@@ -125,7 +125,7 @@ public:
 
     void Serve()
     {
-        if (!ReadRequest()) {
+        if (!m_caster.ReplyFor(m_index, {}).unprompted && !ReadRequest()) {
             return;
         }
         const CasterReply& reply = m_caster.ReplyFor(m_index, m_caster.Connection(int(m_index)).request);

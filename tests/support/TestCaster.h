@@ -28,7 +28,8 @@ struct CasterReply
     int chunkSize = 1000;
     int bytesPerSecond = 0;
     bool holdOpen = false;
-    bool reset = false; // the close is a reset (SO_LINGER 0): unread bytes are dropped on both sides
+    bool reset = false;      // the close is a reset (SO_LINGER 0): unread bytes are dropped on both sides
+    bool unprompted = false; // sent as soon as the connection is accepted, whatever the client sends
     std::chrono::milliseconds pause{100};
     // > 0: the stream goes out chunk-encoded ("Transfer-Encoding: chunked"), this many stream
     // bytes to a chunk, each size line in hex followed by `chunkExtension` (e.g. ";x=y"), and the

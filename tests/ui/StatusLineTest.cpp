@@ -79,6 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
         {"PositionNeedsPort", kPositionNeedsPort},
         {"BrokenTable", kBrokenTable},
         {"StreamNotOnCaster", kStreamNotOnCaster.arg(QStringLiteral("MOUNTPT1"))},
+        {"TlsCertificateExpired", kTlsCertificateExpired},
+        {"TlsWrongHost", kTlsWrongHost},
+        {"TlsUnknownIssuer", kTlsUnknownIssuer},
+        {"TlsUntrusted", kTlsUntrusted},
+        {"TlsHandshakeFailed", kTlsHandshakeFailed},
+        {"TlsUnavailable", kTlsUnavailable},
         // The texts written where they are shown.
         {"Idle", "Adjust Settings or press START."},
         {"AdjustServerSettings", "ERROR: Adjust Server Settings."},
