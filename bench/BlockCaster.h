@@ -131,8 +131,8 @@ private:
 
     void Stream(int client)
     {
-        const QByteArray header = m_chunked ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                                            : "ICY 200 OK\r\n";
+        const QByteArray header =
+            m_chunked ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" : "ICY 200 OK\r\n";
         send(client, header.constData(), static_cast<size_t>(header.size()), MSG_NOSIGNAL);
         {
             std::unique_lock lock(m_mutex);

@@ -38,7 +38,12 @@ constexpr char kSourceTable[] = "STR;BENCH;Benchmark;RTCM 3.2;1004(1),1005(10),1
                                 "8.60;0;0;Recorded;none;B;N;9600;\r\nENDSOURCETABLE\r\n";
 constexpr int kRounds = 3;
 
-enum class Transport { Plain, Chunked, Tls };
+enum class Transport
+{
+    Plain,
+    Chunked,
+    Tls
+};
 
 struct Case
 {
@@ -150,12 +155,12 @@ void BM_Transport(benchmark::State& state, const Case& transportCase)
             return;
         }
         const QString log = directory.filePath(QStringLiteral("service.log"));
-        bench::PeerProcess relay(ServiceProgram(),
-                                 {QStringLiteral("--headless"), QStringLiteral("--dir"), directory.path(),
-                                  QStringLiteral("--pause"), QStringLiteral("0")},
-                                 log,
-                                 {QStringLiteral("XDG_CONFIG_HOME=") +
-                                  QDir(directory.path()).filePath(QStringLiteral("config"))});
+        bench::PeerProcess relay(
+            ServiceProgram(),
+            {QStringLiteral("--headless"), QStringLiteral("--dir"), directory.path(),
+             QStringLiteral("--pause"), QStringLiteral("0")},
+            log,
+            {QStringLiteral("XDG_CONFIG_HOME=") + QDir(directory.path()).filePath(QStringLiteral("config"))});
         if (!relay.Started()) {
             state.SkipWithError("the service did not start");
             return;
