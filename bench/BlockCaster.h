@@ -34,14 +34,15 @@ inline std::vector<QByteArray> FilledBlocks(int count, int size)
 // after its reply until Release(), for a client that must first be ready on its other side. With a
 // source table it also answers a
 // request for "/" with it and closes that connection, as a caster does, for clients that read the
-// table before they ask for the stream.
+// table before they ask for the stream. A chunked caster answers as an NTRIP 2.0 caster does, with
+// an HTTP/1.1 reply in chunked transfer encoding, and sends each block as one chunk.
 class BlockCaster
 {
 public:
     BlockCaster(std::vector<QByteArray> blocks, std::chrono::milliseconds interval,
-                QByteArray sourceTable = {}, bool held = false)
+                QByteArray sourceTable = {}, bool held = false, bool chunked = false)
         : m_blocks(std::move(blocks)), m_interval(interval), m_sourceTable(std::move(sourceTable)),
-          m_held(held)
+          m_chunked(chunked), m_held(held)
     {
         m_listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -130,15 +131,19 @@ private:
 
     void Stream(int client)
     {
-        static const char header[] = "ICY 200 OK\r\n";
-        send(client, header, sizeof header - 1, MSG_NOSIGNAL);
+        const QByteArray header =
+            m_chunked ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" : "ICY 200 OK\r\n";
+        send(client, header.constData(), static_cast<size_t>(header.size()), MSG_NOSIGNAL);
         {
             std::unique_lock lock(m_mutex);
             m_released.wait(lock, [this] { return !m_held; });
         }
         // The reply on its own, then the stream, as a caster sends them.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        for (const QByteArray& block : m_blocks) {
+        for (const QByteArray& stored : m_blocks) {
+            // A chunk goes out in one send, as a block does, so that both are timed alike.
+            const QByteArray block =
+                m_chunked ? QByteArray::number(stored.size(), 16) + "\r\n" + stored + "\r\n" : stored;
             {
                 std::lock_guard lock(m_mutex);
                 m_sent.push_back(Clock::now());
@@ -161,6 +166,7 @@ private:
     const std::vector<QByteArray> m_blocks;
     const std::chrono::milliseconds m_interval;
     const QByteArray m_sourceTable;
+    const bool m_chunked;
     int m_listener = -1;
     quint16 m_port = 0;
     std::thread m_thread;
