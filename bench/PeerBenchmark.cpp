@@ -15,6 +15,7 @@
 #include "PeerProcess.h"
 #include "PtyPair.h"
 #include "RtcmFrames.h"
+#include "ServiceFolder.h"
 #include "TempProgramDir.h"
 
 #include <QCoreApplication>
@@ -46,20 +47,11 @@ using bench::Clock;
 
 constexpr std::chrono::milliseconds kReaderPoll{10};
 
-constexpr char kMountPoint[] = "BENCH";
-// For clients that read the table first to learn the stream's format (gpsd does).
-constexpr char kSourceTable[] = "STR;BENCH;Benchmark;RTCM 3.2;1004(1),1005(10),1077(1);2;GPS;BENCH;DEU;50.10;"
-                                "8.60;0;0;Recorded;none;B;N;9600;\r\nENDSOURCETABLE\r\n";
-
-const std::vector<QByteArray>& RecordedFrames()
-{
-    static const std::vector<QByteArray> frames = [] {
-        QFile file(QStringLiteral(CORVANE_DEMO_RECORDING));
-        return file.open(QIODevice::ReadOnly) ? bench::SplitFrames(file.readAll())
-                                              : std::vector<QByteArray>{};
-    }();
-    return frames;
-}
+using bench::kMountPoint;
+using bench::kSourceTable;
+using bench::LastLogLine;
+using bench::RecordedFrames;
+using bench::ServiceProgram;
 
 // A loopback port that nothing listens on right now, for the peer's own listener.
 quint16 FreeLoopbackPort()
@@ -166,38 +158,13 @@ const Peer kGpsd{"gpsd",
                  },
                  GpsdKnowsReceiver, true};
 
-// The program's own service, built beside the benchmarks (CORVANE_PROGRAM in the environment names
-// another build of it).
-QString ServiceProgram()
-{
-    const QString chosen = qEnvironmentVariable("CORVANE_PROGRAM");
-    return chosen.isEmpty() ? QStringLiteral(CORVANE_PROGRAM) : chosen;
-}
-
-// The folder that the service runs from: its settings for the stream from the caster at `port`,
-// relayed to COM3, a link to `device`; the cached table with the stream; and a configuration
-// folder of its own for the environment, so that no key of the run reaches the user's own.
+// The service's folder (bench::WriteServiceFolder), with a configuration folder of its own for the
+// environment, so that no key of the run reaches the user's own.
 bool WriteServiceFolder(quint16 port, const QString& device, const QString& directory,
                         QStringList& environment)
 {
-    const QByteArray settings = "[NtripCaster]\nIP Port=127.0.0.1:" + QByteArray::number(port) +
-                                "\nPassword=\nAttemps=3\nTime=10\n[Settings]\nOutput=0\n[COM-Port]\n"
-                                "COM-Port=COM3\nBaudrate=115200\nDatabits=8 data bits\nParity=no parity\n"
-                                "Stop Bits=1 stop bit\n[GNSS]\nMount Point=" +
-                                QByteArray(kMountPoint) + "\nNetwork=\n";
-    // The table as the cache keeps it: what follows the reply's status line.
-    const QByteArray table = QByteArray("Content-Type: text/plain\r\n\r\n") + kSourceTable;
-    const QDir folder(directory);
-    for (const auto& [name, contents] : {std::pair{QStringLiteral("Corvane.ini"), settings},
-                                         std::pair{QStringLiteral("sourcetable.dat"), table}}) {
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(contents) != contents.size()) {
-            return false;
-        }
-    }
-    environment = {QStringLiteral("XDG_CONFIG_HOME=") + folder.filePath(QStringLiteral("config"))};
-    return test::LinkComPort(directory, 3, device);
+    environment = {QStringLiteral("XDG_CONFIG_HOME=") + QDir(directory).filePath(QStringLiteral("config"))};
+    return bench::WriteServiceFolder(port, device, directory);
 }
 
 // Without a window and with no pause in the relay, as it runs on a rover's or a base's computer.
@@ -209,17 +176,6 @@ const Peer kService{.name = "corvane",
                         },
                     .program = ServiceProgram,
                     .setUp = WriteServiceFolder};
-
-// The last line the peer wrote, to say why a run failed.
-std::string LastLogLine(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
-    return lines.isEmpty() ? std::string{} : lines.back().trimmed().toStdString();
-}
 
 // How the peer is started: its program and arguments, in an IPC namespace of its own if it needs
 // one (unshare runs it in its own process), or an error text.

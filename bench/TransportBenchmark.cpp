@@ -11,6 +11,7 @@
 #include "PeerProcess.h"
 #include "PtyPair.h"
 #include "RtcmFrames.h"
+#include "ServiceFolder.h"
 #include "TempProgramDir.h"
 #include "TestAuthority.h"
 #include "TlsTerminator.h"
@@ -33,9 +34,10 @@ namespace {
 using bench::Clock;
 
 constexpr std::chrono::milliseconds kReaderPoll{10};
-constexpr char kMountPoint[] = "BENCH";
-constexpr char kSourceTable[] = "STR;BENCH;Benchmark;RTCM 3.2;1004(1),1005(10),1077(1);2;GPS;BENCH;DEU;50.10;"
-                                "8.60;0;0;Recorded;none;B;N;9600;\r\nENDSOURCETABLE\r\n";
+using bench::kSourceTable;
+using bench::LastLogLine;
+using bench::RecordedFrames;
+using bench::ServiceProgram;
 constexpr int kRounds = 3;
 
 enum class Transport
@@ -56,57 +58,6 @@ struct Case
 const Case kCases[] = {{"ntrip1_plain", Transport::Plain, nullptr},
                        {"ntrip2_chunked", Transport::Chunked, "NTRIP 2.0"},
                        {"ntrip2_tls", Transport::Tls, "NTRIP 2.0 over TLS"}};
-
-const std::vector<QByteArray>& RecordedFrames()
-{
-    static const std::vector<QByteArray> frames = [] {
-        QFile file(QStringLiteral(CORVANE_DEMO_RECORDING));
-        return file.open(QIODevice::ReadOnly) ? bench::SplitFrames(file.readAll())
-                                              : std::vector<QByteArray>{};
-    }();
-    return frames;
-}
-
-QString ServiceProgram()
-{
-    const QString chosen = qEnvironmentVariable("CORVANE_PROGRAM");
-    return chosen.isEmpty() ? QStringLiteral(CORVANE_PROGRAM) : chosen;
-}
-
-// The service's folder: its settings for the stream from 127.0.0.1:`port` in `protocol`, relayed to
-// COM3, a link to `device`, and the cached table with the stream.
-bool WriteServiceFolder(quint16 port, const char* protocol, const QString& device, const QString& directory)
-{
-    QByteArray settings = "[NtripCaster]\nIP Port=127.0.0.1:" + QByteArray::number(port) +
-                          "\nPassword=\nAttemps=3\nTime=10\n[Settings]\nOutput=0\n[COM-Port]\n"
-                          "COM-Port=COM3\nBaudrate=115200\nDatabits=8 data bits\nParity=no parity\n"
-                          "Stop Bits=1 stop bit\n[GNSS]\nMount Point=" +
-                          QByteArray(kMountPoint) + "\nNetwork=\n";
-    if (protocol != nullptr) {
-        settings += QByteArray("[Caster]\nProtocol=") + protocol + "\n";
-    }
-    const QByteArray table = QByteArray("Content-Type: text/plain\r\n\r\n") + kSourceTable;
-    const QDir folder(directory);
-    for (const auto& [name, contents] : {std::pair{QStringLiteral("Corvane.ini"), settings},
-                                         std::pair{QStringLiteral("sourcetable.dat"), table}}) {
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(contents) != contents.size()) {
-            return false;
-        }
-    }
-    return test::LinkComPort(directory, 3, device);
-}
-
-std::string LastLogLine(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
-    return lines.isEmpty() ? std::string{} : lines.back().trimmed().toStdString();
-}
 
 // 170 blocks of about 1000 bytes of whole frames, one every 100 ms.
 void BM_Transport(benchmark::State& state, const Case& transportCase)
@@ -150,7 +101,8 @@ void BM_Transport(benchmark::State& state, const Case& transportCase)
                 return;
             }
         }
-        if (!WriteServiceFolder(port, transportCase.protocol, receiver.SlavePath(), directory.path())) {
+        if (!bench::WriteServiceFolder(port, receiver.SlavePath(), directory.path(),
+                                       transportCase.protocol)) {
             state.SkipWithError("the service's folder could not be written");
             return;
         }
