@@ -36,6 +36,25 @@ inline QByteArray SixteenLines(const QByteArray& password)
            "Network=EUREF\n";
 }
 
+// The values that SixteenLines gives, the credential being `userPassword`.
+inline SettingsValues SixteenValues(const QString& userPassword = QString())
+{
+    return {
+        .hostPort = QStringLiteral("caster.test:2101"),
+        .userPassword = userPassword,
+        .attempts = 3,
+        .seconds = 15,
+        .output = 0,
+        .portText = QStringLiteral("COM4"),
+        .baudText = QStringLiteral("38400"),
+        .dataBitsText = QStringLiteral("7 data bits"),
+        .parityText = QStringLiteral("even parity"),
+        .stopBitsText = QStringLiteral("2 stop bits"),
+        .mountPoint = QStringLiteral("MOUNT1"),
+        .network = QStringLiteral("EUREF"),
+    };
+}
+
 // A program directory for Corvane.ini and a key directory of the test's own, so that no key
 // reaches the user's configuration.
 class SettingsFixture : public ProgramDirectoryFixture

@@ -11,20 +11,7 @@ namespace {
 // for byte.
 const QByteArray kSixteenLines = test::SixteenLines("");
 
-const SettingsValues kSixteenValues{
-    .hostPort = QStringLiteral("caster.test:2101"),
-    .userPassword = QString(),
-    .attempts = 3,
-    .seconds = 15,
-    .output = 0,
-    .portText = QStringLiteral("COM4"),
-    .baudText = QStringLiteral("38400"),
-    .dataBitsText = QStringLiteral("7 data bits"),
-    .parityText = QStringLiteral("even parity"),
-    .stopBitsText = QStringLiteral("2 stop bits"),
-    .mountPoint = QStringLiteral("MOUNT1"),
-    .network = QStringLiteral("EUREF"),
-};
+const SettingsValues kSixteenValues = test::SixteenValues();
 
 struct Position
 {

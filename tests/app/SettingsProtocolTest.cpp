@@ -8,20 +8,7 @@ namespace {
 // A file that never used the protocol: no credential, so that it is written back byte for byte.
 const QByteArray kSixteenLines = test::SixteenLines("");
 
-const SettingsValues kSixteenValues{
-    .hostPort = QStringLiteral("caster.test:2101"),
-    .userPassword = QString(),
-    .attempts = 3,
-    .seconds = 15,
-    .output = 0,
-    .portText = QStringLiteral("COM4"),
-    .baudText = QStringLiteral("38400"),
-    .dataBitsText = QStringLiteral("7 data bits"),
-    .parityText = QStringLiteral("even parity"),
-    .stopBitsText = QStringLiteral("2 stop bits"),
-    .mountPoint = QStringLiteral("MOUNT1"),
-    .network = QStringLiteral("EUREF"),
-};
+const SettingsValues kSixteenValues = test::SixteenValues();
 
 SettingsValues With(NtripProtocol protocol, int32_t ggaInterval = nmea::kDefaultGgaInterval)
 {

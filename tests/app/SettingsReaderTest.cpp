@@ -12,20 +12,7 @@ namespace {
 
 const QByteArray kFile = test::SixteenLines("rover:secret");
 
-const SettingsValues kFileValues{
-    .hostPort = QStringLiteral("caster.test:2101"),
-    .userPassword = QStringLiteral("rover:secret"),
-    .attempts = 3,
-    .seconds = 15,
-    .output = 0,
-    .portText = QStringLiteral("COM4"),
-    .baudText = QStringLiteral("38400"),
-    .dataBitsText = QStringLiteral("7 data bits"),
-    .parityText = QStringLiteral("even parity"),
-    .stopBitsText = QStringLiteral("2 stop bits"),
-    .mountPoint = QStringLiteral("MOUNT1"),
-    .network = QStringLiteral("EUREF"),
-};
+const SettingsValues kFileValues = test::SixteenValues(QStringLiteral("rover:secret"));
 
 QByteArray Edited(QByteArray text, std::initializer_list<std::pair<QByteArrayView, QByteArrayView>> edits)
 {
