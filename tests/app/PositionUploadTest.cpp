@@ -236,8 +236,9 @@ TEST_P(HeldFixTest, UploadSendsTheHeldFix)
         EXPECT_EQ(Text(ui::IDC_STATUS), row.status);
     }
     EXPECT_EQ(Count(WM_READ_NMEA), 0);
-    // Whatever went out has reached the caster once the connection is closed.
-    ASSERT_TRUE(WaitUntil([&] { return m_caster->Connection(0).closedByClient; }));
+    // What went out went before the stream, which has come whole or ended the run: it has reached
+    // the caster by now, however long the client takes to close after the caster's end.
+    ASSERT_TRUE(WaitUntil([&] { return m_caster->Connection(0).afterRequest.size() >= row.sent.size(); }));
     EXPECT_EQ(m_caster->Connection(0).afterRequest, row.sent);
 }
 
