@@ -5,33 +5,22 @@
 // port's buffer and for the health), which NTRIP 1.0 pays as well: the decoder's cost per relayed
 // megabyte against the relay's own.
 
+#include "DemoRecording.h"
 #include "TestCaster.h"
 #include "ntrip/ChunkedDecoder.h"
 #include "ntrip/TCPSocket.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 namespace {
 
-double ThreadCpuSeconds()
-{
-    timespec time{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
-}
-
-QByteArray DemoRecording()
-{
-    QFile file(QStringLiteral(CORVANE_DEMO_RECORDING));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using bench::DemoRecording;
+using bench::ThreadCpuSeconds;
 
 // The recording as `receive`-byte receives would bring it: chunk-encoded, or as it is.
 QByteArray Wire(bool chunked)

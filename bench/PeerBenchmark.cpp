@@ -226,12 +226,9 @@ void RelayThroughPeer(benchmark::State& state, const Peer& peer, int blocks, int
 
     for (auto _ : state) {
         const std::vector<QByteArray> stream = bench::FrameBlocks(RecordedFrames(), blocks, blockSize);
-        std::vector<qint64> blockEnds;
-        QByteArray expected;
-        for (const QByteArray& block : stream) {
-            expected += block;
-            blockEnds.push_back(expected.size());
-        }
+        const bench::ExpectedStream joined = bench::Joined(stream);
+        const QByteArray& expected = joined.bytes;
+        const std::vector<qint64>& blockEnds = joined.blockEnds;
         bench::BlockCaster caster(stream, interval, kSourceTable, static_cast<bool>(peer.ready));
         bench::GgaTalker talker(receiver);
         const QString log = directory.filePath(QStringLiteral("peer.log"));

@@ -2,32 +2,20 @@
 // health::StreamHealth::AddChunk, whose frame scanner reads each byte. Reported as CPU time per
 // megabyte of stream, for the demo's recording and for a hostile stream made of false frames.
 
+#include "DemoRecording.h"
 #include "health/StreamHealth.h"
 #include "rtcm/FrameScanner.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 namespace {
 
+using bench::DemoRecording;
+using bench::ThreadCpuSeconds;
+
 constexpr qsizetype kChunk = 1000;
-
-double ThreadCpuSeconds()
-{
-    timespec time{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
-}
-
-QByteArray DemoRecording()
-{
-    QFile file(QStringLiteral(CORVANE_DEMO_RECORDING));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Feeds `stream` in chunks of kChunk bytes as the relay receives them, and reports the CPU time
 // that this took per megabyte.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DemoRecording.h"
 #include "RtcmFrames.h"
 #include "TempProgramDir.h"
 
@@ -28,10 +29,7 @@ inline constexpr char kSourceTable[] =
 // The demo's recording as its whole frames.
 inline const std::vector<QByteArray>& RecordedFrames()
 {
-    static const std::vector<QByteArray> frames = [] {
-        QFile file(QStringLiteral(CORVANE_DEMO_RECORDING));
-        return file.open(QIODevice::ReadOnly) ? SplitFrames(file.readAll()) : std::vector<QByteArray>{};
-    }();
+    static const std::vector<QByteArray> frames = SplitFrames(DemoRecording());
     return frames;
 }
 
@@ -41,6 +39,23 @@ inline QString ServiceProgram()
 {
     const QString chosen = qEnvironmentVariable("CORVANE_PROGRAM");
     return chosen.isEmpty() ? QStringLiteral(CORVANE_PROGRAM) : chosen;
+}
+
+// The blocks that the caster sends as one stream, and where each block ends in it.
+struct ExpectedStream
+{
+    QByteArray bytes;
+    std::vector<qint64> blockEnds;
+};
+
+inline ExpectedStream Joined(const std::vector<QByteArray>& blocks)
+{
+    ExpectedStream expected;
+    for (const QByteArray& block : blocks) {
+        expected.bytes += block;
+        expected.blockEnds.push_back(expected.bytes.size());
+    }
+    return expected;
 }
 
 // The folder that the service runs from: its settings for the stream from the caster at `port` in

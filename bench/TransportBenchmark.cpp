@@ -80,12 +80,9 @@ void BM_Transport(benchmark::State& state, const Case& transportCase)
 
     for (auto _ : state) {
         const std::vector<QByteArray> stream = bench::FrameBlocks(RecordedFrames(), kBlocks, kBlockSize);
-        std::vector<qint64> blockEnds;
-        QByteArray expected;
-        for (const QByteArray& block : stream) {
-            expected += block;
-            blockEnds.push_back(expected.size());
-        }
+        const bench::ExpectedStream joined = bench::Joined(stream);
+        const QByteArray& expected = joined.bytes;
+        const std::vector<qint64>& blockEnds = joined.blockEnds;
         bench::BlockCaster caster(stream, kInterval, kSourceTable, false,
                                   transportCase.transport != Transport::Plain);
         quint16 port = caster.Port();
