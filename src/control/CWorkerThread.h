@@ -36,6 +36,7 @@ protected:
     void PostToWindow(int message) const;
     void PostToInThread(int message) const;
     void PostToOutThread(int message) const;
+    // The run's next step on this thread, once the handler has returned (MessageWorker::Continue).
     void PostToSelf(int message);
     // Handles `message` of this run now, as if it had been posted and come up next: nothing once
     // the run has ended.

@@ -4,6 +4,7 @@
 #include "ThreadSanitizer.h"
 
 #include <future>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -36,6 +37,7 @@ void MessageWorker::StartAll(std::initializer_list<MessageWorker*> workers)
     std::vector<QMetaObject::Connection> connections;
     std::size_t i = 0;
     for (MessageWorker* worker : workers) {
+        worker->m_stopping = false;
         std::promise<void>* promise = &started[i++];
         connections.push_back(connect(
             &worker->m_thread, &QThread::started, worker,
@@ -60,6 +62,8 @@ void MessageWorker::Stop()
     if (!m_thread.isRunning()) {
         return;
     }
+    // A chain of steps stops going on at once, so that the loop comes round to the quit.
+    m_stopping = true;
     m_thread.quit();
     m_thread.wait();
     CORVANE_TSAN_ACQUIRE(&m_thread);
@@ -68,10 +72,40 @@ void MessageWorker::Stop()
 bool MessageWorker::event(QEvent* event)
 {
     if (const PostedMessage* message = AsPostedMessage(this, event)) {
-        OnMessage(message->message(), message->tag());
+        m_waiting.fetch_sub(1);
+        Handle(message->message(), message->tag());
         return true;
     }
     return QObject::event(event);
+}
+
+void MessageWorker::Handle(int message, quint64 tag)
+{
+    m_handling = true;
+    OnMessage(message, tag);
+    while (m_next) {
+        const Next next = *std::exchange(m_next, std::nullopt);
+        if (m_waiting > 0 || m_stopping) {
+            Post(this, next.message, next.tag);
+            break;
+        }
+        OnMessage(next.message, next.tag);
+    }
+    m_handling = false;
+}
+
+void MessageWorker::Continue(int message, quint64 tag)
+{
+    if (m_handling && !m_next) {
+        m_next = Next{message, tag};
+        return;
+    }
+    // A second step of the same handler goes behind the first, both through the queue.
+    if (m_next) {
+        Post(this, m_next->message, m_next->tag);
+        m_next.reset();
+    }
+    Post(this, message, tag);
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "PostedMessage.h"
 
+#include "MessageWorker.h"
 #include "ThreadSanitizer.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,10 @@ PostedMessage::PostedMessage(int message, quint64 tag)
 void Post(QObject* receiver, int message, quint64 tag)
 {
     CORVANE_TSAN_RELEASE(receiver);
+    // A worker counts what waits for it, so that a chain of its own steps goes behind it.
+    if (auto* worker = dynamic_cast<MessageWorker*>(receiver)) {
+        ++worker->m_waiting;
+    }
     QCoreApplication::postEvent(receiver, new PostedMessage(message, tag));
 }
 

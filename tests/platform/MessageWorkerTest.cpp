@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -145,6 +146,127 @@ TEST(MessageWorkerTest, MessagesPostedBeforeStartWaitForTheLoop)
     ASSERT_TRUE(test::WaitFor([&] { return worker.recorder.Seen_().size() == 2; }));
     worker.Stop();
     ExpectInPostingOrderOnItsThread(worker.recorder.Seen_(), 2);
+}
+
+// A worker whose handler is given by the test, and which counts the messages that came through
+// its loop rather than as a step that went on at once.
+class ChainWorker : public platform::MessageWorker
+{
+public:
+    using Step = std::function<void(ChainWorker& worker, quint64 tag)>;
+
+    explicit ChainWorker(Step step) : MessageWorker(QStringLiteral("Chain")), m_step(std::move(step)) {}
+
+    using MessageWorker::Continue;
+
+    std::vector<quint64> Handled()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_handled;
+    }
+    int ThroughTheLoop() const { return m_throughTheLoop; }
+
+private:
+    void OnMessage(int, quint64 tag) override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_handled.push_back(tag);
+        }
+        m_step(*this, tag);
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() == static_cast<QEvent::Type>(kMessage)) {
+            ++m_throughTheLoop;
+        }
+        return MessageWorker::event(event);
+    }
+
+    Step m_step;
+    std::mutex m_mutex;
+    std::vector<quint64> m_handled;
+    std::atomic<int> m_throughTheLoop{0};
+};
+
+constexpr quint64 kOutside = 1000000;
+
+// A chain that nothing interrupts goes on without the loop, and without the stack growing with
+// it (a hundred thousand nested handlers would overflow it).
+TEST(MessageWorkerTest, ContinuedStepsGoOnWithoutTheLoop)
+{
+    constexpr quint64 kSteps = 100000;
+    ChainWorker worker([](ChainWorker& self, quint64 tag) {
+        if (tag + 1 < kSteps) {
+            self.Continue(kMessage, tag + 1);
+        }
+    });
+    worker.Start();
+    platform::Post(&worker, kMessage, 0);
+    ASSERT_TRUE(test::WaitFor([&] { return worker.Handled().size() == kSteps; }));
+    worker.Stop();
+    const std::vector<quint64> handled = worker.Handled();
+    for (quint64 i = 0; i < kSteps; ++i) {
+        ASSERT_EQ(handled[i], i);
+    }
+    EXPECT_EQ(worker.ThroughTheLoop(), 1);
+}
+
+struct WaitingCase
+{
+    const char* name;
+    int steps; // continued by the first handler, after it posted the outside message
+};
+
+void PrintTo(const WaitingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ContinueBehindWaitingTest : public ::testing::TestWithParam<WaitingCase>
+{
+};
+
+// What was posted before a step goes on comes first, as it would for a step that was posted; two
+// steps of one handler keep their order.
+TEST_P(ContinueBehindWaitingTest, WaitingMessagesComeFirst)
+{
+    const int steps = GetParam().steps;
+    ChainWorker worker([steps](ChainWorker& self, quint64 tag) {
+        if (tag != 0) {
+            return;
+        }
+        platform::Post(&self, kMessage, kOutside);
+        for (int step = 1; step <= steps; ++step) {
+            self.Continue(kMessage, static_cast<quint64>(step));
+        }
+    });
+    worker.Start();
+    platform::Post(&worker, kMessage, 0);
+    const size_t total = 2 + static_cast<size_t>(steps);
+    ASSERT_TRUE(test::WaitFor([&] { return worker.Handled().size() == total; }));
+    worker.Stop();
+    std::vector<quint64> expected{0, kOutside};
+    for (int step = 1; step <= steps; ++step) {
+        expected.push_back(static_cast<quint64>(step));
+    }
+    EXPECT_EQ(worker.Handled(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ContinueBehindWaitingTest,
+                         ::testing::Values(WaitingCase{"OneStep", 1}, WaitingCase{"TwoSteps", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A chain that never ends by itself lets the worker stop.
+TEST(MessageWorkerTest, StopEndsAnEndlessChain)
+{
+    ChainWorker worker([](ChainWorker& self, quint64 tag) { self.Continue(kMessage, tag + 1); });
+    worker.Start();
+    platform::Post(&worker, kMessage, 0);
+    ASSERT_TRUE(test::WaitFor([&] { return worker.Handled().size() > 1000; }));
+    worker.Stop();
+    EXPECT_FALSE(worker.IsRunning());
 }
 
 } // namespace
