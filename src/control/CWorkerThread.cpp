@@ -45,7 +45,7 @@ void CWorkerThread::PostToOutThread(int message) const
 
 void CWorkerThread::PostToSelf(int message)
 {
-    platform::Post(this, message, m_run);
+    Continue(message, m_run);
 }
 
 void CWorkerThread::RunAtOnce(int message)
@@ -96,8 +96,9 @@ void CWorkerThread::CountReceived(int32_t bytes) const
         total = 0;
         m_pOwner->m_nTotalBytes = 0;
     }
-    m_pOwner->m_strBytes = CounterText(total);
+    // Only a front end that shows the counter reads its text.
     if (shown) {
+        m_pOwner->m_strBytes = CounterText(total);
         PostToWindow(WM_REFRESH_VIEW);
     }
 }

@@ -3,6 +3,7 @@
 #include "control/CWorkerThread.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <chrono>
 
@@ -34,8 +35,12 @@ private:
     void ContinueChunk(int message);
     // Hands the copy of the last chunk to the run's health, once the chunk is on its way.
     void LookAtChunk();
+    // "Writing data to PORT...", made once per port rather than once per chunk.
+    const QString& WritingStatus(const QString& portName);
 
     QByteArray m_chunkCopy;
     std::chrono::steady_clock::time_point m_chunkAt;
     bool m_chunkFilledBuffer = false;
+    QString m_writingPort;
+    QString m_writingStatus;
 };

@@ -151,7 +151,7 @@ void OutThread::OnWritePort()
         Report(QStringLiteral("ERROR: Failed send data to %1").arg(port.m_name), {WM_STOP_ALL});
         return;
     }
-    if (!Report(QStringLiteral("Writing data to %1...").arg(port.m_name))) {
+    if (!Report(WritingStatus(port.m_name))) {
         return;
     }
     platform::Pause(m_pOwner->m_relayPause);
@@ -165,9 +165,9 @@ void OutThread::OnNoOutput()
     PostToSelf(WM_RECEIVE_DATA);
 }
 
-// Without a pause the steps of one chunk follow each other at once, rather than through the message
-// loop, which would wake the thread twice more per chunk; the next chunk's receive is posted all the
-// same, so that other messages are handled between chunks.
+// Without a pause the steps of one chunk follow each other at once, so that nothing that waits in
+// the queue goes between a chunk's receive and its write; the next chunk's receive is a step of its
+// own, so that other messages are handled between chunks.
 void OutThread::ContinueChunk(int message)
 {
     if (m_pOwner->m_relayPause.count() > 0) {
@@ -180,4 +180,13 @@ void OutThread::ContinueChunk(int message)
 void OutThread::LookAtChunk()
 {
     m_pOwner->m_health.AddChunk(m_chunkCopy, m_chunkAt, m_chunkFilledBuffer);
+}
+
+const QString& OutThread::WritingStatus(const QString& portName)
+{
+    if (m_writingStatus.isEmpty() || m_writingPort != portName) {
+        m_writingPort = portName;
+        m_writingStatus = QStringLiteral("Writing data to %1...").arg(portName);
+    }
+    return m_writingStatus;
 }

@@ -151,11 +151,12 @@ int32_t CSerialPort::Read(char* destination, int32_t maximum)
     if (!m_isOpen || fd < 0) {
         return 0;
     }
-    const int32_t count = std::min(QueuedBytes(fd), maximum);
-    if (count <= 0) {
+    if (maximum <= 0) {
         return 0;
     }
-    const ssize_t read = ::read(fd, destination, static_cast<size_t>(count));
+    // The device is open without blocking: a read takes what is queued, up to `maximum`, and
+    // fails with EAGAIN when nothing is.
+    const ssize_t read = ::read(fd, destination, static_cast<size_t>(maximum));
     return read > 0 ? static_cast<int32_t>(read) : 0;
 }
 
