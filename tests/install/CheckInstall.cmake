@@ -52,6 +52,15 @@ if(NOT result EQUAL 0 OR NOT dynamic MATCHES "\\(NEEDED\\)[^\n]*libssl\\.")
     message(FATAL_ERROR "readelf -d ${tls} answered ${result}:\n${dynamic}")
 endif()
 
+# None carries a library search path: the loader looks for the system's libraries where the system
+# keeps them, not beside the program first.
+foreach(binary "${program}" "${window}" "${tls}")
+    execute_process(COMMAND ${READELF} -d ${binary} OUTPUT_VARIABLE dynamic ERROR_VARIABLE dynamic)
+    if(dynamic MATCHES "\\((RPATH|RUNPATH)\\)")
+        message(FATAL_ERROR "${binary} carries a library search path:\n${dynamic}")
+    endif()
+endforeach()
+
 # The installed program finds its installed module, away from the build tree: only the window's
 # own command line, parsed in the module once the window's application object is made, refuses
 # --pause x with the usage text and code 2.
