@@ -47,7 +47,7 @@ ClientController::~ClientController()
     EndWorkers();
 }
 
-void ClientController::OpenSettings()
+void ClientController::OpenSettings(const platform::PlainFileRead* read)
 {
     m_strSettingsFile = QStringLiteral("Corvane.ini");
     m_nProgressRange = kProgressRange;
@@ -59,7 +59,11 @@ void ClientController::OpenSettings()
     }
     m_strSettingsPath = GetPathBesideProgram(m_strSettingsFile);
     m_strCachePath = GetPathBesideProgram(QStringLiteral("sourcetable.dat"));
-    ReadSettings();
+    if (read) {
+        ReadSettings(*read);
+    } else {
+        ReadSettings();
+    }
     ResetReconnectCounters();
 }
 

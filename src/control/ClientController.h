@@ -5,6 +5,7 @@
 #include "control/OutThread.h"
 #include "control/SettingsFile.h"
 #include "platform/HostLookup.h"
+#include "platform/PlainFile.h"
 #include "platform/WindowTimer.h"
 
 #include <QByteArray>
@@ -49,8 +50,8 @@ public:
     virtual CSourceTable& Table() = 0;
 
     // Sets the settings file's and the cache file's paths (in the program's folder) and reads the
-    // settings; then the workers may start.
-    void OpenSettings();
+    // settings, or takes `read`, the settings file as the front end has read it already.
+    void OpenSettings(const platform::PlainFileRead* read = nullptr);
     void CreateWorkers();
     // Closes the run, the socket and the port, and ends both workers.
     void EndWorkers();
@@ -83,6 +84,7 @@ public:
     QByteArray MountPointBytes() const;
     void ResetReconnectCounters();
     void ReadSettings();
+    void ReadSettings(const platform::PlainFileRead& file);
     void WriteSettings();
     // Writes the settings file when a value has changed since `before`, which then holds the values
     // written: what a dialog's OK confirmed is kept at once, not only when the window closes.

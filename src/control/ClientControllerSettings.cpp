@@ -31,8 +31,12 @@ void ReportUnreadSettings(const QString& path, const QString& reason)
 
 void ClientController::ReadSettings()
 {
+    ReadSettings(platform::ReadPlainFile(m_strSettingsPath, kSettingsSizeLimit));
+}
+
+void ClientController::ReadSettings(const platform::PlainFileRead& file)
+{
     SettingsValues values = Settings();
-    const platform::PlainFileRead file = platform::ReadPlainFile(m_strSettingsPath, kSettingsSizeLimit);
     switch (file.result) {
     case platform::PlainFileRead::Result::Read:
         break;

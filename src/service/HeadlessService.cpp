@@ -22,9 +22,9 @@ HeadlessService::~HeadlessService()
     EndWorkers();
 }
 
-void HeadlessService::Start()
+void HeadlessService::Start(const platform::PlainFileRead& settings)
 {
-    OpenSettings();
+    OpenSettings(&settings);
     // The window's probe of COM1 to COM12 is left out: the settings name the port, and opening a
     // dozen devices would only slow the start.
     // Without a table that reads the stored stream is asked for as it is.

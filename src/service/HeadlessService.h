@@ -20,9 +20,10 @@ public:
     explicit HeadlessService(std::FILE* out);
     ~HeadlessService() override;
 
-    // Reads the settings and the cached table of the program's folder, starts the workers and the
-    // stored stream: a download when it is none or "Update source table".
-    void Start();
+    // Takes `settings` (the settings file as read) and reads the cached table of the program's
+    // folder, starts the workers and the stored stream: a download when it is none or "Update
+    // source table".
+    void Start(const platform::PlainFileRead& settings);
     // The Stop sequence, for SIGINT or SIGTERM: the event loop then ends with code 0.
     void StopBySignal(int signal);
 

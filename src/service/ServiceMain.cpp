@@ -20,9 +20,8 @@ namespace {
 
 // The service cannot ask its user: settings that are not there, or that the window's reader would
 // have to guess at, are refused before anything starts, with the line that is wrong.
-bool SettingsAreSound(const QString& path)
+bool SettingsAreSound(const QString& path, const platform::PlainFileRead& file)
 {
-    const platform::PlainFileRead file = platform::ReadPlainFile(path, kSettingsSizeLimit);
     QString problem;
     switch (file.result) {
     case platform::PlainFileRead::Result::Read:
@@ -71,7 +70,10 @@ int RunHeadless(const HeadlessArguments& arguments, int argc, char** argv)
     if (!arguments.directory.isEmpty()) {
         platform::OverrideProgramDirectory(arguments.directory);
     }
-    if (!SettingsAreSound(GetPathBesideProgram(QStringLiteral("Corvane.ini")))) {
+    // Read once: the settings that are checked are the ones the service runs with.
+    const QString settingsPath = GetPathBesideProgram(QStringLiteral("Corvane.ini"));
+    const platform::PlainFileRead settings = platform::ReadPlainFile(settingsPath, kSettingsSizeLimit);
+    if (!SettingsAreSound(settingsPath, settings)) {
         return 2;
     }
 
@@ -83,6 +85,6 @@ int RunHeadless(const HeadlessArguments& arguments, int argc, char** argv)
             service.StopBySignal(signal);
         }
     });
-    service.Start();
+    service.Start(settings);
     return application.exec();
 }

@@ -6,6 +6,8 @@
 #include "TempProgramDir.h"
 #include "TestCaster.h"
 #include "WaitFor.h"
+#include "control/SettingsFile.h"
+#include "platform/PlainFile.h"
 
 #include <QFile>
 
@@ -94,7 +96,8 @@ TEST_F(HeadlessServiceTest, PrintsTheHealthWhileTheStreamRunsUntilASignalStopsIt
     ASSERT_TRUE(m_directory.WriteFile(QStringLiteral("sourcetable.dat"), test::kSampleTable));
     MakeService();
     m_service->m_healthPeriod = 50ms;
-    m_service->Start();
+    m_service->Start(
+        platform::ReadPlainFile(m_directory.Path(QStringLiteral("Corvane.ini")), kSettingsSizeLimit));
 
     auto healthLines = [&] { return Lines().filter(QStringLiteral("Health: ")); };
     ASSERT_TRUE(
