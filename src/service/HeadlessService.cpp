@@ -2,11 +2,12 @@
 
 #include "control/StatusTexts.h"
 #include "health/HealthLine.h"
+#include "service/UtcStamp.h"
 
 #include <QCoreApplication>
 
 #include <csignal>
-#include <ctime>
+#include <cstdio>
 
 HeadlessService::HeadlessService(std::FILE* out) : ClientController(this), m_out(out)
 {
@@ -105,13 +106,8 @@ void HeadlessService::PrintHealth()
 
 void HeadlessService::PrintLine(std::chrono::system_clock::time_point time, const QString& text)
 {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
     // A line per event, whole, at once: a journal or a pipe reads it as it comes.
-    std::fprintf(m_out, "%s %s\n", stamp, text.toUtf8().constData());
+    std::fprintf(m_out, "%s %s\n", UtcStamp(time).c_str(), text.toUtf8().constData());
     std::fflush(m_out);
 }
 
