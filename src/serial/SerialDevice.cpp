@@ -107,7 +107,10 @@ QString ComDevicePath(const QString& deviceName)
         return {};
     }
     const QString link = platform::ProgramDirectory() + QStringLiteral("COM%1").arg(number);
-    if (QFileInfo(link).isSymLink() || QFileInfo::exists(link)) {
+    // Whatever stands there, a link to nothing too. lstat rather than QFileInfo: the service would
+    // load a large part of Qt's file code for this one look.
+    struct stat entry = {};
+    if (::lstat(QFile::encodeName(link).constData(), &entry) == 0) {
         return link;
     }
     return QStringLiteral("/dev/ttyS%1").arg(number - 1);

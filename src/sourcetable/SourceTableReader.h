@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
 #include <QString>
 
 // Where the source-table parser takes its bytes from: the cache file in the program, bytes in memory
@@ -27,6 +26,9 @@ class SourceTableFileReader : public SourceTableReader
 {
 public:
     explicit SourceTableFileReader(const QString& path);
+    ~SourceTableFileReader() override;
+    SourceTableFileReader(const SourceTableFileReader&) = delete;
+    SourceTableFileReader& operator=(const SourceTableFileReader&) = delete;
 
     // False when the file is missing, is no plain file or cannot be read.
     [[nodiscard]] bool Open();
@@ -38,7 +40,8 @@ public:
 private:
     static constexpr qsizetype kBlockSize = 64 * 1024;
 
-    QFile m_file;
+    QString m_path;
+    int m_fd = -1;
     QByteArray m_block;    // what the last read of the file brought
     qsizetype m_taken = 0; // how much of it has been handed out
 };
