@@ -77,7 +77,7 @@ void StreamHealth::NotePositionWithheld(bool withheld)
     m_positionWithheld = withheld;
 }
 
-HealthSnapshot StreamHealth::Snapshot(Clock::time_point now) const
+HealthSnapshot StreamHealth::Snapshot(Clock::time_point now, Detail detail) const
 {
     std::lock_guard lock(m_lock);
     HealthSnapshot snapshot;
@@ -121,7 +121,9 @@ HealthSnapshot StreamHealth::Snapshot(Clock::time_point now) const
     }
     snapshot.station = m_scanner.Station();
     if (snapshot.station) {
-        snapshot.stationGeodetic = rtcm::ToGeodetic(snapshot.station->position);
+        if (detail == Detail::Full) {
+            snapshot.stationGeodetic = rtcm::ToGeodetic(snapshot.station->position);
+        }
         // The typed position stands for the receiver wherever it is used.
         std::optional<rtcm::Geodetic> rover;
         if (m_setup.fixedPosition) {

@@ -53,7 +53,16 @@ public:
     void NotePositionSent(Clock::time_point at);
     void NotePositionWithheld(bool withheld);
 
-    HealthSnapshot Snapshot(Clock::time_point now) const;
+    // How much a snapshot holds: everything, for the window's details, or what the health line
+    // shows, which leaves out the station's latitude, longitude and height (their conversion is
+    // the only use of the C library's trigonometry, and its code and tables cost the service
+    // memory).
+    enum class Detail
+    {
+        Full,
+        HealthLine,
+    };
+    HealthSnapshot Snapshot(Clock::time_point now, Detail detail = Detail::Full) const;
 
 private:
     mutable std::mutex m_lock;

@@ -98,7 +98,8 @@ void HeadlessService::ShowStatus()
 
 void HeadlessService::PrintHealth()
 {
-    const QString line = health::HealthLineText(m_health.Snapshot(std::chrono::steady_clock::now()));
+    const QString line = health::HealthLineText(
+        m_health.Snapshot(std::chrono::steady_clock::now(), health::StreamHealth::Detail::HealthLine));
     if (!line.isEmpty()) {
         PrintLine(std::chrono::system_clock::now(), QStringLiteral("Health: ") + line);
     }

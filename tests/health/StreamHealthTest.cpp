@@ -70,6 +70,24 @@ TEST_P(BaselineTest, IsTheDistanceFromTheStationToTheRover)
     }
 }
 
+// The health line's snapshot leaves out the station's place and keeps the baseline.
+TEST_P(BaselineTest, HealthLineSnapshotKeepsTheBaselineWithoutTheStationsPlace)
+{
+    const BaselineCase& c = GetParam();
+    health::StreamHealth health;
+    health.Begin({true, true, 10, c.fixedPosition});
+    const Clock::time_point start = Clock::now();
+    health.AddChunk(StationOnTheEquator(), start, false);
+    health.AddReceiverBytes(c.receiverSends, start);
+
+    const health::HealthSnapshot full = health.Snapshot(start + 1s);
+    const health::HealthSnapshot line = health.Snapshot(start + 1s, health::StreamHealth::Detail::HealthLine);
+    EXPECT_FALSE(line.stationGeodetic.has_value());
+    ASSERT_TRUE(line.station.has_value());
+    EXPECT_EQ(line.station->id, 2345);
+    EXPECT_EQ(line.baselineMetres, full.baselineMetres);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rovers, BaselineTest,
     ::testing::Values(BaselineCase{"ReceiversFix", kFixOneDegreeEast, std::nullopt, kOneDegreeOfEquator},

@@ -45,6 +45,21 @@ TEST_P(GeodesyRoundTripTest, WithinAMillimetre)
     }
 }
 
+// The conversion as the C library's sines and cosines give it, to the same micrometre.
+TEST_P(GeodesyRoundTripTest, EcefIsTheLibrarysToAMicrometre)
+{
+    const Geodetic& place = GetParam().place;
+    const double degree = std::numbers::pi / 180;
+    const double e2 = (2 - 1 / 298.257223563) / 298.257223563;
+    const double sinLatitude = std::sin(place.latitude * degree);
+    const double n = kA / std::sqrt(1 - e2 * sinLatitude * sinLatitude);
+    const double across = (n + place.height) * std::cos(place.latitude * degree);
+    const Ecef expected{across * std::cos(place.longitude * degree),
+                        across * std::sin(place.longitude * degree),
+                        (n * (1 - e2) + place.height) * sinLatitude};
+    EXPECT_LT(rtcm::Distance(rtcm::ToEcef(place), expected), 1e-6);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Places, GeodesyRoundTripTest,
     ::testing::Values(
