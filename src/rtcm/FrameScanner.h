@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rtcm/MessageTypeCounts.h"
 #include "rtcm/ReferenceStation.h"
 
 #include <QByteArrayView>
@@ -7,7 +8,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <optional>
 
 namespace rtcm {
@@ -17,13 +17,6 @@ enum class StreamFormat
     Unknown, // too few bytes yet to tell
     Rtcm3,   // at least one frame with a right CRC
     NotRtcm3 // kVerdictBytes bytes and more without one frame (RTCM 2, CMR, raw, ...)
-};
-
-struct MessageTypeCount
-{
-    int64_t count = 0;
-    std::chrono::steady_clock::time_point first;
-    std::chrono::steady_clock::time_point last;
 };
 
 // Finds the RTCM 3 frames in a stream fed in chunks cut anywhere: preamble 0xD3, six zero bits,
@@ -53,7 +46,7 @@ public:
     int64_t BytesOutsideFrames() const { return m_outside; }
     // Bytes of the good frames, preamble and CRC included.
     int64_t BytesInFrames() const { return m_inFrames; }
-    const std::map<int, MessageTypeCount>& Types() const { return m_types; }
+    const MessageTypeCounts& Types() const { return m_types; }
     // The latest 1005 or 1006 with a right CRC.
     const std::optional<ReferenceStation>& Station() const { return m_station; }
 
@@ -77,7 +70,7 @@ private:
     int64_t m_badFrames = 0;
     int64_t m_outside = 0;
     int64_t m_inFrames = 0;
-    std::map<int, MessageTypeCount> m_types;
+    MessageTypeCounts m_types;
     std::optional<ReferenceStation> m_station;
 };
 
