@@ -1,6 +1,7 @@
 #include "health/HealthLine.h"
 
 #include "nmea/GgaSentence.h"
+#include "platform/FixedText.h"
 
 #include <QStringList>
 
@@ -44,7 +45,8 @@ QStringList ReceiverParts(const HealthSnapshot& snapshot)
         parts.append(QStringLiteral("%1 sats").arg(*snapshot.fix->satellites));
     }
     if (snapshot.fix->correctionAge) {
-        parts.append(QStringLiteral("age %1 s").arg(*snapshot.fix->correctionAge, 0, 'f', 1));
+        parts.append(QStringLiteral("age ") + platform::FixedText(*snapshot.fix->correctionAge, 1) +
+                     QStringLiteral(" s"));
     }
     return parts;
 }
@@ -120,7 +122,7 @@ QString RateText(double bytesPerSecond)
     if (rounded < 1000) {
         return QStringLiteral("%1 B/s").arg(static_cast<int64_t>(std::max(0.0, rounded)));
     }
-    return QStringLiteral("%1 kB/s").arg(bytesPerSecond / 1000, 0, 'f', 1);
+    return platform::FixedText(bytesPerSecond / 1000, 1) + QStringLiteral(" kB/s");
 }
 
 QString DistanceText(double metres)
@@ -129,7 +131,7 @@ QString DistanceText(double metres)
     if (rounded < 1000) {
         return QStringLiteral("%1 m").arg(static_cast<int64_t>(std::max(0.0, rounded)));
     }
-    return QStringLiteral("%1 km").arg(metres / 1000, 0, 'f', 1);
+    return platform::FixedText(metres / 1000, 1) + QStringLiteral(" km");
 }
 
 } // namespace health

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 struct CounterCase
@@ -33,3 +36,24 @@ INSTANTIATE_TEST_SUITE_P(Totals, CounterTextTest,
                                            CounterCase{999999999, "1000.000M"}));
 
 } // namespace
+
+// Every total of the thousands and a spread of the millions reads as printf writes it in single
+// precision, the way the counter was first written.
+TEST(CounterTextPrintfTest, EveryThousandsTotalAndTheMillionsReadAsPrintfWritesThem)
+{
+    const auto printed = [](int32_t total) {
+        if (total < 1000) {
+            return QString::asprintf("%d", total);
+        }
+        if (total < 1000000) {
+            return QString::asprintf("%1.3fk", static_cast<double>(static_cast<float>(total) * 0.001F));
+        }
+        return QString::asprintf("%1.3fM", static_cast<double>(static_cast<float>(total) * 0.000001F));
+    };
+    for (int32_t total = -5; total < 1000000; ++total) {
+        ASSERT_EQ(CounterText(total), printed(total)) << total;
+    }
+    for (int64_t total = 1000000; total <= std::numeric_limits<int32_t>::max(); total += 997) {
+        ASSERT_EQ(CounterText(static_cast<int32_t>(total)), printed(static_cast<int32_t>(total))) << total;
+    }
+}
