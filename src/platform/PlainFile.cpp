@@ -64,38 +64,59 @@ QString NotPlainFileReason(const QString& path)
     return {};
 }
 
-PlainFileRead ReadPlainFile(const QString& path, qsizetype limit)
+int OpenPlainFile(const QString& path, PlainFileRead& failure)
 {
     if (QString reason = NotPlainFileReason(path); !reason.isEmpty()) {
-        return {PlainFileRead::Result::NotPlain, {}, reason};
+        failure = {PlainFileRead::Result::NotPlain, {}, reason};
+        return -1;
     }
     // Without waiting, should a FIFO have taken the file's place since.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return {PlainFileRead::Result::CannotOpen, {}, ErrnoText(errno)};
+        failure = {PlainFileRead::Result::CannotOpen, {}, ErrnoText(errno)};
+        return -1;
     }
     struct stat info = {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return {PlainFileRead::Result::NotPlain, {}, Reason(path, KindOf(info.st_mode))};
+        failure = {PlainFileRead::Result::NotPlain, {}, Reason(path, KindOf(info.st_mode))};
+        return -1;
     }
-    // One byte more than the limit tells a file that is too large, also one that grows meanwhile.
-    QByteArray bytes(limit + 1, Qt::Uninitialized);
-    qsizetype size = 0;
-    int error = 0;
-    while (size < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + size, static_cast<size_t>(bytes.size() - size));
+    return fd;
+}
+
+qint64 ReadFully(int fd, char* buffer, qint64 size)
+{
+    qint64 count = 0;
+    while (count < size) {
+        const ssize_t n = ::read(fd, buffer + count, static_cast<size_t>(size - count));
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n <= 0) {
-            error = n < 0 ? errno : 0;
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
             break;
         }
-        size += n;
+        count += n;
     }
+    return count;
+}
+
+PlainFileRead ReadPlainFile(const QString& path, qsizetype limit)
+{
+    PlainFileRead read;
+    const int fd = OpenPlainFile(path, read);
+    if (fd < 0) {
+        return read;
+    }
+    // One byte more than the limit tells a file that is too large, also one that grows meanwhile.
+    QByteArray bytes(limit + 1, Qt::Uninitialized);
+    const qint64 size = ReadFully(fd, bytes.data(), bytes.size());
+    const int error = errno;
     ::close(fd);
-    if (error != 0) {
+    if (size < 0) {
         return {PlainFileRead::Result::Failed, {}, ErrnoText(error)};
     }
     if (size > limit) {

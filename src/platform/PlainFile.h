@@ -26,6 +26,15 @@ struct PlainFileRead
     QString reason;
 };
 
+// The plain file at `path` opened for reading: its descriptor (close-on-exec, non-blocking, the
+// caller's to close), or -1 with `result` and `reason` filled in as ReadPlainFile says them. Only a
+// plain file is opened: the open of a FIFO would wait for a writer, and a device may act on it.
+int OpenPlainFile(const QString& path, PlainFileRead& failure);
+
+// Reads from `fd` until `size` bytes came or the file ended: the count, or -1 with errno telling
+// the error.
+qint64 ReadFully(int fd, char* buffer, qint64 size);
+
 // The whole plain file at `path`, when it holds no more than `limit` bytes. Anything else that
 // stands there is not opened: the open of a FIFO would wait for a writer, and a device may act
 // on being opened.

@@ -1,37 +1,10 @@
 #include "SourceTableReader.h"
 
-#include <QFile>
+#include "platform/PlainFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// Reads until `size` bytes came or the file ended: the count, or -1 on an error.
-qint64 ReadFully(int fd, char* buffer, qint64 size)
-{
-    qint64 count = 0;
-    while (count < size) {
-        const ssize_t n = ::read(fd, buffer + count, static_cast<size_t>(size - count));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        count += n;
-    }
-    return count;
-}
-
-} // namespace
 
 // The system's calls, not Qt's file classes: these would bring a large part of Qt's library into
 // the memory of the service for this one read at its start.
@@ -49,24 +22,11 @@ bool SourceTableFileReader::Open()
     if (m_fd >= 0) {
         return false;
     }
-    // Only a plain file can hold a table: the open of a pipe in its place would wait for a writer,
-    // with the window, and a device would never end.
-    const QByteArray name = QFile::encodeName(m_path);
-    struct stat info = {};
-    if (name.isEmpty() || ::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return false;
-    }
-    // Without waiting, should a pipe have taken the file's place since. This reader is the buffer.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    m_fd = fd;
-    return true;
+    // Only a plain file can hold a table: a pipe in its place would wait for a writer, with the
+    // window, and a device would never end. This reader is the buffer.
+    platform::PlainFileRead failure;
+    m_fd = platform::OpenPlainFile(m_path, failure);
+    return m_fd >= 0;
 }
 
 qint64 SourceTableFileReader::Read(char* buffer, qint64 size)
@@ -75,7 +35,7 @@ qint64 SourceTableFileReader::Read(char* buffer, qint64 size)
     while (copied < size) {
         if (m_taken == m_block.size()) {
             m_block.resize(kBlockSize);
-            const qint64 count = m_fd < 0 ? -1 : ReadFully(m_fd, m_block.data(), kBlockSize);
+            const qint64 count = m_fd < 0 ? -1 : platform::ReadFully(m_fd, m_block.data(), kBlockSize);
             if (count < 0) {
                 m_block.clear();
                 m_taken = 0;
