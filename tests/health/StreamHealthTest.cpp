@@ -48,7 +48,8 @@ class BaselineTest : public ::testing::TestWithParam<BaselineCase>
 };
 
 // The baseline is the distance from the station to the receiver's fix, or to the typed position
-// that stands in for it; without a position there is none.
+// that stands in for it; without a position there is none. The health line's snapshot leaves out
+// the station's place and keeps the baseline.
 TEST_P(BaselineTest, IsTheDistanceFromTheStationToTheRover)
 {
     const BaselineCase& c = GetParam();
@@ -68,24 +69,12 @@ TEST_P(BaselineTest, IsTheDistanceFromTheStationToTheRover)
     if (c.baseline) {
         EXPECT_NEAR(*snapshot.baselineMetres, *c.baseline, 0.01);
     }
-}
 
-// The health line's snapshot leaves out the station's place and keeps the baseline.
-TEST_P(BaselineTest, HealthLineSnapshotKeepsTheBaselineWithoutTheStationsPlace)
-{
-    const BaselineCase& c = GetParam();
-    health::StreamHealth health;
-    health.Begin({true, true, 10, c.fixedPosition});
-    const Clock::time_point start = Clock::now();
-    health.AddChunk(StationOnTheEquator(), start, false);
-    health.AddReceiverBytes(c.receiverSends, start);
-
-    const health::HealthSnapshot full = health.Snapshot(start + 1s);
     const health::HealthSnapshot line = health.Snapshot(start + 1s, health::StreamHealth::Detail::HealthLine);
     EXPECT_FALSE(line.stationGeodetic.has_value());
     ASSERT_TRUE(line.station.has_value());
     EXPECT_EQ(line.station->id, 2345);
-    EXPECT_EQ(line.baselineMetres, full.baselineMetres);
+    EXPECT_EQ(line.baselineMetres, snapshot.baselineMetres);
 }
 
 INSTANTIATE_TEST_SUITE_P(
