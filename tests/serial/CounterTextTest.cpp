@@ -33,6 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Totals, CounterTextTest,
                                            CounterCase{4999, "4.999k"}, CounterCase{5000, "5.000k"},
                                            CounterCase{999999, "999.999k"}, CounterCase{1000000, "1.000M"},
                                            CounterCase{2500000, "2.500M"},
+                                           // 1.0625 exactly in single precision: the half goes up.
+                                           CounterCase{1062500, "1.063M"},
                                            CounterCase{999999999, "1000.000M"}));
 
 } // namespace
