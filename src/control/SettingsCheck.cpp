@@ -324,7 +324,7 @@ class PositionSection
 public:
     std::optional<SettingsFault> Take(const FileLine& line)
     {
-        if (line.text.startsWith(kIntervalKey)) {
+        if (line.text.startsWith(kGgaIntervalKey)) {
             return TakeInterval(line);
         }
         for (qsizetype i = 0; i < std::ssize(kFixedKeys); ++i) {
@@ -360,7 +360,6 @@ public:
     }
 
 private:
-    static constexpr QByteArrayView kIntervalKey = "GGA-Interval=";
     static constexpr QByteArrayView kFixedKeys[3] = {"Latitude=", "Longitude=", "Height="};
 
     static QString FixedText(const FileLine& line, qsizetype index)
@@ -381,12 +380,12 @@ private:
 
     std::optional<SettingsFault> TakeInterval(const FileLine& line)
     {
-        if (std::optional<SettingsFault> fault = Repeated(m_interval, line, kIntervalKey)) {
+        if (std::optional<SettingsFault> fault = Repeated(m_interval, line, kGgaIntervalKey)) {
             return fault;
         }
         m_interval = line;
         bool ok = false;
-        const int seconds = line.text.sliced(kIntervalKey.size()).trimmed().toInt(&ok);
+        const int seconds = line.text.sliced(kGgaIntervalKey.size()).trimmed().toInt(&ok);
         if (ok && nmea::GgaIntervalIndex(seconds) >= 0) {
             return std::nullopt;
         }
@@ -441,23 +440,20 @@ public:
         if (text && NtripProtocolOf(text->trimmed())) {
             return std::nullopt;
         }
-        return Fault(line, QStringLiteral("the protocol is one of %1, %2, %3")
-                               .arg(NtripProtocolText(NtripProtocol::Ntrip1),
-                                    NtripProtocolText(NtripProtocol::Ntrip2),
-                                    NtripProtocolText(NtripProtocol::Ntrip2Tls)));
+        QStringList names;
+        for (const NtripProtocol protocol : kNtripProtocols) {
+            names.append(NtripProtocolText(protocol));
+        }
+        return Fault(line, QStringLiteral("the protocol is one of ") + names.join(u", "));
     }
 
 private:
-    static constexpr QByteArrayView kProtocolKey = "Protocol=";
-
     FileLine m_protocol;
 };
 
 // The sections that may follow the 16 lines, each once and in either order.
 std::optional<SettingsFault> LaterSectionsFault(FileLines& lines)
 {
-    constexpr QByteArrayView kPositionHeader = "[Position]";
-    constexpr QByteArrayView kCasterHeader = "[Caster]";
     PositionSection position;
     CasterSection caster;
     QByteArrayView current;

@@ -59,18 +59,12 @@ constexpr Section kSections[] = {
 };
 
 // The position settings, after the 16 lines: each line is found by its key.
-constexpr QByteArrayView kPositionHeader = "[Position]";
-constexpr QByteArrayView kGgaIntervalKey = "GGA-Interval=";
 constexpr std::pair<QByteArrayView, QString SettingsValues::*> kFixedPositionFields[] = {
     {"Latitude=",    &SettingsValues::fixedLatitude},
     {"Longitude=",   &SettingsValues::fixedLongitude},
     {"Height=",      &SettingsValues::fixedHeight},
 };
 // clang-format on
-
-// The caster's protocol, after the 16 lines, written only when it is not NTRIP 1.0.
-constexpr QByteArrayView kProtocolHeader = "[Caster]";
-constexpr QByteArrayView kProtocolKey = "Protocol=";
 
 // The lines of the text in order. Line feeds in a row count as one, so no line is empty; a
 // carriage return stays part of its line. The text is 8-bit text, which a zero byte ends.
@@ -246,7 +240,7 @@ void TakePositionSettings(SettingsLines& lines, SettingsValues& values)
 void TakeProtocolSetting(SettingsLines lines, SettingsValues& values)
 {
     values.protocol = NtripProtocol::Ntrip1;
-    if (!lines.Seek(kProtocolHeader)) {
+    if (!lines.Seek(kCasterHeader)) {
         return;
     }
     while (const std::optional<QByteArrayView> line = lines.NextInSection()) {
@@ -359,7 +353,7 @@ FormattedSettings FormatSettings(const SettingsValues& values, const platform::C
         text += '\n' + position;
     }
     if (values.protocol != NtripProtocol::Ntrip1) {
-        text += kProtocolHeader;
+        text += kCasterHeader;
         text += '\n';
         text += kProtocolKey;
         text += NtripProtocolText(values.protocol).toUtf8() + '\n';

@@ -2,6 +2,12 @@
 
 #include <QByteArrayView>
 
+// The sections after the 16 lines, which the reader, the writer and the check find by these.
+inline constexpr QByteArrayView kPositionHeader = "[Position]";
+inline constexpr QByteArrayView kGgaIntervalKey = "GGA-Interval=";
+inline constexpr QByteArrayView kCasterHeader = "[Caster]";
+inline constexpr QByteArrayView kProtocolKey = "Protocol=";
+
 // What the settings reader reads of Corvane.ini's bytes: without the byte order mark that an
 // editor saving UTF-8 may put first (it would hide the first header), and up to a zero byte,
 // which ends the 8-bit text.

@@ -13,6 +13,10 @@ enum class NtripProtocol
     Ntrip2Tls,
 };
 
+// Every protocol, in the order of their values.
+inline constexpr NtripProtocol kNtripProtocols[] = {NtripProtocol::Ntrip1, NtripProtocol::Ntrip2,
+                                                    NtripProtocol::Ntrip2Tls};
+
 // The Broadcaster dialog's entries and the settings file's values, in this order: "NTRIP 1.0",
 // "NTRIP 2.0", "NTRIP 2.0 over TLS".
 QString NtripProtocolText(NtripProtocol protocol);

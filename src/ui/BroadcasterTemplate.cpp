@@ -50,8 +50,7 @@ QHash<int, QWidget*> BuildBroadcasterDialog(QDialog* dialog)
     // Only the offered protocols can be chosen: nothing is typed into this list.
     auto* protocols = static_cast<QComboBox*>(controls.value(IDC_PROTOCOL));
     protocols->setEditable(false);
-    for (const NtripProtocol protocol :
-         {NtripProtocol::Ntrip1, NtripProtocol::Ntrip2, NtripProtocol::Ntrip2Tls}) {
+    for (const NtripProtocol protocol : kNtripProtocols) {
         protocols->addItem(NtripProtocolText(protocol));
     }
     return controls;
