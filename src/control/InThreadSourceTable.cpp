@@ -24,20 +24,19 @@ bool InThread::TakeReceived(SourceTableDownload& download, bool first, std::opti
             chunks.emplace();
         }
     }
+    QByteArray decoded;
+    QByteArrayView taken = block;
     if (chunks) {
         // The header as it came, the body without its framing: the bytes a plain reply of the
         // same table leaves in the cache.
-        QByteArray decoded = block.first(bodyStart).toByteArray();
+        decoded = block.first(bodyStart).toByteArray();
         chunks->Decode(block.sliced(bodyStart), decoded);
-        if (first) {
-            download.TakeFirstBlock(decoded);
-        } else {
-            download.TakeBlock(decoded);
-        }
-    } else if (first) {
-        download.TakeFirstBlock(block);
+        taken = decoded;
+    }
+    if (first) {
+        download.TakeFirstBlock(taken);
     } else {
-        download.TakeBlock(block);
+        download.TakeBlock(taken);
     }
     return ReportIfCurrent([&] { CountReceived(socket.m_length); });
 }

@@ -65,7 +65,7 @@ ReplyBody ReadReplyBody(QByteArrayView header)
             break;
         }
         if (colon > 0) {
-            const QByteArray name = line.first(colon).trimmed().toByteArray().toLower();
+            const QByteArray name = Normalised(line.first(colon));
             const QByteArrayView value = line.sliced(colon + 1);
             if (name == "transfer-encoding") {
                 // Chunked is always the last of the codings listed.

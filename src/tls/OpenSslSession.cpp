@@ -176,8 +176,8 @@ private:
     {
         const Step step = StepOf(SSL_get_error(m_ssl.get(), result));
         ERR_clear_error();
-        if (step == Step::Failed || step == Step::Closed) {
-            m_fatal = step == Step::Failed;
+        if (step == Step::Failed) {
+            m_fatal = true;
         }
         return step;
     }
