@@ -16,9 +16,9 @@
 #include "PtyPair.h"
 #include "RtcmFrames.h"
 #include "ServiceFolder.h"
+#include "SingleRuns.h"
 #include "TempProgramDir.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,7 +38,6 @@
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -481,14 +480,6 @@ void BM_StartUp(benchmark::State& state)
     }
 }
 
-template <typename... Arguments> void Register(const std::string& name, Arguments&&... arguments)
-{
-    benchmark::RegisterBenchmark(name.c_str(), std::forward<Arguments>(arguments)...)
-        ->Iterations(1)
-        ->Unit(benchmark::kSecond)
-        ->UseManualTime();
-}
-
 void RegisterAll()
 {
     // Case by case, each peer in turn, so that what else the machine does at the time weighs on the
@@ -496,7 +487,7 @@ void RegisterAll()
     const auto forEachPeer = [](const std::string& name, const std::string& variant, auto function,
                                 auto... arguments) {
         for (const Peer* peer : {&kStr2str, &kGpsd, &kService}) {
-            Register(name + "/" + peer->name + variant, function, *peer, arguments...);
+            bench::RegisterSingleRun(name + "/" + peer->name + variant, function, *peer, arguments...);
         }
     };
     forEachPeer("BM_RelayTypicalRate", "", BM_TypicalRate);
@@ -506,17 +497,12 @@ void RegisterAll()
     for (const int kBps : {250, 500, 1000, 2000}) {
         forEachPeer("BM_RelayPacedRate", "/" + std::to_string(kBps) + "kBps", BM_PacedRate, kBps);
     }
-    Register("BM_StartUp/corvane", BM_StartUp);
+    bench::RegisterSingleRun("BM_StartUp/corvane", BM_StartUp);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunSingleRuns(argc, argv, RegisterAll);
 }

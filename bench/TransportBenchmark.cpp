@@ -12,11 +12,11 @@
 #include "PtyPair.h"
 #include "RtcmFrames.h"
 #include "ServiceFolder.h"
+#include "SingleRuns.h"
 #include "TempProgramDir.h"
 #include "TestAuthority.h"
 #include "TlsTerminator.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -166,10 +166,7 @@ void RegisterAll()
         for (const Case& transportCase : kCases) {
             const std::string name =
                 std::string("BM_Transport/") + transportCase.name + "/round:" + std::to_string(round);
-            benchmark::RegisterBenchmark(name.c_str(), BM_Transport, transportCase)
-                ->Iterations(1)
-                ->Unit(benchmark::kSecond)
-                ->UseManualTime();
+            bench::RegisterSingleRun(name, BM_Transport, transportCase);
         }
     }
 }
@@ -178,10 +175,5 @@ void RegisterAll()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunSingleRuns(argc, argv, RegisterAll);
 }
