@@ -1,11 +1,7 @@
-#include "KeyboardDriver.h"
-#include "PtyPair.h"
 #include "QtPrinters.h"
 #include "SampleSourceTable.h"
-#include "ScreenReader.h"
-#include "TempProgramDir.h"
-#include "TestCaster.h"
 #include "WaitFor.h"
+#include "WindowJourney.h"
 
 #include <QFile>
 #include <QStringList>
@@ -23,80 +19,17 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
-constexpr auto kScreenLimit = std::chrono::seconds(30);
-
-// The main window as a screen reader finds it.
-struct MainWindowView
-{
-    QStringList labels;   // every label's text, the status line among them
-    QString status;       // the status line, which a screen reader finds as the status bar
-    QStringList networks; // the network list's entries
-    QStringList streams;  // the stream list's entries
-    QString network;      // what each list shows
-    QString stream;
-};
-
-void Collect(const test::AccessibleObject& object, MainWindowView& view)
-{
-    if (object.role == QLatin1String("label")) {
-        view.labels.append(object.name);
-    }
-    if (object.role == QLatin1String("status bar")) {
-        view.status = object.name;
-        view.labels.append(object.name);
-    }
-    if (object.role != QLatin1String("combo box")) {
-        for (const test::AccessibleObject& child : object.children) {
-            Collect(child, view);
-        }
-        return;
-    }
-    QStringList entries;
-    QString shown;
-    for (const test::AccessibleObject& child : object.children) {
-        if (child.role == QLatin1String("list")) {
-            for (const test::AccessibleObject& entry : child.children) {
-                entries.append(entry.name);
-            }
-        } else if (child.role == QLatin1String("text")) {
-            shown = child.text;
-        }
-    }
-    // The stream list starts with "Update source table", the network list with "All".
-    if (!entries.isEmpty() && entries.front() == QLatin1String("Update source table")) {
-        view.streams = entries;
-        view.stream = shown;
-    } else {
-        view.networks = entries;
-        view.network = shown;
-    }
-}
+using test::kScreenLimit;
+using test::MainWindowView;
 
 // A fix as a receiver sends it, and how it goes to the caster: through its checksum, then CR LF.
 const QByteArray kFix = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
 
-// The real program copied into a program directory of its own, started on a virtual X server,
-// driven by the keyboard and read by a screen reader, against a test caster and, on COM3, a
-// pseudo-terminal receiver.
-class JourneyTest : public ::testing::Test
+// The journeys of a user who drives the window by the keyboard, against a caster with the sample
+// table.
+class JourneyTest : public test::WindowJourneyTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_receiver.IsOpen());
-        ASSERT_TRUE(m_directory.LinkAllComPortsToNothing());
-        ASSERT_TRUE(m_directory.LinkComPort(3, m_receiver.SlavePath()));
-        ASSERT_TRUE(m_driver.IsReady()) << "Xvfb did not start";
-        ASSERT_TRUE(m_reader.IsReady()) << "the accessibility bus did not start";
-    }
-
-    // Starts the caster's thread. A ThreadSanitizer build ends a test process that starts a thread
-    // after it has started a process while it had threads: serve before starting the program.
-    void Serve(std::vector<test::CasterReply> replies)
-    {
-        m_caster = std::make_unique<test::TestCaster>(std::move(replies));
-    }
-
     // What an earlier session left: its settings with stream MPA2 of NETA chosen and output to
     // COM3, and, when `withTable`, the caster's table.
     QByteArray EarlierSession(const QByteArray& password, bool withTable = true)
@@ -114,45 +47,9 @@ protected:
         return settings;
     }
 
-    // Starts the program and waits for its window, where the Broadcaster button has the focus.
-    void StartProgram()
-    {
-        const QString program = m_directory.CopyProgram();
-        ASSERT_FALSE(program.isEmpty());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_directory.Path(QStringLiteral("config")));
-        m_reader.AddTo(environment);
-        ASSERT_TRUE(m_driver.Start(program, m_directory.Path(), environment));
-        ASSERT_TRUE(m_driver.Focus(QStringLiteral("Corvane")));
-    }
-
     // Every name in the Stream dialog, as a screen reader walks them, once they hold `holding`, or
     // as they last stood when they do not within the screen's limit.
     QStringList StreamDialogNames(const QString& holding) const;
-
-    // The main window as the screen reader finds it once `holds` is true of it, or as it last
-    // found it when that does not come within `limit`.
-    template <class Condition>
-    MainWindowView WaitForWindow(Condition holds, std::chrono::milliseconds limit = kScreenLimit)
-    {
-        MainWindowView view;
-        test::WaitFor(
-            [&] {
-                view = {};
-                if (const std::optional<test::AccessibleObject> window =
-                        m_reader.Window(QStringLiteral("Corvane"))) {
-                    Collect(*window, view);
-                }
-                return holds(view);
-            },
-            limit);
-        return view;
-    }
-
-    MainWindowView WaitForStatus(const QString& status)
-    {
-        return WaitForWindow([&](const MainWindowView& view) { return view.status == status; });
-    }
 
     // Waits until the window has read the cached table into its lists: keys typed before that
     // would go to lists still empty.
@@ -170,13 +67,6 @@ protected:
                   expected);
         ASSERT_TRUE(m_driver.Keys({"shift+Tab", "shift+Tab", "shift+Tab"}));
     }
-
-    test::TempProgramDir m_directory;
-    test::PtyPair m_receiver;
-    std::unique_ptr<test::TestCaster> m_caster;
-    test::ScreenReader m_reader;
-    // Ends the program before the reader's buses go.
-    test::KeyboardDriver m_driver;
 };
 
 // The first start of a program whose settings name the caster and that has no table yet: the

@@ -1,13 +1,8 @@
-#include "KeyboardDriver.h"
-#include "PtyPair.h"
 #include "QtPrinters.h"
 #include "SampleSourceTable.h"
-#include "ScreenReader.h"
-#include "TempProgramDir.h"
 #include "TestAuthority.h"
-#include "TestCaster.h"
 #include "TlsTerminator.h"
-#include "WaitFor.h"
+#include "WindowJourney.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,40 +11,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
-constexpr auto kScreenLimit = std::chrono::seconds(30);
-
-// The status bar's text in `object` or below it; empty when there is none.
-QString StatusOf(const test::AccessibleObject& object)
-{
-    if (object.role == QLatin1String("status bar")) {
-        return object.name;
-    }
-    for (const test::AccessibleObject& child : object.children) {
-        if (QString status = StatusOf(child); !status.isEmpty()) {
-            return status;
-        }
-    }
-    return QString();
-}
-
-// The real program in a program directory of its own on a virtual X server, driven by the
-// keyboard and read by a screen reader, against a test caster behind stunnel and, on COM3, a
-// pseudo-terminal receiver. The program trusts the test's authority alone, through its
-// environment.
-class TlsJourneyTest : public ::testing::Test
+// The journey through a caster behind stunnel that speaks TLS with a certificate of the test's
+// authority. The program trusts that authority alone, through its environment.
+class TlsJourneyTest : public test::WindowJourneyTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_receiver.IsOpen());
-        ASSERT_TRUE(m_directory.LinkAllComPortsToNothing());
-        ASSERT_TRUE(m_directory.LinkComPort(3, m_receiver.SlavePath()));
-        ASSERT_TRUE(m_driver.IsReady()) << "Xvfb did not start";
-        ASSERT_TRUE(m_reader.IsReady()) << "the accessibility bus did not start";
+        test::WindowJourneyTest::SetUp();
         ASSERT_TRUE(m_trust.isValid());
         ASSERT_TRUE(QDir(m_trust.path()).mkdir(QStringLiteral("certs")));
         QFile authority(m_trust.filePath(QStringLiteral("authority.pem")));
@@ -61,52 +35,25 @@ protected:
     // test process that starts a thread after it has started a process while it had threads.
     void Serve(std::vector<test::CasterReply> replies)
     {
-        m_caster = std::make_unique<test::TestCaster>(std::move(replies));
+        test::WindowJourneyTest::Serve(std::move(replies));
         m_terminator = std::make_unique<test::TlsTerminator>(
             m_caster->Port(), m_authority.Issue({{}, {QStringLiteral("127.0.0.1")}}));
         ASSERT_NE(m_terminator->Port(), 0) << m_terminator->Log().toStdString();
     }
 
-    // Starts the program and waits for its window, where the Broadcaster button has the focus.
+    // Starts the program with the test's authority as the one it trusts.
     void StartProgram()
     {
-        const QString program = m_directory.CopyProgram();
-        ASSERT_FALSE(program.isEmpty());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_directory.Path(QStringLiteral("config")));
+        QProcessEnvironment environment;
         environment.insert(QStringLiteral("SSL_CERT_FILE"),
                            m_trust.filePath(QStringLiteral("authority.pem")));
         environment.insert(QStringLiteral("SSL_CERT_DIR"), m_trust.filePath(QStringLiteral("certs")));
-        m_reader.AddTo(environment);
-        ASSERT_TRUE(m_driver.Start(program, m_directory.Path(), environment));
-        ASSERT_TRUE(m_driver.Focus(QStringLiteral("Corvane")));
-    }
-
-    // The status line once it reads `status`, or as it last read when it does not in time.
-    QString WaitForStatus(const QString& status)
-    {
-        QString shown;
-        test::WaitFor(
-            [&] {
-                if (const std::optional<test::AccessibleObject> window =
-                        m_reader.Window(QStringLiteral("Corvane"))) {
-                    shown = StatusOf(*window);
-                }
-                return shown == status;
-            },
-            kScreenLimit);
-        return shown;
+        test::WindowJourneyTest::StartProgram(environment);
     }
 
     test::TestAuthority m_authority;
     QTemporaryDir m_trust;
-    test::TempProgramDir m_directory;
-    test::PtyPair m_receiver;
-    std::unique_ptr<test::TestCaster> m_caster;
     std::unique_ptr<test::TlsTerminator> m_terminator;
-    test::ScreenReader m_reader;
-    // Ends the program before the reader's buses and stunnel go.
-    test::KeyboardDriver m_driver;
 };
 
 // An earlier session's caster, which now speaks NTRIP 2.0 over TLS only: the user picks that
@@ -140,7 +87,7 @@ TEST_F(TlsJourneyTest, NtripTwoOverTlsRelaysAChunkedStreamWhole)
 
     EXPECT_EQ(m_receiver.Receive(kStreamLength, std::chrono::seconds(30)),
               test::StreamBytes(0, kStreamLength));
-    EXPECT_EQ(WaitForStatus(QStringLiteral("Writing data to COM3...")),
+    EXPECT_EQ(WaitForStatus(QStringLiteral("Writing data to COM3...")).status,
               QStringLiteral("Writing data to COM3..."));
     const QList<QByteArray> requests = m_caster->Requests();
     ASSERT_FALSE(requests.isEmpty());
