@@ -31,13 +31,19 @@ void MessageWorker::Start()
 
 void MessageWorker::StartAll(std::initializer_list<MessageWorker*> workers)
 {
-    // Waits until each thread has made its event dispatcher, so that everything it made there
-    // happens before the first wake-up of its loop by another thread.
+    for (MessageWorker* worker : workers) {
+        worker->m_stopping = false;
+    }
+#if defined(__SANITIZE_THREAD__)
+    // Qt hands each thread's event dispatcher to the threads that post to it with an acquire and a
+    // release of its own, so a message may be posted at once, and one posted before the loop runs
+    // waits in the queue. ThreadSanitizer does not see that hand-over inside Qt: here the start
+    // waits until each thread has made its dispatcher, so that everything made there happens
+    // before the first wake-up of its loop by another thread.
     std::vector<std::promise<void>> started(workers.size());
     std::vector<QMetaObject::Connection> connections;
     std::size_t i = 0;
     for (MessageWorker* worker : workers) {
-        worker->m_stopping = false;
         std::promise<void>* promise = &started[i++];
         connections.push_back(connect(
             &worker->m_thread, &QThread::started, worker,
@@ -55,6 +61,13 @@ void MessageWorker::StartAll(std::initializer_list<MessageWorker*> workers)
     for (const QMetaObject::Connection& connection : connections) {
         disconnect(connection);
     }
+#else
+    // Not waiting for the threads to run spares the owner a wake-up per thread before its first
+    // message: the threads start while it goes on.
+    for (MessageWorker* worker : workers) {
+        worker->m_thread.start();
+    }
+#endif
 }
 
 void MessageWorker::Stop()

@@ -17,7 +17,8 @@ public:
     ~MessageWorker() override;
 
     void Start();
-    // Starts each of `workers` and waits until all of them run: their threads start side by side.
+    // Starts each of `workers`, their threads side by side, and returns without waiting for them to
+    // run: what is posted meanwhile waits in the queues.
     static void StartAll(std::initializer_list<MessageWorker*> workers);
     // Ends the message loop after the handler that is running, and waits for the thread to end.
     void Stop();

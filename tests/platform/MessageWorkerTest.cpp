@@ -148,6 +148,28 @@ TEST(MessageWorkerTest, MessagesPostedBeforeStartWaitForTheLoop)
     ExpectInPostingOrderOnItsThread(worker.recorder.Seen_(), 2);
 }
 
+// The start does not wait for the threads: what is posted while they come up is handled, and a
+// stop that comes before a loop runs still ends its thread.
+TEST(MessageWorkerTest, WorkersStartedTogetherTakeMessagesAndStopAtOnce)
+{
+    RecordingWorker first;
+    RecordingWorker second;
+    platform::MessageWorker::StartAll({&first, &second});
+    platform::Post(&second, kMessage, 0);
+    platform::Post(&first, kMessage, 0);
+    ASSERT_TRUE(test::WaitFor(
+        [&] { return first.recorder.Seen_().size() == 1 && second.recorder.Seen_().size() == 1; }));
+    first.Stop();
+    second.Stop();
+    ExpectInPostingOrderOnItsThread(first.recorder.Seen_(), 1);
+    ExpectInPostingOrderOnItsThread(second.recorder.Seen_(), 1);
+
+    RecordingWorker stoppedAtOnce;
+    stoppedAtOnce.Start();
+    stoppedAtOnce.Stop();
+    EXPECT_FALSE(stoppedAtOnce.IsRunning());
+}
+
 // A worker whose handler is given by the test, and which counts the messages that came through
 // its loop rather than as a step that went on at once.
 class ChainWorker : public platform::MessageWorker
