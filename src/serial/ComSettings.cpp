@@ -73,18 +73,22 @@ void ComSettings::ParseTexts()
 
 const ComSettingsItems& OfferedComSettings()
 {
-    static const ComSettingsItems items = [] {
-        ComSettingsItems offered;
-        for (int32_t n = 1; n <= kComPortCount; ++n) {
-            offered.ports << QStringLiteral("COM%1").arg(n);
-        }
+    // Literals, which need no conversion and no allocation: the service checks its settings
+    // against these before its first status line.
+    static const ComSettingsItems items{
+        .ports = {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4"),
+                  QStringLiteral("COM5"), QStringLiteral("COM6"), QStringLiteral("COM7"), QStringLiteral("COM8"),
+                  QStringLiteral("COM9"), QStringLiteral("COM10"), QStringLiteral("COM11"),
+                  QStringLiteral("COM12")},
         // The template's speeds, then those that GNSS receivers use today.
-        offered.baudRates = {"50",    "300",   "1200",   "2400",   "4800",   "9600",  "19200",
-                             "38400", "57600", "115200", "230400", "460800", "921600"};
-        offered.dataBits = {"7 data bits", "8 data bits"};
-        offered.parities = {"no parity", "even parity", "odd parity"};
-        offered.stopBits = {"1 stop bit", "1.5 stop bits", "2 stop bits"};
-        return offered;
-    }();
+        .baudRates = {QStringLiteral("50"), QStringLiteral("300"), QStringLiteral("1200"), QStringLiteral("2400"),
+                      QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"),
+                      QStringLiteral("38400"), QStringLiteral("57600"), QStringLiteral("115200"),
+                      QStringLiteral("230400"), QStringLiteral("460800"), QStringLiteral("921600")},
+        .dataBits = {QStringLiteral("7 data bits"), QStringLiteral("8 data bits")},
+        .parities = {QStringLiteral("no parity"), QStringLiteral("even parity"), QStringLiteral("odd parity")},
+        .stopBits = {QStringLiteral("1 stop bit"), QStringLiteral("1.5 stop bits"), QStringLiteral("2 stop bits")},
+    };
+    static_assert(kComPortCount == 12, "one name for each port");
     return items;
 }
