@@ -33,22 +33,22 @@ qint64 SourceTableFileReader::Read(char* buffer, qint64 size)
 {
     qint64 copied = 0;
     while (copied < size) {
-        if (m_taken == m_block.size()) {
-            m_block.resize(kBlockSize);
-            const qint64 count = m_fd < 0 ? -1 : platform::ReadFully(m_fd, m_block.data(), kBlockSize);
+        if (m_taken == m_filled) {
+            if (!m_block) {
+                m_block = std::make_unique_for_overwrite<char[]>(kBlockSize);
+            }
+            const qint64 count = m_fd < 0 ? -1 : platform::ReadFully(m_fd, m_block.get(), kBlockSize);
+            m_filled = std::max<qint64>(count, 0);
+            m_taken = 0;
             if (count < 0) {
-                m_block.clear();
-                m_taken = 0;
                 return -1;
             }
-            m_block.resize(count);
-            m_taken = 0;
             if (count == 0) {
                 break;
             }
         }
-        const qint64 count = std::min<qint64>(size - copied, m_block.size() - m_taken);
-        std::memcpy(buffer + copied, m_block.constData() + m_taken, static_cast<size_t>(count));
+        const qint64 count = std::min<qint64>(size - copied, m_filled - m_taken);
+        std::memcpy(buffer + copied, m_block.get() + m_taken, static_cast<size_t>(count));
         m_taken += count;
         copied += count;
     }
@@ -57,7 +57,7 @@ qint64 SourceTableFileReader::Read(char* buffer, qint64 size)
 
 bool SourceTableFileReader::Rewind()
 {
-    m_block.clear();
+    m_filled = 0;
     m_taken = 0;
     return m_fd >= 0 && ::lseek(m_fd, 0, SEEK_SET) == 0;
 }

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
+
 // Where the source-table parser takes its bytes from: the cache file in the program, bytes in memory
 // in the tests, the fuzzer and the benchmark. The parser reads the table three times, so a reader
 // can go back to its start.
@@ -42,8 +44,11 @@ private:
 
     QString m_path;
     int m_fd = -1;
-    QByteArray m_block;    // what the last read of the file brought
-    qsizetype m_taken = 0; // how much of it has been handed out
+    // Made once, at the first read, and kept over a rewind: a growing byte array would be given
+    // twice its room, enough for the system to map and unmap it for each pass.
+    std::unique_ptr<char[]> m_block;
+    qsizetype m_filled = 0; // what the last read of the file brought
+    qsizetype m_taken = 0;  // how much of it has been handed out
 };
 
 // Reads bytes in memory, which must outlive the reader.
