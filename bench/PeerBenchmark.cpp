@@ -432,13 +432,13 @@ double Median(std::vector<double> values)
 }
 
 // The start-up of the service to its first status line beside that of a core application that
-// does nothing but print a line, over 20 starts of each, taken in turn. The service starts its
+// does nothing but print a line, over 60 starts of each, taken in turn. The service starts its
 // stream from a caster that never answers, so that what it prints first is its own start. The
 // program's --version, answered before it makes its application, tells how much of the service's
 // time goes into loading the program and its libraries.
 void BM_StartUp(benchmark::State& state)
 {
-    constexpr int kStarts = 20;
+    constexpr int kStarts = 60;
     const QString service = ServiceProgram();
     const QString bareApp = QStringLiteral(CORVANE_BARE_CORE_APP);
     if (!QFileInfo(service).isExecutable() || !QFileInfo(bareApp).isExecutable()) {
