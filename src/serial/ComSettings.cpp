@@ -76,18 +76,21 @@ const ComSettingsItems& OfferedComSettings()
     // Literals, which need no conversion and no allocation: the service checks its settings
     // against these before its first status line.
     static const ComSettingsItems items{
-        .ports = {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4"),
-                  QStringLiteral("COM5"), QStringLiteral("COM6"), QStringLiteral("COM7"), QStringLiteral("COM8"),
-                  QStringLiteral("COM9"), QStringLiteral("COM10"), QStringLiteral("COM11"),
-                  QStringLiteral("COM12")},
+        .ports = {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
+                  QStringLiteral("COM4"), QStringLiteral("COM5"), QStringLiteral("COM6"),
+                  QStringLiteral("COM7"), QStringLiteral("COM8"), QStringLiteral("COM9"),
+                  QStringLiteral("COM10"), QStringLiteral("COM11"), QStringLiteral("COM12")},
         // The template's speeds, then those that GNSS receivers use today.
-        .baudRates = {QStringLiteral("50"), QStringLiteral("300"), QStringLiteral("1200"), QStringLiteral("2400"),
-                      QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"),
-                      QStringLiteral("38400"), QStringLiteral("57600"), QStringLiteral("115200"),
-                      QStringLiteral("230400"), QStringLiteral("460800"), QStringLiteral("921600")},
+        .baudRates = {QStringLiteral("50"), QStringLiteral("300"), QStringLiteral("1200"),
+                      QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"),
+                      QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600"),
+                      QStringLiteral("115200"), QStringLiteral("230400"), QStringLiteral("460800"),
+                      QStringLiteral("921600")},
         .dataBits = {QStringLiteral("7 data bits"), QStringLiteral("8 data bits")},
-        .parities = {QStringLiteral("no parity"), QStringLiteral("even parity"), QStringLiteral("odd parity")},
-        .stopBits = {QStringLiteral("1 stop bit"), QStringLiteral("1.5 stop bits"), QStringLiteral("2 stop bits")},
+        .parities = {QStringLiteral("no parity"), QStringLiteral("even parity"),
+                     QStringLiteral("odd parity")},
+        .stopBits = {QStringLiteral("1 stop bit"), QStringLiteral("1.5 stop bits"),
+                     QStringLiteral("2 stop bits")},
     };
     static_assert(kComPortCount == 12, "one name for each port");
     return items;
