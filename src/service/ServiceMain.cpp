@@ -14,6 +14,7 @@
 #include <QSocketNotifier>
 
 #include <cstdio>
+#include <malloc.h>
 #include <optional>
 
 namespace {
@@ -62,6 +63,10 @@ int RunHeadless(const HeadlessArguments& arguments, int argc, char** argv)
         std::fputs("corvane: the stop stopSignals and sockets cannot be set up\n", stderr);
         return 1;
     }
+    // One allocator arena for the three threads, which allocate little: an arena of its own would
+    // reserve 64 MB of address space for each worker and map it at its first allocation, on the way
+    // to the first status line.
+    mallopt(M_ARENA_MAX, 1);
     // Qt's own event dispatcher: the service needs no GLib main loop.
     if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) {
         qputenv("QT_NO_GLIB", "1");
