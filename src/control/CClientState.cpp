@@ -20,10 +20,10 @@ void CClientState::SetStatus(const QString& status, const QString& detail)
     SetStatusLocked(status, detail);
 }
 
-void CClientState::SetStatusLocked(const QString& status, const QString& detail)
+void CClientState::SetStatusLocked(const QString& status, const QString& detail, StatusKind kind)
 {
-    if (m_bKeepStatusLog && status != m_strStatus) {
-        m_statusLog.push_back({std::chrono::system_clock::now(), status});
+    if (m_bKeepStatusLog && status != m_strStatus && kind == StatusKind::Event) {
+        m_statusLog.push_back({std::chrono::system_clock::now(), status, detail});
     }
     m_strStatus = status;
     m_strDetailedStatus = status;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "control/RetryRule.h"
 #include "control/RunControl.h"
+#include "control/RunFailure.h"
+#include "control/RunState.h"
 #include "health/StreamHealth.h"
 #include "ntrip/ChunkedDecoder.h"
 #include "ntrip/TCPSocket.h"
@@ -34,6 +37,8 @@ class OutThread;
 // | m_nTotalBytes, m_nProgressPos | the receiving worker adds     | atomic                 |
 // | m_nAttemptsLeft               | tests, lowers, restores       | atomic, while current  |
 // | m_nProgressRange              | reads                         | set before workers run |
+// | m_state                       | writes in Enter               | atomic, while current  |
+// | m_lastFailure, m_retry        | Fail writes and consults      | m_runControl's mutex   |
 // | m_chunkWriteLimit             | OutThread reads               | set before a run       |
 // | m_relayPause                  | OutThread reads               | set before a run       |
 // | m_nmeaReadLimit               | InThread reads                | set before a run       |
@@ -64,6 +69,14 @@ public:
     CClientState(const CClientState&) = delete;
     CClientState& operator=(const CClientState&) = delete;
 
+    // A status is an event of the run, or one of the countdown's ticks, which a front end that
+    // prints every status leaves out (it prints the countdown's start instead).
+    enum class StatusKind
+    {
+        Event,
+        Tick,
+    };
+
     // The status and counter texts, read and written under the run lock from any thread.
     void SetStatus(const QString& status);
     // A status with what the user may want to know beyond it, shown in the status line's tooltip.
@@ -71,7 +84,7 @@ public:
     QString Status() const;
     QString Bytes() const;
     // The same, for a caller that holds the run lock already (a worker's report).
-    void SetStatusLocked(const QString& status, const QString& detail);
+    void SetStatusLocked(const QString& status, const QString& detail, StatusKind kind = StatusKind::Event);
     // The detail that explains the status shown now; empty when none does. Under the run lock.
     QString StatusDetailLocked() const;
 
@@ -80,6 +93,7 @@ public:
     {
         std::chrono::system_clock::time_point time;
         QString text;
+        QString detail;
     };
     // The statuses written since the last call, each where it differs from the one before, oldest
     // first, for a front end that shows every one of them rather than the latest (they are kept
@@ -108,6 +122,11 @@ public:
     std::atomic<int32_t> m_nTotalBytes{0};
     std::atomic<int32_t> m_nAttemptsLeft{0};
     std::atomic<int32_t> m_nProgressPos{0};
+    // Where the run stands; the engine's thread moves it too (idle, counting down, stopping).
+    std::atomic<RunState> m_state{RunState::Idle};
+    // What the last failure of the run was, and the rule that decides whether it tries again.
+    RunFailure m_lastFailure = RunFailure::None;
+    RetryRule m_retry;
     int32_t m_nProgressRange = 0;
     // A chunk still going out after this long means the port cannot keep up with the stream.
     // Tests shorten it, as no stand-in for a receiver takes bytes slowly enough for 20 s.

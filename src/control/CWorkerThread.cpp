@@ -74,6 +74,32 @@ bool CWorkerThread::Report(const QString& status, std::initializer_list<int> the
     });
 }
 
+bool CWorkerThread::Fail(RunFailure failure, const QString& status, const QString& detail,
+                         const std::function<void()>& first) const
+{
+    return ReportIfCurrent([&] {
+        if (first) {
+            first();
+        }
+        const bool changed = status != m_pOwner->m_strStatus;
+        m_pOwner->SetStatusLocked(status, detail);
+        m_pOwner->m_lastFailure = failure;
+        if (changed || m_pOwner->m_bShowsCounters) {
+            PostToWindow(WM_REFRESH_VIEW);
+        }
+        int32_t left = m_pOwner->m_nAttemptsLeft;
+        const bool retry =
+            m_pOwner->m_retry.ShouldRetry(failure, left, Run().attempts, std::chrono::steady_clock::now());
+        m_pOwner->m_nAttemptsLeft = left;
+        PostToWindow(retry ? WM_START_RECONNECT_TIMER : WM_STOP_ALL);
+    });
+}
+
+void CWorkerThread::Enter(RunState state) const
+{
+    ReportIfCurrent([&] { m_pOwner->m_state = state; });
+}
+
 bool CWorkerThread::ReportIfCurrent(const std::function<void()>& report) const
 {
     return m_pOwner->m_runControl.WhileCurrent(m_run, report);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "control/RunControl.h"
+#include "control/RunFailure.h"
+#include "control/RunState.h"
 #include "platform/MessageWorker.h"
 
 #include <QString>
@@ -48,6 +50,14 @@ protected:
     // lock. Returns whether the run was still open.
     bool Report(const QString& status, std::initializer_list<int> then = {},
                 const QString& detail = QString()) const;
+    // The one way a step that cannot go on reports: while its run is open, runs `first`, shows
+    // `status` (with `detail`), notes `failure`, and by the run's retry rule either starts the
+    // countdown to the next attempt (WM_START_RECONNECT_TIMER) or ends the run (WM_STOP_ALL), all in
+    // one step under the run lock. Returns whether the run was still open.
+    bool Fail(RunFailure failure, const QString& status, const QString& detail = QString(),
+              const std::function<void()>& first = {}) const;
+    // Moves the run to `state` while it is open.
+    void Enter(RunState state) const;
     // Runs `report` (counters, attempts, posts) only while the run is still open, under the run
     // lock; false when it has ended.
     bool ReportIfCurrent(const std::function<void()>& report) const;

@@ -27,8 +27,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kReconnectTick = 1000ms;
-
 std::optional<nmea::FixedPosition> FixedPositionOf(const SettingsValues& values)
 {
     return nmea::ParseFixedPosition(values.fixedLatitude, values.fixedLongitude, values.fixedHeight).position;
@@ -98,8 +96,7 @@ void ClientController::StartRun(const StreamChoice& choice)
     DisableControls();
 
     if (!ResolveServer()) {
-        SetStatus(QStringLiteral("ERROR: Adjust Server Settings."));
-        OnStopAll();
+        RefuseStart(QStringLiteral("ERROR: Adjust Server Settings."));
         return;
     }
 
@@ -109,8 +106,7 @@ void ClientController::StartRun(const StreamChoice& choice)
         SetMountPoint(QString(), false);
     } else if (choice.entry > 0) {
         if (!ApplyStreamKey(choice.shown, choice.network)) {
-            SetStatus(kStreamNotInTable);
-            OnStopAll();
+            RefuseStart(kStreamNotInTable);
             return;
         }
     } else {
@@ -118,16 +114,14 @@ void ClientController::StartRun(const StreamChoice& choice)
     }
     // A table or the user chose this mount point: one that would break the request line ends here.
     if (!IsSendableMountPoint(MountPointBytes())) {
-        SetStatus(kUnsendableMountPoint);
-        OnStopAll();
+        RefuseStart(kUnsendableMountPoint);
         return;
     }
     const SettingsValues settings = Settings();
     // Only the port brings the receiver's position, without which the caster drops the stream;
     // a fixed position stands in for it.
     if (m_bNeedsNmea && settings.output == 1 && !FixedPositionOf(settings)) {
-        SetStatus(kPositionNeedsPort);
-        OnStopAll();
+        RefuseStart(kPositionNeedsPort);
         return;
     }
 
@@ -151,6 +145,16 @@ void ClientController::StartRun(const StreamChoice& choice)
     }
 }
 
+void ClientController::RefuseStart(const QString& status)
+{
+    {
+        std::lock_guard lock(m_runControl.Mutex());
+        SetStatusLocked(status, QString());
+        m_lastFailure = RunFailure::BadSettings;
+    }
+    OnStopAll();
+}
+
 RunId ClientController::BeginRun(int streamSelection)
 {
     const SettingsValues settings = Settings();
@@ -171,6 +175,12 @@ RunId ClientController::BeginRun(int streamSelection)
     if (!run.mountPoint.isEmpty() && (run.output == 0 || run.output == 1)) {
         m_health.Begin({run.output == 0, run.needsNmea, run.resendSeconds, run.fixedPosition});
     }
+    {
+        std::lock_guard lock(m_runControl.Mutex());
+        m_lastFailure = RunFailure::None;
+        m_retry.Reset();
+    }
+    m_outcome.reset();
     return m_runControl.Begin(std::move(run));
 }
 
@@ -298,6 +308,7 @@ void ClientController::ResetCounters()
 void ClientController::EndRun()
 {
     m_runControl.End();
+    m_state = RunState::Idle;
     m_health.End();
     m_timer.Kill();
     ClearHealth();
@@ -308,8 +319,11 @@ void ClientController::EndRun()
 
 void ClientController::OnStop()
 {
+    m_outcome = RunOutcome::Stopped;
     EndRun();
+    m_state = RunState::Stopping;
     platform::Pause(m_stopPause);
+    m_state = RunState::Idle;
     SetStatus(kIdleStatus);
     ShowStatus();
     EnableControls();
@@ -317,23 +331,59 @@ void ClientController::OnStop()
 
 void ClientController::OnStopAll()
 {
+    const RunOutcome outcome = m_outcome.value_or(FailureOutcome());
     EndRun();
     ShowStatus();
     m_timer.Kill();
     EnableControls();
+    RunEnded(outcome);
+}
+
+RunOutcome ClientController::FailureOutcome() const
+{
+    std::lock_guard lock(m_runControl.Mutex());
+    if (m_lastFailure == RunFailure::BadSettings) {
+        return RunOutcome::BadSettings;
+    }
+    switch (ClassOf(m_lastFailure)) {
+    case FailureClass::NeedsUser:
+        return RunOutcome::NeedsUser;
+    case FailureClass::Passing:
+        // Inside the cycle that a lost stream began, the attempts ran out.
+        return m_nAttemptsLeft != Settings().attempts ? RunOutcome::GaveUp : RunOutcome::Failed;
+    case FailureClass::None:
+    case FailureClass::Final:
+        break;
+    }
+    return RunOutcome::Failed;
 }
 
 void ClientController::OnTimer(int)
 {
-    SetStatus(QStringLiteral("Reconnect in %1 seconds").arg(m_nCountdown));
+    {
+        std::lock_guard lock(m_runControl.Mutex());
+        SetStatusLocked(QStringLiteral("Reconnect in %1 seconds").arg(m_nCountdown), QString(),
+                        StatusKind::Tick);
+    }
     ShowStatus();
     // Wraps like the 32-bit counter it stands for, instead of overflowing.
     m_nCountdown = static_cast<int32_t>(static_cast<uint32_t>(m_nCountdown) - 1U);
     if (m_nCountdown < 1) {
         m_nCountdown = Settings().seconds;
-        platform::Post(m_pInThread.get(), WM_CONNECT_SERVER, m_runControl.Current());
         m_timer.Kill();
+        // A port that failed is opened again first; the connection follows it as at Start.
+        if (ReopensPort()) {
+            platform::Post(m_pOutThread.get(), WM_OPEN_PORT, m_runControl.Current());
+        } else {
+            platform::Post(m_pInThread.get(), WM_CONNECT_SERVER, m_runControl.Current());
+        }
     }
+}
+
+bool ClientController::ReopensPort() const
+{
+    std::lock_guard lock(m_runControl.Mutex());
+    return m_lastFailure == RunFailure::PortFailed || m_lastFailure == RunFailure::PortTooSlow;
 }
 
 void ClientController::OnRefreshView()
@@ -349,7 +399,27 @@ void ClientController::OnUpdateProgress()
 
 void ClientController::OnStartReconnectTimer()
 {
-    m_timer.Start(kReconnectTick);
+    m_state = RunState::CountingDown;
+    if (m_retry.GetMode() == RetryRule::Mode::Always) {
+        const SettingsValues settings = Settings();
+        int32_t attempt = 0;
+        {
+            std::lock_guard lock(m_runControl.Mutex());
+            m_nCountdown = m_retry.PauseSeconds(settings.seconds, settings.attempts);
+            attempt = m_retry.Attempt();
+        }
+        // Nothing of the failed attempt stays open while the countdown runs: a caster that answered
+        // with an error, or a port that failed, is closed until the next attempt.
+        if (ReopensPort()) {
+            CloseSocketAndPort();
+        } else {
+            m_tcpSocket.Interrupt();
+            std::lock_guard lock(m_tcpSocket.m_lock);
+            m_tcpSocket.CloseSocket();
+        }
+        CountdownStarted(m_nCountdown, attempt);
+    }
+    m_timer.Start(m_countdownTick);
 }
 
 void ClientController::OnLoadSourceTable()
@@ -359,6 +429,20 @@ void ClientController::OnLoadSourceTable()
         return;
     }
     SetStatus(TableLoadedStatus(asked));
+    // The stream that was asked for is not on the caster now: the service tries again later, as
+    // casters drop streams while they are serviced.
+    if (!asked.isEmpty()) {
+        std::lock_guard lock(m_runControl.Mutex());
+        m_lastFailure = RunFailure::NotOnCaster;
+        int32_t left = m_nAttemptsLeft;
+        const int32_t attempts = Settings().attempts;
+        if (m_retry.ShouldRetry(RunFailure::NotOnCaster, left, attempts, std::chrono::steady_clock::now())) {
+            m_nAttemptsLeft = left;
+            platform::Post(m_messages, WM_START_RECONNECT_TIMER, m_runControl.Current());
+            return;
+        }
+    }
+    m_outcome = m_bNoTable ? RunOutcome::Failed : RunOutcome::TableStored;
     platform::Post(m_messages, WM_STOP_ALL, m_runControl.Current());
 }
 
@@ -367,7 +451,11 @@ bool ClientController::ReadLoadedTable(QString& asked)
     const RunControl::Parameters run = m_runControl.ParametersOf(m_runControl.Current());
     asked = run ? QString::fromUtf8(run->mountPoint) : QString();
     if (!Table().Parse()) {
-        SetStatus(kCorruptTable);
+        {
+            std::lock_guard lock(m_runControl.Mutex());
+            SetStatusLocked(kCorruptTable, QString());
+            m_lastFailure = RunFailure::TableFailed;
+        }
         OnStopAll();
         return false;
     }

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class CSourceTable;
 class QEvent;
@@ -109,6 +110,8 @@ public:
 
     // Called with each message of the open run that the controller is about to handle; for diagnostics.
     std::function<void(int message)> m_windowTrace;
+    // One second of the countdown to the next attempt. Tests shorten it.
+    std::chrono::milliseconds m_countdownTick{std::chrono::seconds(1)};
     // Stop waits this long for the workers to see the closed socket and port before the front end
     // answers again. Tests that press Stop many times shorten it.
     std::chrono::milliseconds m_stopPause{600};
@@ -129,6 +132,10 @@ protected:
     virtual void EnableControls() {}
     // The settings are about to be written: take what the front end shows into the values.
     virtual void BeforeWriteSettings() {}
+    // The run has ended by itself (not by Stop), with `outcome`.
+    virtual void RunEnded(RunOutcome /*outcome*/) {}
+    // The service's countdown to attempt `attempt` has begun, of `seconds`.
+    virtual void CountdownStarted(int32_t /*seconds*/, int32_t /*attempt*/) {}
 
     // Sets the mount point to request, a typed one or none; "no stream" (empty or the first
     // entry's text) needs no position.
@@ -141,11 +148,20 @@ protected:
     // The status after a download: the table came, or came in the place of the stream `asked`.
     QString TableLoadedStatus(const QString& asked) const;
     void EndRun();
+    // Start refuses what the settings and the lists say: the run ends with `status`.
+    void RefuseStart(const QString& status);
+    // How a run that ends on its last failure ended.
+    RunOutcome FailureOutcome() const;
+    // The last failure was the receiver's port: the next attempt opens it again.
+    bool ReopensPort() const;
     void CloseSocketAndPort();
     void ResetCounters();
 
     QObject* m_messages;
     platform::WindowTimer m_timer;
+    // Set by what ends a run without a failure (a stored table, Stop); otherwise the last failure
+    // says how it ended.
+    std::optional<RunOutcome> m_outcome;
 
 private:
     void OnMessage(int message);

@@ -43,6 +43,7 @@ void InThread::OnReadNmea()
     const auto startedAt = std::chrono::steady_clock::now();
 
     sentence.clear();
+    Enter(RunState::WaitingForPosition);
     // Only a fix that arrives from now on counts. A closed port means the run has been stopped.
     if (!port.PurgeReceive()) {
         return;
@@ -62,7 +63,7 @@ void InThread::OnReadNmea()
             const int32_t read = port.Read(port.m_buffer, CSerialPort::kBufferSize);
             port.m_length = read;
             if (read == 0) {
-                Report(FailedReadText(port.m_name), {WM_STOP_ALL});
+                Fail(RunFailure::PortFailed, FailedReadText(port.m_name));
                 return;
             }
             // One character per byte, so that the upload's low 8 bits give the bytes back as read.
@@ -74,10 +75,7 @@ void InThread::OnReadNmea()
         }
         if (std::chrono::steady_clock::now() - startedAt > m_pOwner->m_nmeaReadLimit) {
             // The window's stop shows the status.
-            ReportIfCurrent([&] {
-                m_pOwner->SetStatusLocked(FailedReadText(port.m_name), QString());
-                PostToWindow(WM_STOP_ALL);
-            });
+            Fail(RunFailure::NoPosition, FailedReadText(port.m_name));
             return;
         }
         platform::Pause(kPollPause);
@@ -99,7 +97,7 @@ void InThread::OnSendNmea()
     const QString& sentence = m_pOwner->m_strGGA;
     // A '*' far into a full read makes a "sentence" longer than the buffer; no fix is that long.
     if (sentence.size() > TCPSocket::kBufferSize) {
-        Report(kNmeaSentenceTooLong, {WM_STOP_ALL});
+        Fail(RunFailure::NoPosition, kNmeaSentenceTooLong);
         return;
     }
     {
@@ -111,7 +109,8 @@ void InThread::OnSendNmea()
         socket.m_buffer[sentence.size()] = '\0';
         socket.m_length = static_cast<int32_t>(sentence.size());
         if (!socket.sendMsg()) {
-            Report(QStringLiteral("ERROR: Closed Server Socket: Failed NMEA write operation"), {WM_STOP_ALL});
+            Fail(RunFailure::PositionNotSent,
+                 QStringLiteral("ERROR: Closed Server Socket: Failed NMEA write operation"));
             return;
         }
     }

@@ -16,6 +16,23 @@ namespace {
 
 constexpr auto kReplyWait = 20s;
 
+RunFailure RefusalFailure(TlsRefusal refusal)
+{
+    switch (refusal) {
+    case TlsRefusal::Expired:
+    case TlsRefusal::WrongHost:
+    case TlsRefusal::UnknownIssuer:
+    case TlsRefusal::Untrusted:
+        return RunFailure::CertificateRefused;
+    case TlsRefusal::Unavailable:
+        return RunFailure::TlsUnavailable;
+    case TlsRefusal::None:
+    case TlsRefusal::Failed:
+        break;
+    }
+    return RunFailure::TlsHandshakeFailed;
+}
+
 QString RefusalStatus(TlsRefusal refusal)
 {
     switch (refusal) {
@@ -38,10 +55,14 @@ QString RefusalStatus(TlsRefusal refusal)
 
 } // namespace
 
-// Another attempt is made only inside a reconnect cycle (the attempts left differ from the
-// setting) and while attempts are left; the first attempt of a run that fails ends the run.
+// A table in the place of the stream is another attempt only inside the window's reconnect cycle
+// (the attempts left differ from the setting) and while attempts are left; the service stores the
+// table and tries again by its own rule.
 bool InThread::MayRetry() const
 {
+    if (m_pOwner->m_retry.GetMode() != RetryRule::Mode::Attempts) {
+        return false;
+    }
     const int32_t left = m_pOwner->m_nAttemptsLeft;
     return left != Run().attempts && left >= 1;
 }
@@ -61,6 +82,7 @@ bool InThread::Retry()
 void InThread::OnConnectServer()
 {
     TCPSocket& socket = m_pOwner->m_tcpSocket;
+    Enter(RunState::Connecting);
     Report(QStringLiteral("Connect to Server"));
     TlsHandshake handshake;
     {
@@ -77,19 +99,15 @@ void InThread::OnConnectServer()
     // A caster that TLS refuses is refused again on the next attempt, and plain TCP would send the
     // login in the clear: the run ends. The refusal has closed the socket.
     if (handshake.refusal != TlsRefusal::None) {
-        Report(RefusalStatus(handshake.refusal), {WM_STOP_ALL},
-               QStringLiteral("%1: %2").arg(Run().host, QString::fromStdString(handshake.detail)));
+        Fail(RefusalFailure(handshake.refusal), RefusalStatus(handshake.refusal),
+             QStringLiteral("%1: %2").arg(Run().host, QString::fromStdString(handshake.detail)));
         return;
     }
     const bool connected = socket.m_connected;
-    const bool current = connected ? Report(QStringLiteral("Connected to Server")) : ReportIfCurrent([&] {
-        m_pOwner->SetStatusLocked(kConnectionFailed, QString());
-        PostToWindow(WM_REFRESH_VIEW);
-        if (!Retry()) {
-            PostToWindow(WM_STOP_ALL);
-        }
-    });
+    const bool current = connected ? Report(QStringLiteral("Connected to Server"))
+                                   : Fail(RunFailure::ConnectionFailed, kConnectionFailed);
     if (current && connected) {
+        Enter(RunState::Asking);
         PostToSelf(WM_SEND_REQUEST);
     }
     // A stop that came during the wait found nothing to close yet: nothing of it stays open.
@@ -106,18 +124,18 @@ void InThread::OnSendRequest()
     // The mount point may come from a downloaded source table: one that would break the request
     // line, or too long for the buffer, is refused instead of being sent or cut.
     if (!IsSendableMountPoint(Run().mountPoint)) {
-        Report(kUnsendableMountPoint, {WM_STOP_ALL});
+        Fail(RunFailure::BadRequest, kUnsendableMountPoint);
         return;
     }
     if (IsNtrip2(Run().protocol) && !IsSendableMountPoint(Run().host.toUtf8())) {
-        Report(kUnsendableHost, {WM_STOP_ALL});
+        Fail(RunFailure::BadRequest, kUnsendableHost);
         return;
     }
     const std::optional<QByteArray> request =
         BuildNtripRequest(Run().protocol, CasterHost{Run().host, Run().port}, Run().mountPoint,
                           Run().userPassword, TCPSocket::kBufferSize);
     if (!request) {
-        Report(kMountPointTooLong, {WM_STOP_ALL});
+        Fail(RunFailure::BadRequest, kMountPointTooLong);
         return;
     }
     {
@@ -160,12 +178,13 @@ void InThread::OnSendRequest()
         // The connection stays open with the reply in the buffer, where the download begins.
         ReportIfCurrent([&] {
             if (!Retry()) {
+                m_pOwner->m_state = RunState::DownloadingTable;
                 PostToSelf(WM_RECEIVE_SOURCETABLE);
             }
         });
         break;
     case NtripReply::Unauthorized:
-        Report(QStringLiteral("Adjust User-ID and Password"), {WM_STOP_ALL});
+        Fail(RunFailure::LoginRefused, kLoginRefused);
         break;
     case NtripReply::Stream:
         ReportIfCurrent([&] {
@@ -179,10 +198,12 @@ void InThread::OnSendRequest()
                 FollowReceiver();
             }
             m_pOwner->m_nAttemptsLeft = Run().attempts;
+            m_pOwner->m_retry.NoteStreamStarted(std::chrono::steady_clock::now());
+            m_pOwner->m_state = RunState::Streaming;
         });
         break;
     case NtripReply::Other:
-        Report(QString::fromUtf8(reply), {WM_STOP_ALL});
+        Fail(RunFailure::UnexpectedReply, QString::fromUtf8(reply));
         break;
     }
 }

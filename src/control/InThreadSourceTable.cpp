@@ -63,11 +63,11 @@ void InThread::OnReceiveSourceTable()
             return;
         }
         if (download.TooLarge()) {
-            Report(kTableTooLarge, {WM_STOP_ALL});
+            Fail(RunFailure::TableFailed, kTableTooLarge);
             return;
         }
         if (std::chrono::steady_clock::now() - started > m_pOwner->m_downloadTimeLimit) {
-            Report(kTableTooSlow, {WM_STOP_ALL});
+            Fail(RunFailure::TableFailed, kTableTooSlow);
             return;
         }
     }
@@ -75,16 +75,16 @@ void InThread::OnReceiveSourceTable()
         return;
     }
     if (chunks && chunks->Status() == ChunkedDecoder::State::Broken) {
-        Report(kBrokenChunkedStream, {WM_STOP_ALL});
+        Fail(RunFailure::TableFailed, kBrokenChunkedStream);
         return;
     }
     if (!download.IsTable()) {
-        Report(download.NoTable() ? kNoSourceTable : kBrokenTable, {WM_STOP_ALL});
+        Fail(RunFailure::TableFailed, download.NoTable() ? kNoSourceTable : kBrokenTable);
         return;
     }
     SourceTableCacheFile file(m_pOwner->m_strCachePath);
     if (!file.Write(download.Stored())) {
-        Report(kTableNotStored, {WM_STOP_ALL});
+        Fail(RunFailure::TableFailed, kTableNotStored);
         return;
     }
     // Under the run lock: a stop that came first leaves the old file in place.
@@ -94,6 +94,7 @@ void InThread::OnReceiveSourceTable()
             PostToWindow(WM_LOAD_SOURCETABLE);
         } else {
             m_pOwner->SetStatusLocked(kTableNotStored, QString());
+            m_pOwner->m_lastFailure = RunFailure::TableFailed;
             PostToWindow(WM_REFRESH_VIEW);
             PostToWindow(WM_STOP_ALL);
         }

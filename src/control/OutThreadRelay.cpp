@@ -18,8 +18,8 @@ void OutThread::OnOpenPort()
     if (!port.Open()) {
         // The device and the system's reason go where the user can find them: the status line's
         // tooltip, and standard error.
-        if (Report(QStringLiteral("ERROR#5: Failed to set up %1").arg(port.m_name), {WM_STOP_ALL},
-                   port.m_openFailure)) {
+        if (Fail(RunFailure::PortFailed, QStringLiteral("ERROR#5: Failed to set up %1").arg(port.m_name),
+                 port.m_openFailure)) {
             std::fprintf(stderr, "Corvane: %s\n", qPrintable(port.m_openFailure));
         }
         return;
@@ -50,17 +50,11 @@ void OutThread::OnReceiveData()
     if (received == Receive::Lost) {
         // Under the run lock, so that this close and the one of a stop never overlap, and a
         // receive that failed because of the stop does nothing at all.
-        ReportIfCurrent([&] {
-            socket.CloseSocket();
-            m_pOwner->SetStatusLocked(kConnectionFailed, QString());
-            PostToWindow(WM_REFRESH_VIEW);
-            --m_pOwner->m_nAttemptsLeft;
-            PostToWindow(WM_START_RECONNECT_TIMER);
-        });
+        Fail(RunFailure::StreamLost, kConnectionFailed, QString(), [&] { socket.CloseSocket(); });
         return;
     }
     if (received == Receive::Broken) {
-        Report(kBrokenChunkedStream, {WM_STOP_ALL});
+        Fail(RunFailure::BrokenStream, kBrokenChunkedStream);
         return;
     }
     const bool counted = ReportIfCurrent([&] { CountReceived(static_cast<int32_t>(m_chunkCopy.size())); });
@@ -144,11 +138,11 @@ void OutThread::OnWritePort()
 
     // A chunk that did not go out whole is a failed send, unless its time ran out first.
     if (std::chrono::steady_clock::now() >= giveUpAt) {
-        Report(QStringLiteral("COM-Port too slow. Adjust Settings"), {WM_STOP_ALL});
+        Fail(RunFailure::PortTooSlow, QStringLiteral("COM-Port too slow. Adjust Settings"));
         return;
     }
     if (written == 0 || written != length) {
-        Report(QStringLiteral("ERROR: Failed send data to %1").arg(port.m_name), {WM_STOP_ALL});
+        Fail(RunFailure::PortFailed, QStringLiteral("ERROR: Failed send data to %1").arg(port.m_name));
         return;
     }
     if (!Report(WritingStatus(port.m_name))) {

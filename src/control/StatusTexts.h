@@ -7,6 +7,7 @@
 // StatusLineTest measures every text listed here, so a new one goes into its table as well.
 inline const QString kIdleStatus = QStringLiteral("Adjust Settings or press START.");
 inline const QString kConnectionFailed = QStringLiteral("ERROR: Connection to Server failed.");
+inline const QString kLoginRefused = QStringLiteral("Adjust User-ID and Password");
 inline const QString kUnsendableMountPoint = QStringLiteral("ERROR: Bad character in mount point.");
 // The Host line of NTRIP 2.0's request would break on the caster text's host.
 inline const QString kUnsendableHost = QStringLiteral("ERROR: Bad character in host name.");
@@ -38,6 +39,23 @@ inline const QString kTableUpdated = QStringLiteral("Updated source table.");
 inline const QString kBrokenTable = QStringLiteral("ERROR: Table broken; old one is kept.");
 // A stream was asked for and the caster answered with its table; %1 is the mount point.
 inline const QString kStreamNotOnCaster = QStringLiteral("%1 not on caster; table updated.");
+
+// The service's own lines: how it starts, each countdown, and what the user must change when the
+// caster would refuse again (%1 the settings file).
+inline const QString kServiceStart =
+    QStringLiteral("Corvane %1 (%2), mount point %3, receiver %4, folder %5");
+inline const QString kServiceReconnect = QStringLiteral("Reconnect in %1 s (attempt %2).");
+inline const QString kServiceLoginRefused =
+    QStringLiteral("Login refused by the caster: change Password= in %1, then restart the service.");
+inline const QString kServiceCertificateRefused =
+    QStringLiteral("The caster's certificate was refused: check IP Port= in %1, or set SSL_CERT_FILE for an "
+                   "authority of your own, then restart the service.");
+inline const QString kServiceTlsUnavailable =
+    QStringLiteral("TLS cannot be loaded: reinstall Corvane with corvane-tls.so and OpenSSL (libssl3), then "
+                   "restart the service.");
+// %1 the status that refused, %2 the settings file.
+inline const QString kServiceRequestRefused =
+    QStringLiteral("%1: change IP Port= or Mount Point= in %2, then restart the service.");
 
 // A chunked reply whose framing went wrong: nothing behind the fault is relayed or stored.
 inline const QString kBrokenChunkedStream = QStringLiteral("ERROR: Broken chunked stream.");

@@ -2,7 +2,9 @@
 
 #include "control/StatusTexts.h"
 #include "health/HealthLine.h"
+#include "platform/ProgramPaths.h"
 #include "service/UtcStamp.h"
+#include "sourcetable/StreamLabels.h"
 
 #include <QCoreApplication>
 
@@ -14,6 +16,7 @@ HeadlessService::HeadlessService(std::FILE* out) : ClientController(this), m_out
     m_bKeepStatusLog = true;
     // It prints statuses, not the byte counter: no wake-up of its thread for each chunk.
     m_bShowsCounters = false;
+    m_retry.SetMode(RetryRule::Mode::Always);
     ApplySettingsDefaults(m_settings);
     connect(&m_healthTimer, &QTimer::timeout, this, &HeadlessService::PrintHealth);
 }
@@ -32,6 +35,7 @@ void HeadlessService::Start(const platform::PlainFileRead& settings)
     static_cast<void>(m_table.Parse());
     CreateWorkers();
     m_healthTimer.start(m_healthPeriod);
+    PrintStart();
     StartRun(StoredStreamChoice());
     ShowStatus();
 }
@@ -74,12 +78,74 @@ CSourceTable& HeadlessService::Table()
     return m_table;
 }
 
-void HeadlessService::OnStopAll()
+int ExitCodeOf(RunOutcome outcome)
 {
-    ClientController::OnStopAll();
-    if (!m_bExiting) {
-        Exit(Status() == kTableUpdated ? 0 : 1);
+    switch (outcome) {
+    case RunOutcome::Stopped:
+    case RunOutcome::TableStored:
+        return 0;
+    case RunOutcome::BadSettings:
+        return 2;
+    case RunOutcome::NeedsUser:
+        return 3;
+    case RunOutcome::GaveUp:
+    case RunOutcome::Failed:
+        break;
     }
+    return 1;
+}
+
+void HeadlessService::RunEnded(RunOutcome outcome)
+{
+    if (m_bExiting) {
+        return;
+    }
+    if (outcome == RunOutcome::NeedsUser) {
+        PrintLine(std::chrono::system_clock::now(), NeedsUserText());
+    }
+    Exit(ExitCodeOf(outcome));
+}
+
+QString HeadlessService::NeedsUserText() const
+{
+    const QString file = m_strSettingsPath;
+    RunFailure failure = RunFailure::None;
+    QString status;
+    {
+        std::lock_guard lock(m_runControl.Mutex());
+        failure = m_lastFailure;
+        status = m_strStatus;
+    }
+    switch (failure) {
+    case RunFailure::LoginRefused:
+        return kServiceLoginRefused.arg(file);
+    case RunFailure::CertificateRefused:
+        return kServiceCertificateRefused.arg(file);
+    case RunFailure::TlsUnavailable:
+        return kServiceTlsUnavailable;
+    default:
+        break;
+    }
+    return kServiceRequestRefused.arg(status, file);
+}
+
+void HeadlessService::CountdownStarted(int32_t seconds, int32_t attempt)
+{
+    PrintLine(std::chrono::system_clock::now(), kServiceReconnect.arg(seconds).arg(attempt));
+}
+
+void HeadlessService::PrintStart()
+{
+    const SettingsValues settings = Settings();
+    const QString mountPoint = m_strMountPoint.isEmpty() || m_strMountPoint == kUpdateSourceTable
+                                   ? QStringLiteral("none (the table)")
+                                   : m_strMountPoint;
+    const QString receiver = settings.output == 0
+                                 ? QStringLiteral("%1 at %2 baud").arg(settings.portText, settings.baudText)
+                                 : QStringLiteral("none (the stream is counted)");
+    PrintLine(std::chrono::system_clock::now(),
+              kServiceStart.arg(settings.hostPort, NtripProtocolText(settings.protocol), mountPoint, receiver,
+                                GetProgramDirectory()));
 }
 
 bool HeadlessService::event(QEvent* event)
@@ -91,13 +157,20 @@ void HeadlessService::ShowStatus()
 {
     for (const StatusEntry& entry : TakeStatusLog()) {
         if (!m_bExiting) {
-            PrintLine(entry.time, entry.text);
+            // The detail that the window's tooltip gives goes on the line.
+            PrintLine(entry.time, entry.detail.isEmpty()
+                                      ? entry.text
+                                      : QStringLiteral("%1 (%2)").arg(entry.text, entry.detail));
         }
     }
 }
 
 void HeadlessService::PrintHealth()
 {
+    // While the caster is away the receiver's quiet and the missing position say nothing new.
+    if (m_state != RunState::Streaming) {
+        return;
+    }
     const QString line = health::HealthLineText(
         m_health.Snapshot(std::chrono::steady_clock::now(), health::StreamHealth::Detail::HealthLine));
     if (!line.isEmpty()) {

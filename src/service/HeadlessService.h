@@ -12,8 +12,13 @@
 #include <optional>
 
 // The controller without a window: it starts the stored stream, prints every status as a line
-// with the UTC time and the stream's health every ten seconds, and ends the event loop when the run
-// ends by itself (code 0 after a stored table, else 1) or when it is stopped (code 0).
+// with the UTC time and the stream's health every ten seconds while the stream runs, tries again
+// on every failure that can pass, and ends the event loop when the run ends by itself (see
+// ExitCodeOf) or when it is stopped (code 0).
+// 0 after a stored table or a stop, 2 for settings that Start refused, 3 when the caster would
+// refuse again (the unit does not restart it), 1 for anything else.
+int ExitCodeOf(RunOutcome outcome);
+
 class HeadlessService : public QObject, public ClientController
 {
 public:
@@ -30,8 +35,6 @@ public:
     SettingsValues Settings() const override;
     void TakeSettings(const SettingsValues& values) override;
     CSourceTable& Table() override;
-    // The run has ended by itself; the service ends with it.
-    void OnStopAll() override;
 
     // The code that the event loop was asked to end with; none while the service runs.
     std::optional<int> ExitCode() const { return m_exitCode; }
@@ -42,9 +45,15 @@ public:
 protected:
     bool event(QEvent* event) override;
     void ShowStatus() override;
+    // The run has ended by itself; the service ends with it.
+    void RunEnded(RunOutcome outcome) override;
+    void CountdownStarted(int32_t seconds, int32_t attempt) override;
 
 private:
     void PrintHealth();
+    void PrintStart();
+    // What the user must change, and where, for a run that needs them.
+    QString NeedsUserText() const;
     void PrintLine(std::chrono::system_clock::time_point time, const QString& text);
     void Exit(int code);
 

@@ -132,7 +132,14 @@ TEST_F(ServiceJourney, StoredStreamArrivesWholeAndSigtermStopsIt)
     EXPECT_EQ(m_receiver.Receive(kStreamLength, std::chrono::seconds(30)),
               test::StreamBytes(0, kStreamLength));
     const QStringList relaying = WaitForLine(QStringLiteral("Writing data to COM3..."));
-    EXPECT_EQ(relaying.mid(0, 2),
+    ASSERT_FALSE(relaying.isEmpty());
+    // The first line says what the service runs: the caster, the stream, the receiver and the folder.
+    EXPECT_EQ(relaying.front(),
+              QStringLiteral("Corvane 127.0.0.1:%1 (NTRIP 1.0), mount point MPA1, receiver COM3 "
+                             "at 38400 baud, folder %2")
+                  .arg(m_caster->Port())
+                  .arg(m_folder.Path()));
+    EXPECT_EQ(relaying.mid(1, 2),
               (QStringList{QStringLiteral("Connect to Server"), QStringLiteral("Connected to Server")}));
     ASSERT_FALSE(m_caster->Requests().isEmpty());
     EXPECT_TRUE(m_caster->Requests().front().startsWith("GET /MPA1 HTTP/1.0\r\n"));
@@ -155,7 +162,7 @@ struct EndCase
     QByteArray output;
     test::CasterReply reply;
     int exitCode;
-    const char* lastLine; // on standard output; else a part of standard error
+    const char* lastLine; // the start of the last line on standard output; else a part of standard error
 };
 
 void PrintTo(const EndCase& c, std::ostream* out)
@@ -167,8 +174,9 @@ class ServiceEnd : public ServiceJourney, public ::testing::WithParamInterface<E
 {
 };
 
-// A run that ends by itself ends the service: a stored table with 0, an error with 1; settings
-// that are not there with 2 before anything starts.
+// A run that ends by itself ends the service: a stored table with 0; a caster that would refuse
+// again with 3 after one attempt, saying what to change; settings that are not there with 2 before
+// anything starts.
 TEST_P(ServiceEnd, EndsWithItsCode)
 {
     const EndCase& c = GetParam();
@@ -184,7 +192,8 @@ TEST_P(ServiceEnd, EndsWithItsCode)
         return;
     }
     ASSERT_FALSE(m_lines.isEmpty());
-    EXPECT_EQ(m_lines.back(), QString::fromUtf8(c.lastLine));
+    EXPECT_THAT(m_lines.back().toStdString(), ::testing::StartsWith(c.lastLine));
+    EXPECT_EQ(m_caster->ConnectionCount(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,8 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"NoMountPointStoresTheTable", "", "Output=0",
                               test::CasterReply::SourceTable(test::kSampleTable), 0, "Updated source table."},
                       EndCase{"LoginRefused", "MPA1", "Output=0",
-                              test::CasterReply::Text("HTTP/1.0 401 Unauthorized\r\n\r\n"), 1,
-                              "Adjust User-ID and Password"},
+                              test::CasterReply::Text("HTTP/1.0 401 Unauthorized\r\n\r\n"), 3,
+                              "Login refused by the caster: change Password= in /"},
                       EndCase{"NoSettings", std::nullopt, "", test::CasterReply::Silence(), 2,
                               "no settings file"},
                       EndCase{"BadLine", "MPA1", "Output=7", test::CasterReply::Silence(), 2,

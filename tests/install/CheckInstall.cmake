@@ -100,7 +100,7 @@ endif()
 # Its settings: the lines that are neither empty nor comments.
 file(STRINGS "${unit}" lines REGEX "^[^#]")
 string(REPLACE "%" "%%" escaped "${PREFIX}/${BINDIR}")
-foreach(wanted "Type=simple" "Restart=on-failure" "RestartPreventExitStatus=2" "StandardOutput=journal"
+foreach(wanted "Type=simple" "Restart=on-failure" "RestartPreventExitStatus=2 3" "StandardOutput=journal"
                "Environment=\"CORVANE_DIR=${escaped}\""
                "ExecStart=\"${escaped}/corvane\" --headless --dir \${CORVANE_DIR}")
     list(FIND lines "${wanted}" at)
