@@ -4,9 +4,11 @@
 #include "control/RunControl.h"
 #include "control/RunFailure.h"
 #include "control/RunState.h"
+#include "control/RunTimeouts.h"
 #include "health/StreamHealth.h"
 #include "ntrip/ChunkedDecoder.h"
 #include "ntrip/TCPSocket.h"
+#include "platform/Pause.h"
 #include "serial/CSerialPort.h"
 
 #include <QString>
@@ -39,11 +41,9 @@ class OutThread;
 // | m_nProgressRange              | reads                         | set before workers run |
 // | m_state                       | writes in Enter               | atomic, while current  |
 // | m_lastFailure, m_retry        | Fail writes and consults      | m_runControl's mutex   |
-// | m_chunkWriteLimit             | OutThread reads               | set before a run       |
+// | m_timeouts                    | both read                     | set before a run       |
 // | m_relayPause                  | OutThread reads               | set before a run       |
-// | m_nmeaReadLimit               | InThread reads                | set before a run       |
-// | m_downloadTimeLimit           | InThread reads                | set before a run       |
-// | m_resendSecond                | InThread reads                | set before a run       |
+// | m_pauses                      | both pause on it              | its own lock           |
 // | m_strCachePath                | InThread reads, stores there  | set before a run       |
 // | m_bNoTable                    | InThread writes, then posts   | atomic, while current  |
 // | m_strGGA                      | InThread alone                | one thread             |
@@ -128,20 +128,13 @@ public:
     RunFailure m_lastFailure = RunFailure::None;
     RetryRule m_retry;
     int32_t m_nProgressRange = 0;
-    // A chunk still going out after this long means the port cannot keep up with the stream.
-    // Tests shorten it, as no stand-in for a receiver takes bytes slowly enough for 20 s.
-    std::chrono::milliseconds m_chunkWriteLimit{std::chrono::seconds(20)};
+    // Every limit of the run. Set before a run.
+    RunTimeouts m_timeouts;
     // The relay's pause after each chunk's receive and after its write. 0 relays the bytes as they
     // come; the receive then waits in recv for the next chunk.
     std::chrono::milliseconds m_relayPause{250};
-    // How long a receiver may take to send a position fix before the run stops. Tests shorten it.
-    std::chrono::milliseconds m_nmeaReadLimit{std::chrono::seconds(60)};
-    // A source-table reply still arriving after this long is no table (a real one takes
-    // seconds). Tests shorten it.
-    std::chrono::milliseconds m_downloadTimeLimit{std::chrono::minutes(5)};
-    // One second of the position's resend interval, and of the age past which the receiver's
-    // position is too old to send again. Tests shorten it.
-    std::chrono::milliseconds m_resendSecond{std::chrono::seconds(1)};
+    // The run's pauses, which a stop ends at once.
+    platform::Pauses m_pauses;
     // Full path of the source-table cache file, sourcetable.dat beside the program.
     QString m_strCachePath;
     // The last download's caster said that it has no table.

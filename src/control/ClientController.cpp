@@ -7,7 +7,6 @@
 #include "nmea/FixedPosition.h"
 #include "ntrip/HostPort.h"
 #include "ntrip/NtripRequest.h"
-#include "platform/Pause.h"
 #include "platform/PostedMessage.h"
 #include "platform/ProgramPaths.h"
 #include "serial/ComSettings.h"
@@ -22,6 +21,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -81,6 +81,7 @@ void ClientController::CreateWorkers()
 void ClientController::EndWorkers()
 {
     m_runControl.End();
+    m_pauses.Interrupt();
     m_timer.Kill();
     CloseSocketAndPort();
     if (m_pInThread) {
@@ -181,6 +182,7 @@ RunId ClientController::BeginRun(int streamSelection)
         m_retry.Reset();
     }
     m_outcome.reset();
+    m_pauses.Resume();
     return m_runControl.Begin(std::move(run));
 }
 
@@ -308,6 +310,7 @@ void ClientController::ResetCounters()
 void ClientController::EndRun()
 {
     m_runControl.End();
+    m_pauses.Interrupt();
     m_state = RunState::Idle;
     m_health.End();
     m_timer.Kill();
@@ -322,7 +325,9 @@ void ClientController::OnStop()
     m_outcome = RunOutcome::Stopped;
     EndRun();
     m_state = RunState::Stopping;
-    platform::Pause(m_stopPause);
+    if (m_timeouts.stopPause.count() > 0) {
+        std::this_thread::sleep_for(m_timeouts.stopPause);
+    }
     m_state = RunState::Idle;
     SetStatus(kIdleStatus);
     ShowStatus();
@@ -419,7 +424,7 @@ void ClientController::OnStartReconnectTimer()
         }
         CountdownStarted(m_nCountdown, attempt);
     }
-    m_timer.Start(m_countdownTick);
+    m_timer.Start(m_timeouts.countdownTick);
 }
 
 void ClientController::OnLoadSourceTable()

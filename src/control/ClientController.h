@@ -110,11 +110,6 @@ public:
 
     // Called with each message of the open run that the controller is about to handle; for diagnostics.
     std::function<void(int message)> m_windowTrace;
-    // One second of the countdown to the next attempt. Tests shorten it.
-    std::chrono::milliseconds m_countdownTick{std::chrono::seconds(1)};
-    // Stop waits this long for the workers to see the closed socket and port before the front end
-    // answers again. Tests that press Stop many times shorten it.
-    std::chrono::milliseconds m_stopPause{600};
     // Turns a host name into dotted text; tests replace it so that no name server is asked.
     platform::HostLookup m_lookupHost = platform::LookupIPv4;
 

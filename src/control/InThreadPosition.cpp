@@ -73,12 +73,12 @@ void InThread::OnReadNmea()
                 return;
             }
         }
-        if (std::chrono::steady_clock::now() - startedAt > m_pOwner->m_nmeaReadLimit) {
+        if (std::chrono::steady_clock::now() - startedAt > m_pOwner->m_timeouts.nmeaRead) {
             // The window's stop shows the status.
             Fail(RunFailure::NoPosition, FailedReadText(port.m_name));
             return;
         }
-        platform::Pause(kPollPause);
+        m_pOwner->m_pauses.Pause(kPollPause);
     }
 }
 
@@ -86,7 +86,7 @@ void InThread::OnReadNmea()
 // the stream's reading has kept since; a fixed position's sentence made for this moment.
 void InThread::OnSendNmea()
 {
-    platform::Pause(kPauseBeforeUpload);
+    m_pOwner->m_pauses.Pause(kPauseBeforeUpload);
     TCPSocket& socket = m_pOwner->m_tcpSocket;
     if (!socket.m_connected) {
         return;
@@ -116,7 +116,7 @@ void InThread::OnSendNmea()
     }
     m_positionSentAt = Clock::now();
     m_pOwner->m_health.NotePositionSent(m_positionSentAt);
-    platform::Pause(kPauseAfterUpload);
+    m_pOwner->m_pauses.Pause(kPauseAfterUpload);
     ReportIfCurrent([&] {
         PostToOutThread(WM_RECEIVE_DATA);
         FollowReceiver();
@@ -174,7 +174,7 @@ void InThread::OnFollowReceiver()
             }
         }
     } else {
-        platform::Pause(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()));
+        m_pOwner->m_pauses.Pause(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()));
     }
     ReportIfCurrent([&] {
         if (socket.m_connected) {
@@ -188,7 +188,7 @@ std::optional<Clock::duration> InThread::ResendInterval() const
     if (!Run().needsNmea || Run().resendSeconds <= 0) {
         return std::nullopt;
     }
-    return Run().resendSeconds * m_pOwner->m_resendSecond;
+    return Run().resendSeconds * m_pOwner->m_timeouts.resendSecond;
 }
 
 void InThread::ResendPositionIfDue(Clock::time_point now)

@@ -14,8 +14,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kReplyWait = 20s;
-
 RunFailure RefusalFailure(TlsRefusal refusal)
 {
     switch (refusal) {
@@ -147,7 +145,7 @@ void InThread::OnSendRequest()
         static_cast<void>(socket.sendMsg());
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + kReplyWait;
+    const auto deadline = std::chrono::steady_clock::now() + m_pOwner->m_timeouts.reply;
     // The reply is the text up to its first NUL byte.
     const QByteArray reply = ReceiveReplyLine(socket, deadline) ? QByteArray(socket.m_buffer) : QByteArray();
     NtripReply kind = ClassifyReply(reply);

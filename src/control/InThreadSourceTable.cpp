@@ -66,7 +66,7 @@ void InThread::OnReceiveSourceTable()
             Fail(RunFailure::TableFailed, kTableTooLarge);
             return;
         }
-        if (std::chrono::steady_clock::now() - started > m_pOwner->m_downloadTimeLimit) {
+        if (std::chrono::steady_clock::now() - started > m_pOwner->m_timeouts.download) {
             Fail(RunFailure::TableFailed, kTableTooSlow);
             return;
         }

@@ -61,7 +61,7 @@ void OutThread::OnReceiveData()
     if (!counted) {
         return;
     }
-    platform::Pause(m_pOwner->m_relayPause);
+    m_pOwner->m_pauses.Pause(m_pOwner->m_relayPause);
     ContinueChunk(WM_DISPATCH_DATA);
 }
 
@@ -130,7 +130,7 @@ void OutThread::OnWritePort()
     std::memcpy(port.m_buffer, socket.m_buffer, static_cast<size_t>(length));
     port.m_length = length;
     // A monotonic clock: a change of the wall clock must neither stop a chunk nor let one run on.
-    const auto giveUpAt = std::chrono::steady_clock::now() + m_pOwner->m_chunkWriteLimit;
+    const auto giveUpAt = std::chrono::steady_clock::now() + m_pOwner->m_timeouts.chunkWrite;
     const int32_t written = port.WriteBuffer(giveUpAt);
     socketLock.unlock();
     portLock.unlock();
@@ -148,7 +148,7 @@ void OutThread::OnWritePort()
     if (!Report(WritingStatus(port.m_name))) {
         return;
     }
-    platform::Pause(m_pOwner->m_relayPause);
+    m_pOwner->m_pauses.Pause(m_pOwner->m_relayPause);
     PostToSelf(WM_RECEIVE_DATA);
 }
 

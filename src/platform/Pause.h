@@ -1,19 +1,25 @@
 #pragma once
 
-#include <QThread>
-
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace platform {
 
-// No pause at all for a duration of zero or less: no sleep that would only yield the thread, and
-// none of the near-endless one that a negative count would become.
-inline void Pause(std::chrono::milliseconds duration)
+// The pauses of a run's steps, which Stop ends at once: Interrupt() ends every pause under way and
+// every later one until Resume(), so that a worker never sleeps through a stop or a signal.
+class Pauses
 {
-    if (duration <= std::chrono::milliseconds::zero()) {
-        return;
-    }
-    QThread::msleep(static_cast<unsigned long>(duration.count()));
-}
+public:
+    // Waits `duration`; false when interrupted. No wait at all for a duration of zero or less.
+    bool Pause(std::chrono::milliseconds duration);
+    void Interrupt();
+    void Resume();
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_interrupted = false;
+};
 
 } // namespace platform

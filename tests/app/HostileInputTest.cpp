@@ -207,7 +207,7 @@ protected:
 TEST_P(ReceiverFloodTest, PositionWaitEndsAtItsLimit)
 {
     StartCaster({CasterReply::Stream(kIcy, 1000)});
-    m_dlg->m_nmeaReadLimit = 2s;
+    m_dlg->m_timeouts.nmeaRead = 2s;
     std::atomic<bool> stop{false};
     std::thread flood([&] {
         while (!stop) {

@@ -114,8 +114,8 @@ class NoFixTest : public PositionUploadTest, public ::testing::WithParamInterfac
 
 TEST_P(NoFixTest, RunStopsAfterTheLimit)
 {
-    EXPECT_EQ(m_dlg->m_nmeaReadLimit, 60s);
-    m_dlg->m_nmeaReadLimit = 1s;
+    EXPECT_EQ(m_dlg->m_timeouts.nmeaRead, 60s);
+    m_dlg->m_timeouts.nmeaRead = 1s;
     ForgetRememberedFix();
     StartCaster({CasterReply::Stream(kIcy, 1000)});
 
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Receivers, NoFixTest,
 
 TEST_F(PositionUploadTest, StopWhileWaitingEndsTheWaitQuietly)
 {
-    m_dlg->m_nmeaReadLimit = 1s;
+    m_dlg->m_timeouts.nmeaRead = 1s;
     StartCaster({CasterReply::Stream(kIcy, 1000)});
     Button(ui::IDC_START)->click();
     ASSERT_TRUE(WaitForStatus(kWaiting)) << Statuses().toStdString();

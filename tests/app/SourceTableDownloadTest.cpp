@@ -229,7 +229,7 @@ TEST_F(SourceTableDownloadTest, StopDuringASlowTableKeepsTheOldOne)
 {
     ListOldTable();
     const QStringList oldStreams = Streams();
-    m_dlg->m_stopPause = 0ms;
+    m_dlg->m_timeouts.stopPause = 0ms;
     StartCaster({Trickle(kTable, 200, 20)});
     Combo(ui::IDC_STREAM)->setCurrentIndex(0);
     Button(ui::IDC_START)->click();
@@ -315,7 +315,7 @@ TEST_P(DownloadLimitTest, EndlessReplyKeepsTheTableBefore)
     const LimitCase& row = GetParam();
     ListOldTable();
     const QStringList oldStreams = Streams();
-    m_dlg->m_downloadTimeLimit = row.timeLimit;
+    m_dlg->m_timeouts.download = row.timeLimit;
     CasterReply reply = CasterReply::Stream(kStatusLine + "\r\n", row.bytes, row.bytesPerSecond, 10000);
     reply.recording = kWithoutMarker;
     Download({reply}, 60s);

@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         ReceiverRunFixture::SetUp();
-        m_dlg->m_stopPause = 0ms;
+        m_dlg->m_timeouts.stopPause = 0ms;
         m_dlg->m_dlgSettings.m_nOutput = 1;
         switch (GetParam().phase) {
         case Phase::ConnectWait:

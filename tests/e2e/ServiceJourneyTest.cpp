@@ -47,13 +47,18 @@ protected:
     // the [Settings] section's value line.
     void WriteSettings(const QByteArray& mountPoint = "MPA1", const QByteArray& output = "Output=0")
     {
-        const QByteArray settings =
-            "[NtripCaster]\nIP Port=127.0.0.1:" + QByteArray::number(m_caster->Port()) +
-            "\nPassword=\nAttemps=3\nTime=1\n[Settings]\n" + output +
-            "\n[COM-Port]\n"
-            "COM-Port=COM3\nBaudrate=38400\nDatabits=8 data bits\nParity=no parity\n"
-            "Stop Bits=1 stop bit\n[GNSS]\nMount Point=" +
-            mountPoint + "\nNetwork=NETA\n";
+        WriteSettingsFor(m_caster->Port(), mountPoint, output);
+    }
+
+    void WriteSettingsFor(quint16 casterPort, const QByteArray& mountPoint = "MPA1",
+                          const QByteArray& output = "Output=0", const QByteArray& attempts = "3")
+    {
+        const QByteArray settings = "[NtripCaster]\nIP Port=127.0.0.1:" + QByteArray::number(casterPort) +
+                                    "\nPassword=\nAttemps=" + attempts + "\nTime=1\n[Settings]\n" + output +
+                                    "\n[COM-Port]\n"
+                                    "COM-Port=COM3\nBaudrate=38400\nDatabits=8 data bits\nParity=no parity\n"
+                                    "Stop Bits=1 stop bit\n[GNSS]\nMount Point=" +
+                                    mountPoint + "\nNetwork=NETA\n";
         ASSERT_TRUE(m_folder.WriteFile(QStringLiteral("Corvane.ini"), settings));
         ASSERT_TRUE(m_folder.WriteFile(QStringLiteral("sourcetable.dat"), test::kSampleTable));
     }
@@ -61,6 +66,8 @@ protected:
     void StartService()
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // The countdown's second, shortened: the pauses of many attempts take a moment.
+        environment.insert(QStringLiteral("CORVANE_TEST_SECOND_MS"), QStringLiteral("20"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.Path(QStringLiteral("config")));
         // No display: the service must not need one.
         environment.remove(QStringLiteral("DISPLAY"));
@@ -153,6 +160,46 @@ TEST_F(ServiceJourney, StoredStreamArrivesWholeAndSigtermStopsIt)
     EXPECT_EQ(m_lines.count(QStringLiteral("Writing data to COM3...")), 1);
     // Nothing more than the stream reached the receiver.
     EXPECT_EQ(m_receiver.Receive(1, std::chrono::milliseconds(200)), QByteArray());
+}
+
+// A caster that is away for longer than the attempts last, then answers 503, then streams again:
+// the service tries on with a growing pause, one line an attempt, and the stream resumes.
+TEST_F(ServiceJourney, CasterAwayThenBrokenThenBackResumesTheStream)
+{
+    constexpr qint64 kStreamLength = 20000;
+    test::RefusedPort away;
+    const quint16 port = away.Port();
+    WriteSettingsFor(port, "MPA1", "Output=0", "2");
+    StartService();
+
+    // Two attempts at the countdown's 1 s, then 2 s and 4 s: the caster is away past the attempts.
+    WaitForLine(QStringLiteral("Reconnect in 4 s (attempt 5)."));
+    test::CasterReply broken = test::CasterReply::Text("HTTP/1.1 503 Service Unavailable\r\n\r\n");
+    test::CasterReply stream = test::CasterReply::Stream("ICY 200 OK\r\n", kStreamLength, 0, 2000);
+    stream.holdOpen = true;
+    m_caster = std::make_unique<test::TestCaster>(std::vector{broken, stream}, std::move(away));
+
+    EXPECT_EQ(m_receiver.Receive(kStreamLength, std::chrono::seconds(30)),
+              test::StreamBytes(0, kStreamLength));
+    const QStringList lines = WaitForLine(QStringLiteral("Writing data to COM3..."));
+    EXPECT_EQ(m_caster->ConnectionCount(), 2);
+    const QStringList countdowns = lines.filter(QRegularExpression(QStringLiteral("^Reconnect in ")));
+    EXPECT_EQ(countdowns.mid(0, 4), (QStringList{QStringLiteral("Reconnect in 1 s (attempt 2)."),
+                                                 QStringLiteral("Reconnect in 1 s (attempt 3)."),
+                                                 QStringLiteral("Reconnect in 2 s (attempt 4)."),
+                                                 QStringLiteral("Reconnect in 4 s (attempt 5).")}));
+    // After the 503 the pause goes on growing, 8 s within its jitter: the caster is not hammered.
+    ASSERT_FALSE(countdowns.isEmpty());
+    EXPECT_THAT(countdowns.back().toStdString(),
+                ::testing::MatchesRegex("Reconnect in [789] s \\(attempt 6\\)\\."));
+    EXPECT_EQ(lines.count(QStringLiteral("ERROR: Connection to Server failed.")), 4);
+
+    m_service.terminate();
+    EXPECT_EQ(WaitForExit(), 0);
+    ASSERT_FALSE(m_lines.isEmpty());
+    EXPECT_EQ(m_lines.back(), QStringLiteral("Stopped (SIGTERM)."));
+    // No line for each second of a countdown.
+    EXPECT_TRUE(m_lines.filter(QStringLiteral(" seconds")).isEmpty()) << m_lines.join(u'\n').toStdString();
 }
 
 struct EndCase

@@ -312,7 +312,7 @@ TEST_F(OutThreadPortTest, ReceiverThatStopsReadingEndsTheRunAsAFailedSend)
 // that pace overruns.
 TEST_F(OutThreadPortTest, ChunkStillGoingOutAtItsTimeLimitEndsTheRunAsTooSlow)
 {
-    m_dlg->m_chunkWriteLimit = 3s;
+    m_dlg->m_timeouts.chunkWrite = 3s;
     OpenPort();
     ASSERT_GT(m_pty.StopReading(), 0);
     std::atomic<bool> reading{true};

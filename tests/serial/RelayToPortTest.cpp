@@ -40,6 +40,9 @@ TEST_F(RelayToPortTest, StreamArrivesByteForByteAcrossAReconnection)
     m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
     m_dlg->m_dlgBroadcaster.m_nSeconds = 0;
     m_dlg->ResetReconnectCounters();
+    // The relay still pauses between its steps, only not for a quarter of a second each of a
+    // hundred chunks.
+    m_dlg->m_relayPause = 5ms;
 
     Button(ui::IDC_START)->click();
     const QByteArray received = ReceiveWhileRunning(kFirst + kSecond, 150s);

@@ -39,6 +39,8 @@ class RefusedPort
 public:
     RefusedPort();
     quint16 Port() const { return m_port; }
+    // The bound socket, for a listener that takes the port over: connections are then accepted.
+    SocketFd TakeSocket() { return std::move(m_socket); }
 
 private:
     quint16 m_port = 0;

@@ -1,5 +1,7 @@
 #include "TestCaster.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <netinet/in.h>
@@ -403,6 +405,15 @@ TestCaster::TestCaster(std::vector<CasterReply> replies, CasterReply tableReply)
     : m_replies(std::move(replies)), m_tableReply(std::move(tableReply)),
       m_listener(BindLoopback(m_port, true, 16)), m_thread([this] { Run(); })
 {
+}
+
+TestCaster::TestCaster(std::vector<CasterReply> replies, RefusedPort away)
+    : m_replies(std::move(replies)), m_port(away.Port()), m_listener(away.TakeSocket())
+{
+    if (::listen(m_listener.Get(), 16) != 0) {
+        ADD_FAILURE() << "the refused port does not listen";
+    }
+    m_thread = std::thread([this] { Run(); });
 }
 
 TestCaster::~TestCaster()

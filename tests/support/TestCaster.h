@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -82,6 +83,8 @@ public:
     explicit TestCaster(std::vector<CasterReply> replies);
     // As above, but a request for the caster's table ("GET / ") gets `tableReply` instead.
     TestCaster(std::vector<CasterReply> replies, CasterReply tableReply);
+    // A caster that comes up where connections were refused until now: a caster that was away.
+    TestCaster(std::vector<CasterReply> replies, RefusedPort away);
     ~TestCaster();
 
     TestCaster(const TestCaster&) = delete;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <chrono>
+
+// Every time limit of a run, in one value that the front end sets before the workers run and the
+// run's steps read. Tests shorten them, so that nothing waits out a limit it does not test.
+struct RunTimeouts
+{
+    // A caster that sent no whole reply header within this long sent none.
+    std::chrono::milliseconds reply{std::chrono::seconds(20)};
+    // A chunk still going out after this long means the port cannot keep up with the stream.
+    std::chrono::milliseconds chunkWrite{std::chrono::seconds(20)};
+    // How long a receiver may take to send a position fix before the request.
+    std::chrono::milliseconds nmeaRead{std::chrono::seconds(60)};
+    // A source-table reply still arriving after this long is no table (a real one takes seconds).
+    std::chrono::milliseconds download{std::chrono::minutes(5)};
+    // One second of the position's resend interval, and of the age past which the receiver's
+    // position is too old to send again.
+    std::chrono::milliseconds resendSecond{std::chrono::seconds(1)};
+    // One second of the countdown to the next attempt.
+    std::chrono::milliseconds countdownTick{std::chrono::seconds(1)};
+    // Stop waits this long for the workers to see the closed socket and port before the front end
+    // answers again.
+    std::chrono::milliseconds stopPause{600};
+};
