@@ -234,14 +234,15 @@ int Soak(const Options& options)
             atStart = ReadProcessFigures();
         }
         if (dialog.GetDlgItem(ui::IDC_START)->isEnabled()) {
-            failure = QStringLiteral("the run ended by itself: \"%1\"").arg(dialog.Status());
+            failure = QStringLiteral("the run ended by itself: \"%1\"").arg(dialog.Engine().Status());
         } else if (caster.ConnectionCount() == connections &&
                    caster.Connection(connections - 1).streamBytesSent == sizes.back() &&
                    receiver.Received() >= caster.StreamBytesSent()) {
             complete = true;
             atEnd = ReadProcessFigures();
         } else if (now - started > limit) {
-            failure = QStringLiteral("the relay did not finish in time: \"%1\"").arg(dialog.Status());
+            failure =
+                QStringLiteral("the relay did not finish in time: \"%1\"").arg(dialog.Engine().Status());
         }
         if (now >= nextProgress) {
             nextProgress += kProgressEvery;

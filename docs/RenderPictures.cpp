@@ -95,7 +95,7 @@ int main(int argc, char** argv)
 
     CSourceTableDlg& view = window.m_dlgSourceTable;
     view.m_strHostPort = broadcaster.m_strHostPort;
-    view.m_strMountPoint = window.m_strMountPoint;
+    view.m_strMountPoint = window.Engine().m_strMountPoint;
     view.OnInitDialog();
     saved &= Save(view, directory, QStringLiteral("source-table"));
 

@@ -35,7 +35,7 @@ constexpr int kEnableOrder[] = {ui::IDC_NETWORK,     ui::IDC_STREAM,      ui::ID
 
 } // namespace
 
-CClientDlg::CClientDlg(QWidget* parent) : QDialog(parent), ClientController(this), m_hIcon(ui::ProgramIcon())
+CClientDlg::CClientDlg(QWidget* parent) : QDialog(parent), m_hIcon(ui::ProgramIcon())
 {
     // Shown over the window; members, they are destroyed before the window lets go of its children.
     for (QDialog* dialog :
@@ -46,7 +46,7 @@ CClientDlg::CClientDlg(QWidget* parent) : QDialog(parent), ClientController(this
 
 CClientDlg::~CClientDlg()
 {
-    EndWorkers();
+    m_engine.EndWorkers();
 }
 
 int CClientDlg::DoModal()
@@ -68,14 +68,14 @@ bool CClientDlg::OnInitDialog()
         move(screen->availableGeometry().center() - rect().center());
     }
 
-    OpenSettings();
-    m_dlgBroadcaster.m_strCachePath = m_strCachePath;
-    m_progress->setRange(0, m_nProgressRange);
-    m_progress->setValue(m_nProgressPos);
-    m_serialPort.FindFirstPort();
+    m_engine.OpenSettings();
+    m_dlgBroadcaster.m_strCachePath = m_engine.m_strCachePath;
+    m_progress->setRange(0, m_engine.m_nProgressRange);
+    m_progress->setValue(m_engine.m_nProgressPos);
+    m_engine.m_serialPort.FindFirstPort();
     m_dlgSettings.m_dlgComPort.m_settings.ParseTexts();
 
-    CreateWorkers();
+    m_engine.CreateWorkers();
     // The cached table follows the window's first paint (paintEvent).
     return true;
 }
@@ -87,19 +87,19 @@ void CClientDlg::ReadCachedTable()
     }
     m_bCachedTableRead = true;
     if (m_dlgSourceTable.m_table.Parse()) {
-        FillNetworkList(m_strNetwork);
-        FillStreamList(m_strNetwork, m_strMountPoint);
+        FillNetworkList(m_engine.m_strNetwork);
+        FillStreamList(m_engine.m_strNetwork, m_engine.m_strMountPoint);
     } else {
-        SetStatus(kCorruptTable);
-        OnStopAll();
+        m_engine.SetStatus(kCorruptTable);
+        m_engine.OnStopAll();
     }
     // Said now, while the user can still act on it: OK writes the settings as the window goes. It
     // stands over the table's error, which a folder that takes no files would only bring back.
-    if (const QString reason = platform::NotPlainFileReason(m_strSettingsPath); !reason.isEmpty()) {
-        SetStatus(kSettingsNotPlainFile, m_strSettingsPath + QLatin1Char(' ') + reason);
+    if (const QString reason = platform::NotPlainFileReason(m_engine.m_strSettingsPath); !reason.isEmpty()) {
+        m_engine.SetStatus(kSettingsNotPlainFile, m_engine.m_strSettingsPath + QLatin1Char(' ') + reason);
         UpdateData(false);
-    } else if (!platform::CanWriteFile(m_strSettingsPath)) {
-        SetStatus(kSettingsNotKept, SettingsNotKeptDetail(m_strSettingsPath));
+    } else if (!platform::CanWriteFile(m_engine.m_strSettingsPath)) {
+        m_engine.SetStatus(kSettingsNotKept, SettingsNotKeptDetail(m_engine.m_strSettingsPath));
         UpdateData(false);
     }
 }
@@ -132,7 +132,7 @@ void CClientDlg::ConnectMessageMap()
     onClick(ui::IDC_START, [this] { OnStart(); });
     // A handler of the controller, called as a call of the window's, not by a member pointer of
     // the window's second base.
-    onClick(ui::IDC_STOP, [this] { OnStop(); });
+    onClick(ui::IDC_STOP, [this] { m_engine.OnStop(); });
     onClick(ui::IDC_SOURCETABLE, [this] { OnSourceTable(); });
     // activated() is raised by the user's choice only, as a selection change notification is.
     connect(m_cbStream, &QComboBox::activated, this, &CClientDlg::OnStreamSelChange);
@@ -145,7 +145,7 @@ void CClientDlg::ConnectMessageMap()
 
 void CClientDlg::OnOK()
 {
-    WriteSettings();
+    m_engine.WriteSettings();
     UpdateData(true);
     accept();
 }
@@ -168,7 +168,7 @@ void CClientDlg::closeEvent(QCloseEvent* event)
 
 void CClientDlg::OnStart()
 {
-    StartRun(ShownStream());
+    m_engine.StartRun(ShownStream());
 }
 
 StreamChoice CClientDlg::ShownStream() const
@@ -179,7 +179,7 @@ StreamChoice CClientDlg::ShownStream() const
 
 RunId CClientDlg::BeginRun()
 {
-    return BeginRun(std::max(CurrentEntryIndex(m_cbStream), 0));
+    return m_engine.BeginRun(std::max(CurrentEntryIndex(m_cbStream), 0));
 }
 
 void CClientDlg::OnBroadcaster()
@@ -190,40 +190,40 @@ void CClientDlg::OnBroadcaster()
     }
     // A login typed now takes the place of the stored one that could not be read.
     if (m_dlgBroadcaster.m_strUserPassword != before.userPassword) {
-        m_unreadCredential.clear();
+        m_engine.m_unreadCredential.clear();
     }
-    ResetReconnectCounters();
+    m_engine.ResetReconnectCounters();
     if (m_dlgBroadcaster.m_bChanged) {
         ResetPickLists();
-        SetStatus(kIdleStatus);
+        m_engine.SetStatus(kIdleStatus);
         UpdateData(false);
         OnStart();
     }
     // Once a new caster's lists and run have replaced the old caster's stream, which is not kept.
-    KeepSettingsChangedSince(before);
+    m_engine.KeepSettingsChangedSince(before);
 }
 
 void CClientDlg::OnSettings()
 {
     // The COM-Port Settings dialog's OK keeps its settings at once, however this dialog ends.
     SettingsValues before = SettingsOf(*this);
-    m_dlgSettings.m_onComPortOK = [this, &before] { KeepSettingsChangedSince(before); };
+    m_dlgSettings.m_onComPortOK = [this, &before] { m_engine.KeepSettingsChangedSince(before); };
     m_dlgSettings.DoModal();
     m_dlgSettings.m_onComPortOK = nullptr;
-    KeepSettingsChangedSince(before);
+    m_engine.KeepSettingsChangedSince(before);
 }
 
 void CClientDlg::OnSourceTable()
 {
     m_dlgSourceTable.m_strHostPort = m_dlgBroadcaster.m_strHostPort;
-    m_dlgSourceTable.m_strMountPoint = m_strMountPoint;
+    m_dlgSourceTable.m_strMountPoint = m_engine.m_strMountPoint;
     if (m_dlgSourceTable.DoModal() != QDialog::Accepted) {
         return;
     }
     FillStreamList(kAllNetworks, QString());
     m_cbStream->setCurrentIndex(m_dlgSourceTable.m_nEntry);
     OnStreamSelChange();
-    SetStatus(kIdleStatus);
+    m_engine.SetStatus(kIdleStatus);
     UpdateData(false);
 }
 
@@ -245,19 +245,14 @@ void CClientDlg::UpdateData(bool saveAndValidate)
 {
     auto* status = static_cast<ui::StatusLine*>(GetDlgItem(ui::IDC_STATUS));
     auto* bytes = static_cast<QLabel*>(GetDlgItem(ui::IDC_BYTES));
-    std::lock_guard lock(m_runControl.Mutex());
+    std::lock_guard lock(m_engine.m_runControl.Mutex());
     if (saveAndValidate) {
-        m_strStatus = status->text();
-        m_strBytes = bytes->text().left(15);
+        m_engine.m_strStatus = status->text();
+        m_engine.m_strBytes = bytes->text().left(15);
     } else {
-        status->SetStatus(m_strStatus, StatusDetailLocked());
-        bytes->setText(m_strBytes);
+        status->SetStatus(m_engine.m_strStatus, m_engine.StatusDetailLocked());
+        bytes->setText(m_engine.m_strBytes);
     }
-}
-
-bool CClientDlg::event(QEvent* event)
-{
-    return HandleEvent(event) || QDialog::event(event);
 }
 
 void CClientDlg::ShowStatus()
@@ -268,7 +263,7 @@ void CClientDlg::ShowStatus()
 void CClientDlg::ShowProgress()
 {
     if (m_progress) {
-        m_progress->setValue(m_nProgressPos);
+        m_progress->setValue(m_engine.m_nProgressPos);
     }
 }
 
@@ -286,7 +281,7 @@ void CClientDlg::BeforeWriteSettings()
 {
     // Without a selected entry (the lists could not be filled) the network read at start-up stays.
     if (m_cbNetwork) {
-        m_strNetwork = CurrentEntry(m_cbNetwork, m_strNetwork);
+        m_engine.m_strNetwork = CurrentEntry(m_cbNetwork, m_engine.m_strNetwork);
     }
 }
 
@@ -315,7 +310,7 @@ void CClientDlg::BindHealthLine()
 
 void CClientDlg::RefreshHealthLine()
 {
-    const health::HealthSnapshot snapshot = m_health.Snapshot(std::chrono::steady_clock::now());
+    const health::HealthSnapshot snapshot = m_engine.m_health.Snapshot(std::chrono::steady_clock::now());
     if (!snapshot.running) {
         ClearHealthLine();
         return;
@@ -338,7 +333,7 @@ void CClientDlg::OnHealthLine()
 {
     if (!m_dlgStream) {
         m_dlgStream = std::make_unique<CStreamDlg>(
-            [this] { return m_health.Snapshot(std::chrono::steady_clock::now()); }, this);
+            [this] { return m_engine.m_health.Snapshot(std::chrono::steady_clock::now()); }, this);
         m_dlgStream->setWindowIcon(m_hIcon);
     }
     m_dlgStream->show();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "control/ClientController.h"
+#include "control/RunEngine.h"
+#include "control/RunFrontEnd.h"
 #include "ui/CBroadcasterDlg.h"
 #include "ui/CSettingsDlg.h"
 #include "ui/CSourceTableDlg.h"
@@ -24,10 +25,10 @@ namespace ui {
 class HealthLineView;
 }
 
-// The main window: it draws what the controller (ClientController) says and drives it from its
+// The main window: it owns the run engine, draws what the engine tells it and drives it from its
 // controls and dialogs, which hold the settings; its handlers, all on the window thread, read the
-// pick lists and the dialogs and hand the run's logic to the controller.
-class CClientDlg : public QDialog, public ClientController
+// pick lists and the dialogs and hand the run's logic to the engine.
+class CClientDlg : public QDialog, private RunFrontEnd
 {
 public:
     explicit CClientDlg(QWidget* parent = nullptr);
@@ -45,8 +46,6 @@ public:
     void OnBroadcaster();
     void OnSettings();
     void OnSourceTable();
-    // Reads the stored table, refills both lists from it and ends the run.
-    void OnLoadSourceTable() override;
     void OnStreamSelChange();
     void OnNetworkSelChange();
     // Activating the health line opens the Stream dialog beside the window.
@@ -57,6 +56,9 @@ public:
     void TakeSettings(const SettingsValues& values) override;
     CSourceTable& Table() override;
 
+    RunEngine& Engine() { return m_engine; }
+    const RunEngine& Engine() const { return m_engine; }
+
     bool FillNetworkList(const QString& keep);
     void FillStreamList(const QString& filter, const QString& previousMountPoint);
     // Both lists back to their template's one entry, which they stand on.
@@ -66,7 +68,6 @@ public:
     void ReadCachedTable();
     // The stream key rule for the entries that both pick lists show (a network list that shows no
     // entry counts as "All").
-    using ClientController::ApplyStreamKey;
     bool ApplyStreamKey();
     // What the stream and network lists show, for Start.
     StreamChoice ShownStream() const;
@@ -78,7 +79,6 @@ public:
     static int CurrentEntryIndex(const QComboBox* list);
 
     // Opens a run with what the window holds now, for the entry that the stream pick list shows.
-    using ClientController::BeginRun;
     RunId BeginRun();
     void DisableControls() override;
     void EnableControls() override;
@@ -100,7 +100,6 @@ public:
     bool m_bCachedTableRead = false; // ReadCachedTable has run
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
@@ -110,6 +109,8 @@ protected:
     void ShowHealth() override;
     void ClearHealth() override;
     void BeforeWriteSettings() override;
+    // The download's table is read: both lists are filled from it.
+    void TableRead(const QString& asked) override;
 
 private:
     void BindControls();
@@ -123,4 +124,6 @@ private:
 
     QHash<int, QWidget*> m_controls;
     QTimer m_healthTimer;
+    // Last: it ends its workers before anything that they tell of goes.
+    RunEngine m_engine{*this};
 };

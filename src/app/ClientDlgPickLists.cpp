@@ -72,7 +72,7 @@ bool CClientDlg::ApplyStreamKey()
 {
     const StreamRecord* stream = m_dlgSourceTable.m_table.FindStream(
         StreamKey(CurrentEntry(m_cbStream), CurrentEntry(m_cbNetwork, kAllNetworks)));
-    SetMountPoint(stream);
+    m_engine.SetMountPoint(stream);
     return stream != nullptr;
 }
 
@@ -92,18 +92,18 @@ void CClientDlg::OnStreamSelChange()
             stream += QLatin1Char('/') + network;
         }
     }
-    SetMountPoint(table.FindStream(stream));
+    m_engine.SetMountPoint(table.FindStream(stream));
     const QString streamNetwork = table.LookupStreamNetwork(stream);
     if (FillNetworkList(streamNetwork)) {
-        FillStreamList(streamNetwork, m_strMountPoint);
+        FillStreamList(streamNetwork, m_engine.m_strMountPoint);
     } else {
-        FillStreamList(kAllNetworks, m_strMountPoint);
+        FillStreamList(kAllNetworks, m_engine.m_strMountPoint);
     }
 }
 
 void CClientDlg::OnNetworkSelChange()
 {
-    m_strNetwork = CurrentEntry(m_cbNetwork, kAllNetworks);
-    FillStreamList(m_strNetwork, QString());
+    m_engine.m_strNetwork = CurrentEntry(m_cbNetwork, kAllNetworks);
+    FillStreamList(m_engine.m_strNetwork, QString());
     ApplyStreamKey();
 }

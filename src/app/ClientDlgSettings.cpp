@@ -21,13 +21,13 @@ template <class Dlg, class Values, class Copy> void ForEachSetting(Dlg& dlg, Val
     copy(com.dataBitsText, values.dataBitsText);
     copy(com.parityText, values.parityText);
     copy(com.stopBitsText, values.stopBitsText);
-    copy(dlg.m_strMountPoint, values.mountPoint);
-    copy(dlg.m_strNetwork, values.network);
+    copy(dlg.Engine().m_strMountPoint, values.mountPoint);
+    copy(dlg.Engine().m_strNetwork, values.network);
     copy(dlg.m_dlgSettings.m_nGgaInterval, values.ggaInterval);
     copy(dlg.m_dlgSettings.m_strLatitude, values.fixedLatitude);
     copy(dlg.m_dlgSettings.m_strLongitude, values.fixedLongitude);
     copy(dlg.m_dlgSettings.m_strHeight, values.fixedHeight);
-    copy(dlg.m_unreadCredential, values.unreadCredential);
+    copy(dlg.Engine().m_unreadCredential, values.unreadCredential);
     copy(broadcaster.m_protocol, values.protocol);
 }
 

@@ -24,7 +24,7 @@ class InThread;
 class OutThread;
 
 // The part of the controller that the workers see: no widget, no dialog, no setting. The controller
-// (ClientController) derives from it; the workers hold a pointer to this part only.
+// (RunEngine) derives from it; the workers hold a pointer to this part only.
 //
 // What a worker may touch, and how:
 //

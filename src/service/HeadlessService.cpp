@@ -11,32 +11,32 @@
 #include <csignal>
 #include <cstdio>
 
-HeadlessService::HeadlessService(std::FILE* out) : ClientController(this), m_out(out)
+HeadlessService::HeadlessService(std::FILE* out) : m_out(out)
 {
-    m_bKeepStatusLog = true;
+    m_engine.m_bKeepStatusLog = true;
     // It prints statuses, not the byte counter: no wake-up of its thread for each chunk.
-    m_bShowsCounters = false;
-    m_retry.SetMode(RetryRule::Mode::Always);
+    m_engine.m_bShowsCounters = false;
+    m_engine.m_retry.SetMode(RetryRule::Mode::Always);
     ApplySettingsDefaults(m_settings);
     connect(&m_healthTimer, &QTimer::timeout, this, &HeadlessService::PrintHealth);
 }
 
 HeadlessService::~HeadlessService()
 {
-    EndWorkers();
+    m_engine.EndWorkers();
 }
 
 void HeadlessService::Start(const platform::PlainFileRead& settings)
 {
-    OpenSettings(&settings);
+    m_engine.OpenSettings(&settings);
     // The window's probe of COM1 to COM12 is left out: the settings name the port, and opening a
     // dozen devices would only slow the start.
     // Without a table that reads the stored stream is asked for as it is.
     static_cast<void>(m_table.Parse());
-    CreateWorkers();
+    m_engine.CreateWorkers();
     m_healthTimer.start(m_healthPeriod);
     PrintStart();
-    StartRun(StoredStreamChoice());
+    m_engine.StartRun(m_engine.StoredStreamChoice());
     ShowStatus();
 }
 
@@ -48,8 +48,8 @@ void HeadlessService::StopBySignal(int signal)
     ShowStatus();
     // The idle text that the stop leaves says nothing here.
     m_bExiting = true;
-    OnStop();
-    TakeStatusLog();
+    m_engine.OnStop();
+    m_engine.TakeStatusLog();
     PrintLine(
         std::chrono::system_clock::now(),
         QStringLiteral("Stopped (%1).").arg(QLatin1StringView(signal == SIGINT ? "SIGINT" : "SIGTERM")));
@@ -59,18 +59,18 @@ void HeadlessService::StopBySignal(int signal)
 SettingsValues HeadlessService::Settings() const
 {
     SettingsValues values = m_settings;
-    values.mountPoint = m_strMountPoint;
-    values.network = m_strNetwork;
-    values.unreadCredential = m_unreadCredential;
+    values.mountPoint = m_engine.m_strMountPoint;
+    values.network = m_engine.m_strNetwork;
+    values.unreadCredential = m_engine.m_unreadCredential;
     return values;
 }
 
 void HeadlessService::TakeSettings(const SettingsValues& values)
 {
     m_settings = values;
-    m_strMountPoint = values.mountPoint;
-    m_strNetwork = values.network;
-    m_unreadCredential = values.unreadCredential;
+    m_engine.m_strMountPoint = values.mountPoint;
+    m_engine.m_strNetwork = values.network;
+    m_engine.m_unreadCredential = values.unreadCredential;
 }
 
 CSourceTable& HeadlessService::Table()
@@ -108,13 +108,13 @@ void HeadlessService::RunEnded(RunOutcome outcome)
 
 QString HeadlessService::NeedsUserText() const
 {
-    const QString file = m_strSettingsPath;
+    const QString file = m_engine.m_strSettingsPath;
     RunFailure failure = RunFailure::None;
     QString status;
     {
-        std::lock_guard lock(m_runControl.Mutex());
-        failure = m_lastFailure;
-        status = m_strStatus;
+        std::lock_guard lock(m_engine.m_runControl.Mutex());
+        failure = m_engine.m_lastFailure;
+        status = m_engine.m_strStatus;
     }
     switch (failure) {
     case RunFailure::LoginRefused:
@@ -137,9 +137,10 @@ void HeadlessService::CountdownStarted(int32_t seconds, int32_t attempt)
 void HeadlessService::PrintStart()
 {
     const SettingsValues settings = Settings();
-    const QString mountPoint = m_strMountPoint.isEmpty() || m_strMountPoint == kUpdateSourceTable
-                                   ? QStringLiteral("none (the table)")
-                                   : m_strMountPoint;
+    const QString mountPoint =
+        m_engine.m_strMountPoint.isEmpty() || m_engine.m_strMountPoint == kUpdateSourceTable
+            ? QStringLiteral("none (the table)")
+            : m_engine.m_strMountPoint;
     const QString receiver = settings.output == 0
                                  ? QStringLiteral("%1 at %2 baud").arg(settings.portText, settings.baudText)
                                  : QStringLiteral("none (the stream is counted)");
@@ -148,14 +149,9 @@ void HeadlessService::PrintStart()
                                 GetProgramDirectory()));
 }
 
-bool HeadlessService::event(QEvent* event)
-{
-    return HandleEvent(event) || QObject::event(event);
-}
-
 void HeadlessService::ShowStatus()
 {
-    for (const StatusEntry& entry : TakeStatusLog()) {
+    for (const CClientState::StatusEntry& entry : m_engine.TakeStatusLog()) {
         if (!m_bExiting) {
             // The detail that the window's tooltip gives goes on the line.
             PrintLine(entry.time, entry.detail.isEmpty()
@@ -168,11 +164,11 @@ void HeadlessService::ShowStatus()
 void HeadlessService::PrintHealth()
 {
     // While the caster is away the receiver's quiet and the missing position say nothing new.
-    if (m_state != RunState::Streaming) {
+    if (m_engine.m_state != RunState::Streaming) {
         return;
     }
-    const QString line = health::HealthLineText(
-        m_health.Snapshot(std::chrono::steady_clock::now(), health::StreamHealth::Detail::HealthLine));
+    const QString line = health::HealthLineText(m_engine.m_health.Snapshot(
+        std::chrono::steady_clock::now(), health::StreamHealth::Detail::HealthLine));
     if (!line.isEmpty()) {
         PrintLine(std::chrono::system_clock::now(), QStringLiteral("Health: ") + line);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "control/ClientController.h"
+#include "control/RunEngine.h"
+#include "control/RunFrontEnd.h"
 #include "sourcetable/CSourceTable.h"
 
 #include <QObject>
@@ -19,7 +20,7 @@
 // refuse again (the unit does not restart it), 1 for anything else.
 int ExitCodeOf(RunOutcome outcome);
 
-class HeadlessService : public QObject, public ClientController
+class HeadlessService : public QObject, private RunFrontEnd
 {
 public:
     explicit HeadlessService(std::FILE* out);
@@ -39,17 +40,17 @@ public:
     // The code that the event loop was asked to end with; none while the service runs.
     std::optional<int> ExitCode() const { return m_exitCode; }
 
+    RunEngine& Engine() { return m_engine; }
+
     // How often the health line is printed while a stream runs.
     std::chrono::milliseconds m_healthPeriod{std::chrono::seconds(10)};
 
-protected:
-    bool event(QEvent* event) override;
+private:
     void ShowStatus() override;
     // The run has ended by itself; the service ends with it.
     void RunEnded(RunOutcome outcome) override;
     void CountdownStarted(int32_t seconds, int32_t attempt) override;
 
-private:
     void PrintHealth();
     void PrintStart();
     // What the user must change, and where, for a run that needs them.
@@ -63,4 +64,6 @@ private:
     QTimer m_healthTimer;
     bool m_bExiting = false;
     std::optional<int> m_exitCode;
+    // Last: it ends its workers before anything that they tell of goes.
+    RunEngine m_engine{*this};
 };

@@ -108,8 +108,8 @@ TEST_P(BroadcasterUnchangedTest, KeepsTheListsAndStartsNoRun)
     const QStringList networks = Entries(Combo(ui::IDC_NETWORK));
     const QStringList streams = Entries(Combo(ui::IDC_STREAM));
     const QString status = Text(ui::IDC_STATUS);
-    m_dlg->m_nAttemptsLeft = 1;
-    m_dlg->m_nCountdown = 2;
+    m_dlg->Engine().m_nAttemptsLeft = 1;
+    m_dlg->Engine().m_nCountdown = 2;
 
     PressBroadcaster([&] {
         if (row.typeCaster) {
@@ -125,8 +125,8 @@ TEST_P(BroadcasterUnchangedTest, KeepsTheListsAndStartsNoRun)
     EXPECT_EQ(Combo(ui::IDC_STREAM)->currentIndex(), 2);
     EXPECT_EQ(Text(ui::IDC_STATUS), status);
     EXPECT_TRUE(Enabled(ui::IDC_START));
-    EXPECT_EQ(m_dlg->m_nAttemptsLeft, row.attemptsLeft);
-    EXPECT_EQ(m_dlg->m_nCountdown, row.countdown);
+    EXPECT_EQ(m_dlg->Engine().m_nAttemptsLeft, row.attemptsLeft);
+    EXPECT_EQ(m_dlg->Engine().m_nCountdown, row.countdown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, BroadcasterUnchangedTest,

@@ -93,8 +93,8 @@ protected:
     SettingsValues Stored() const
     {
         CClientDlg reader;
-        reader.m_strSettingsPath = Path("Corvane.ini");
-        reader.ReadSettings();
+        reader.Engine().m_strSettingsPath = Path("Corvane.ini");
+        reader.Engine().ReadSettings();
         return SettingsOf(reader);
     }
 };

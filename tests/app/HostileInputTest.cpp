@@ -64,7 +64,7 @@ protected:
     void SetUp() override
     {
         ReceiverRunFixture::SetUp();
-        ASSERT_EQ(m_dlg->m_strMountPoint, QString::fromLatin1(MountPoint()));
+        ASSERT_EQ(m_dlg->Engine().m_strMountPoint, QString::fromLatin1(MountPoint()));
     }
 
     void ExpectFilesKept() const
@@ -104,7 +104,7 @@ TEST_P(HostileReplyTest, RunEndsWithTheReplyShownAndNothingLost)
     ASSERT_TRUE(WaitForRunEnd(15s)) << Statuses();
     EXPECT_EQ(Text(ui::IDC_STATUS), row.status);
     EXPECT_EQ(m_caster->ConnectionCount(), 1);
-    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
     if (row.tableKept) {
         ExpectFilesKept();
     }
@@ -184,7 +184,7 @@ TEST_F(HostileInputTest, ResetInTheMiddleOfABlockReconnectsAndRelaysTheNextStrea
     EXPECT_EQ(Count(WM_OPEN_PORT), 1);
     EXPECT_TRUE(Enabled(ui::IDC_STOP));
     Button(ui::IDC_STOP)->click();
-    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
     ExpectFilesKept();
 }
 
@@ -207,7 +207,7 @@ protected:
 TEST_P(ReceiverFloodTest, PositionWaitEndsAtItsLimit)
 {
     StartCaster({CasterReply::Stream(kIcy, 1000)});
-    m_dlg->m_timeouts.nmeaRead = 2s;
+    m_dlg->Engine().m_timeouts.nmeaRead = 2s;
     std::atomic<bool> stop{false};
     std::thread flood([&] {
         while (!stop) {
@@ -225,7 +225,7 @@ TEST_P(ReceiverFloodTest, PositionWaitEndsAtItsLimit)
     EXPECT_EQ(Text(ui::IDC_STATUS), "ERROR: Failed read data from COM3");
     EXPECT_TRUE(StatusesSeen().contains("Reading NMEA data...")) << Statuses();
     EXPECT_EQ(m_caster->ConnectionCount(), 0);
-    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
     ExpectFilesKept();
 }
 
@@ -271,7 +271,7 @@ TEST_P(TypedTextTest, RequestAndSettingsFileKeepTheirLines)
                                                 row.pair.toUtf8().toBase64() + "\r\n\r\n");
     EXPECT_TRUE(m_caster->Connection(0).afterRequest.isEmpty());
 
-    m_dlg->WriteSettings();
+    m_dlg->Engine().WriteSettings();
     const QByteArray file = ReadFile("Corvane.ini");
     const QList<QByteArray> lines = file.split('\n');
     const char* const keys[] = {
@@ -286,12 +286,12 @@ TEST_P(TypedTextTest, RequestAndSettingsFileKeepTheirLines)
     EXPECT_FALSE(file.contains('\r'));
 
     CClientDlg reader;
-    reader.m_strSettingsPath = Path("Corvane.ini");
-    reader.ReadSettings();
+    reader.Engine().m_strSettingsPath = Path("Corvane.ini");
+    reader.Engine().ReadSettings();
     EXPECT_EQ(reader.m_dlgBroadcaster.m_strHostPort, hostPort + row.storedSuffix);
     EXPECT_EQ(reader.m_dlgBroadcaster.m_strUserPassword, row.pair);
-    EXPECT_EQ(reader.m_strMountPoint, "MPA1");
-    EXPECT_EQ(reader.m_strNetwork, "NETA");
+    EXPECT_EQ(reader.Engine().m_strMountPoint, "MPA1");
+    EXPECT_EQ(reader.Engine().m_strNetwork, "NETA");
     EXPECT_EQ(reader.m_dlgSettings.m_dlgComPort.m_settings.stopBitsText, "1 stop bit");
 }
 

@@ -86,7 +86,7 @@ TEST_P(Ntrip2RefusalTest, RefusalEndsTheRunWithItsText)
     StartChain(QStringLiteral("MP1"));
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_EQ(Count(WM_RECEIVE_DATA), 0);
-    EXPECT_EQ(m_dlg->Status(), GetParam().status);
+    EXPECT_EQ(m_dlg->Engine().Status(), GetParam().status);
 }
 
 const QByteArray k404 = "HTTP/1.1 404 Not Found\r\nNtrip-Version: Ntrip/2.0\r\nContent-Length: 0\r\n\r\n";
@@ -124,13 +124,13 @@ TEST_P(Ntrip2BrokenStreamTest, StopsWithItsStatusAndRelaysNoGarbage)
     reply.cuts = {test::kChunkedStreamReply.size(), test::kChunkedStreamReply.size() + c.good.size()};
     reply.holdOpen = true;
     StartCaster({reply});
-    m_dlg->m_relayPause = 0ms;
+    m_dlg->Engine().m_relayPause = 0ms;
     StartChain(QStringLiteral("MP1"));
     ASSERT_TRUE(WaitForRunEnd()) << StatusesSeen().join(" | ").toStdString();
-    EXPECT_EQ(m_dlg->Status(), kBrokenChunkedStream);
-    EXPECT_FALSE(m_dlg->IsCountingDown());
+    EXPECT_EQ(m_dlg->Engine().Status(), kBrokenChunkedStream);
+    EXPECT_FALSE(m_dlg->Engine().IsCountingDown());
     // What the health was handed is what went on (the stop has reset the counter).
-    EXPECT_EQ(m_dlg->m_health.Snapshot(std::chrono::steady_clock::now()).bytes, c.relayed.size());
+    EXPECT_EQ(m_dlg->Engine().m_health.Snapshot(std::chrono::steady_clock::now()).bytes, c.relayed.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,7 +172,7 @@ TEST_P(Ntrip2TableTest, TableIsStoredWithoutItsFraming)
     StartCaster({reply});
     StartChain(QString());
     ASSERT_TRUE(WaitForRunEnd()) << StatusesSeen().join(" | ").toStdString();
-    EXPECT_EQ(m_dlg->Status(), kTableUpdated);
+    EXPECT_EQ(m_dlg->Engine().Status(), kTableUpdated);
     EXPECT_EQ(ReadFile("sourcetable.dat"), stored);
 }
 
@@ -190,7 +190,7 @@ TEST_F(Ntrip2Test, BrokenTableKeepsTheOldOne)
     StartCaster({CasterReply::Text(reply)});
     StartChain(QString());
     ASSERT_TRUE(WaitForRunEnd()) << StatusesSeen().join(" | ").toStdString();
-    EXPECT_EQ(m_dlg->Status(), kBrokenChunkedStream);
+    EXPECT_EQ(m_dlg->Engine().Status(), kBrokenChunkedStream);
     EXPECT_EQ(ReadFile("sourcetable.dat"), test::kSampleTable);
 }
 
@@ -204,14 +204,14 @@ TEST_F(Ntrip2Test, LastChunkEndsTheStreamLikeAClose)
     reply.holdOpen = true;
     StartCaster({reply, CasterReply::Silence()});
     m_dlg->m_dlgBroadcaster.m_nSeconds = 100;
-    m_dlg->m_relayPause = 0ms;
+    m_dlg->Engine().m_relayPause = 0ms;
     StartChain(QStringLiteral("MP1"));
-    ASSERT_TRUE(WaitUntil([&] { return m_dlg->IsCountingDown(); }, 15s))
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->Engine().IsCountingDown(); }, 15s))
         << StatusesSeen().join(" | ").toStdString();
-    EXPECT_EQ(m_dlg->Status(), kConnectionFailed);
-    EXPECT_EQ(m_dlg->m_health.Snapshot(std::chrono::steady_clock::now()).bytes, 50);
+    EXPECT_EQ(m_dlg->Engine().Status(), kConnectionFailed);
+    EXPECT_EQ(m_dlg->Engine().m_health.Snapshot(std::chrono::steady_clock::now()).bytes, 50);
     EXPECT_TRUE(WaitUntil([&] { return m_caster->Connection(0).closedByClient; }));
-    m_dlg->OnStop();
+    m_dlg->Engine().OnStop();
 }
 
 // Streams to the pseudo-terminal receiver on COM3.
@@ -248,16 +248,16 @@ TEST_P(Ntrip2StreamTest, ReceiverGetsThePayloadWhole)
     reply.chunked = c.chunked;
     reply.chunkExtension = c.extension;
     StartCaster({reply, CasterReply::Silence()});
-    m_dlg->m_relayPause = c.relayPause;
+    m_dlg->Engine().m_relayPause = c.relayPause;
 
     Button(ui::IDC_START)->click();
     const QByteArray received = ReceiveWhileRunning(c.total, 60s);
     ASSERT_EQ(received.size(), c.total);
     EXPECT_TRUE(received == test::StreamBytes(0, c.total));
-    ASSERT_TRUE(WaitUntil([&] { return m_dlg->IsCountingDown(); }, 30s))
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->Engine().IsCountingDown(); }, 30s))
         << StatusesSeen().join(" | ").toStdString();
     EXPECT_TRUE(StatusesSeen().contains(kConnectionFailed));
-    EXPECT_EQ(m_dlg->m_nTotalBytes, c.total);
+    EXPECT_EQ(m_dlg->Engine().m_nTotalBytes, c.total);
     Button(ui::IDC_STOP)->click();
 }
 

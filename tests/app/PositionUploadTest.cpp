@@ -70,7 +70,7 @@ TEST_F(PositionUploadTest, FixGoesToTheCasterAfterEachStreamReplyAndTheStreamToT
     ASSERT_EQ(head.size(), 50);
     ASSERT_TRUE(m_receiver.Send(head));
     test::HandleEventsFor(1s);
-    EXPECT_EQ(m_dlg->m_serialPort.BytesInQueue(), 50);
+    EXPECT_EQ(m_dlg->Engine().m_serialPort.BytesInQueue(), 50);
     EXPECT_EQ(Text(ui::IDC_STATUS), kWaiting);
     EXPECT_EQ(m_caster->ConnectionCount(), 0);
 
@@ -114,8 +114,8 @@ class NoFixTest : public PositionUploadTest, public ::testing::WithParamInterfac
 
 TEST_P(NoFixTest, RunStopsAfterTheLimit)
 {
-    EXPECT_EQ(m_dlg->m_timeouts.nmeaRead, 60s);
-    m_dlg->m_timeouts.nmeaRead = 1s;
+    EXPECT_EQ(m_dlg->Engine().m_timeouts.nmeaRead, 60s);
+    m_dlg->Engine().m_timeouts.nmeaRead = 1s;
     ForgetRememberedFix();
     StartCaster({CasterReply::Stream(kIcy, 1000)});
 
@@ -127,7 +127,7 @@ TEST_P(NoFixTest, RunStopsAfterTheLimit)
     EXPECT_EQ(Text(ui::IDC_STATUS), kFailedRead);
     EXPECT_EQ(StatusesSeen().contains(kReading), GetParam().reads) << Statuses().toStdString();
     EXPECT_EQ(m_caster->ConnectionCount(), 0);
-    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Receivers, NoFixTest,
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Receivers, NoFixTest,
 
 TEST_F(PositionUploadTest, StopWhileWaitingEndsTheWaitQuietly)
 {
-    m_dlg->m_timeouts.nmeaRead = 1s;
+    m_dlg->Engine().m_timeouts.nmeaRead = 1s;
     StartCaster({CasterReply::Stream(kIcy, 1000)});
     Button(ui::IDC_START)->click();
     ASSERT_TRUE(WaitForStatus(kWaiting)) << Statuses().toStdString();
@@ -149,7 +149,7 @@ TEST_F(PositionUploadTest, StopWhileWaitingEndsTheWaitQuietly)
     Button(ui::IDC_STOP)->click();
     // Well past the limit: a wait still going would have reported its failure by now.
     test::HandleEventsFor(2500ms);
-    EXPECT_EQ(m_dlg->Status(), kIdle);
+    EXPECT_EQ(m_dlg->Engine().Status(), kIdle);
     EXPECT_EQ(Text(ui::IDC_STATUS), kIdle);
     EXPECT_TRUE(Enabled(ui::IDC_START));
     EXPECT_EQ(m_caster->ConnectionCount(), 0);
@@ -189,7 +189,7 @@ TEST_P(OutputForThePositionTest, StartGoesAheadOnlyWithThePort)
     if (row.runGoesOn) {
         ASSERT_TRUE(WaitForStatus(row.status)) << Statuses().toStdString();
         EXPECT_FALSE(Enabled(ui::IDC_START));
-        EXPECT_TRUE(m_dlg->m_serialPort.m_isOpen);
+        EXPECT_TRUE(m_dlg->Engine().m_serialPort.m_isOpen);
     } else {
         EXPECT_EQ(Text(ui::IDC_STATUS), row.status);
         EXPECT_TRUE(Enabled(ui::IDC_START));
@@ -224,13 +224,14 @@ TEST_P(HeldFixTest, UploadSendsTheHeldFix)
 {
     const HeldFixCase& row = GetParam();
     m_dlg->m_dlgSettings.m_nOutput = 1;
-    m_dlg->m_strGGA = row.held;
-    m_dlg->m_bNeedsNmea = true;
+    m_dlg->Engine().m_strGGA = row.held;
+    m_dlg->Engine().m_bNeedsNmea = true;
     StartCaster({CasterReply::Stream(kIcy, 5000), CasterReply::Silence()});
 
     StartChain("MPA2");
     if (row.status.isEmpty()) {
-        ASSERT_TRUE(WaitUntil([&] { return m_dlg->m_nTotalBytes == 5000; })) << Statuses().toStdString();
+        ASSERT_TRUE(WaitUntil([&] { return m_dlg->Engine().m_nTotalBytes == 5000; }))
+            << Statuses().toStdString();
     } else {
         ASSERT_TRUE(WaitForRunEnd()) << Statuses().toStdString();
         EXPECT_EQ(Text(ui::IDC_STATUS), row.status);

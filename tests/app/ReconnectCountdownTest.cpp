@@ -23,7 +23,7 @@ protected:
     void UseSeconds(uint32_t seconds)
     {
         m_dlg->m_dlgBroadcaster.m_nSeconds = seconds;
-        m_dlg->ResetReconnectCounters();
+        m_dlg->Engine().ResetReconnectCounters();
         m_run = m_dlg->BeginRun();
     }
 
@@ -65,16 +65,17 @@ TEST_P(ReconnectCountdownTest, ShowsEachSecondAndConnectsAtTheLastTick)
     const CountdownCase& c = GetParam();
     UseSeconds(c.seconds);
     for (qsizetype tick = 0; tick < c.ticks.size(); ++tick) {
-        m_dlg->OnTimer(1);
+        m_dlg->Engine().OnTimer(1);
         EXPECT_EQ(Text(ui::IDC_STATUS), c.ticks[tick]);
         if (tick + 1 < c.ticks.size()) {
-            test::HandlePostedEvents(m_dlg->m_pInThread.get());
+            test::HandlePostedEvents(m_dlg->Engine().m_pInThread.get());
             EXPECT_TRUE(ShownAtConnect().isEmpty()) << "attempt posted at tick " << tick;
         }
     }
     ASSERT_TRUE(test::WaitFor([&] { return !ShownAtConnect().isEmpty(); }));
     EXPECT_EQ(ShownAtConnect(), QStringList{c.ticks.last()});
-    EXPECT_EQ(m_dlg->m_nCountdown, static_cast<int32_t>(c.seconds)) << "the next countdown starts in full";
+    EXPECT_EQ(m_dlg->Engine().m_nCountdown, static_cast<int32_t>(c.seconds))
+        << "the next countdown starts in full";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seconds, ReconnectCountdownTest,
@@ -90,25 +91,25 @@ using ReconnectTimerTest = ReconnectCountdownFixture;
 TEST_F(ReconnectTimerTest, TicksOnceASecondUntilTheAttemptIsPosted)
 {
     UseSeconds(2);
-    platform::Post(m_dlg.get(), WM_START_RECONNECT_TIMER, m_run);
+    platform::Post(m_dlg->Engine().Messages(), WM_START_RECONNECT_TIMER, m_run);
     // The message alone, so that the timer is seen before its first tick however slow the machine.
-    QCoreApplication::sendPostedEvents(m_dlg.get(), WM_START_RECONNECT_TIMER);
-    ASSERT_TRUE(m_dlg->IsCountingDown());
+    QCoreApplication::sendPostedEvents(m_dlg->Engine().Messages(), WM_START_RECONNECT_TIMER);
+    ASSERT_TRUE(m_dlg->Engine().IsCountingDown());
     // The period as the event loop holds it. A stopwatch would measure the machine's load, and
     // a coarse timer may fire each tick up to 5% early.
     const QList<QAbstractEventDispatcher::TimerInfo> timers =
-        QAbstractEventDispatcher::instance()->registeredTimers(m_dlg.get());
+        QAbstractEventDispatcher::instance()->registeredTimers(m_dlg->Engine().Messages());
     ASSERT_EQ(timers.size(), 1);
     EXPECT_EQ(timers.front().interval, 1000);
 
     // The attempt comes with the second tick, however late the ticks come.
     ASSERT_TRUE(test::WaitFor([&] { return !ShownAtConnect().isEmpty(); }, 60s));
     EXPECT_EQ(ShownAtConnect(), QStringList{"Reconnect in 1 seconds"});
-    EXPECT_FALSE(m_dlg->IsCountingDown());
-    EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(m_dlg.get()).isEmpty())
+    EXPECT_FALSE(m_dlg->Engine().IsCountingDown());
+    EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(m_dlg->Engine().Messages()).isEmpty())
         << "the timer went on after the attempt was posted";
-    test::HandlePostedEvents(m_dlg.get());
-    test::HandlePostedEvents(m_dlg->m_pInThread.get());
+    test::HandlePostedEvents(m_dlg->Engine().Messages());
+    test::HandlePostedEvents(m_dlg->Engine().m_pInThread.get());
     EXPECT_EQ(ShownAtConnect().size(), 1);
 }
 

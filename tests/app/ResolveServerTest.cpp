@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         ControllerFixture::SetUp();
-        m_dlg->m_lookupHost = [this](const QByteArray& name) -> std::optional<QByteArray> {
+        m_dlg->Engine().m_lookupHost = [this](const QByteArray& name) -> std::optional<QByteArray> {
             m_lookedUp = name;
             if (name == "localhost" || (!name.isEmpty() && name.count('n') == name.size())) {
                 return QByteArray("127.0.0.1");
@@ -49,17 +49,17 @@ protected:
 TEST_P(ResolveServerTest, FillsAddressAndPort)
 {
     const ResolveCase& c = GetParam();
-    std::strcpy(m_dlg->m_szAddress, "before");
-    m_dlg->m_nPort = -7;
+    std::strcpy(m_dlg->Engine().m_szAddress, "before");
+    m_dlg->Engine().m_nPort = -7;
     m_dlg->m_dlgBroadcaster.m_strHostPort = c.hostPort;
 
-    EXPECT_EQ(m_dlg->ResolveServer(), c.resolves);
+    EXPECT_EQ(m_dlg->Engine().ResolveServer(), c.resolves);
     if (c.resolves) {
-        EXPECT_STREQ(m_dlg->m_szAddress, c.address);
-        EXPECT_EQ(m_dlg->m_nPort, c.port);
+        EXPECT_STREQ(m_dlg->Engine().m_szAddress, c.address);
+        EXPECT_EQ(m_dlg->Engine().m_nPort, c.port);
     } else {
-        EXPECT_STREQ(m_dlg->m_szAddress, "before");
-        EXPECT_EQ(m_dlg->m_nPort, -7);
+        EXPECT_STREQ(m_dlg->Engine().m_szAddress, "before");
+        EXPECT_EQ(m_dlg->Engine().m_nPort, -7);
     }
     if (c.lookedUp) {
         ASSERT_TRUE(m_lookedUp.has_value());

@@ -67,14 +67,14 @@ protected:
     std::unique_ptr<CClientDlg> Controller() const
     {
         auto dlg = std::make_unique<CClientDlg>();
-        dlg->m_strSettingsPath = Path(kFileName);
+        dlg->Engine().m_strSettingsPath = Path(kFileName);
         return dlg;
     }
 
     SettingsValues ReadBack() const
     {
         const auto dlg = Controller();
-        dlg->ReadSettings();
+        dlg->Engine().ReadSettings();
         return SettingsOf(*dlg);
     }
 
@@ -82,7 +82,7 @@ protected:
     {
         const auto dlg = Controller();
         ApplySettings(values, *dlg);
-        dlg->WriteSettings();
+        dlg->Engine().WriteSettings();
     }
 
     static inline const QString kFileName = QStringLiteral("Corvane.ini");

@@ -127,8 +127,8 @@ TEST_F(SettingsPositionTest, FileThatNeverUsedThemIsWrittenBackByteForByte)
 {
     WriteFile(kFileName, kSixteenLines);
     const auto dlg = Controller();
-    dlg->ReadSettings();
-    dlg->WriteSettings();
+    dlg->Engine().ReadSettings();
+    dlg->Engine().WriteSettings();
     EXPECT_EQ(ReadFile(kFileName), kSixteenLines);
 }
 

@@ -83,10 +83,10 @@ TEST_F(SettingsWriterTest, WritesSixteenLinesFromTheMembers)
     com.dataBitsText = QStringLiteral("8 data bits");
     com.parityText = QStringLiteral("no parity");
     com.stopBitsText = QStringLiteral("1 stop bit");
-    dlg->m_strMountPoint = QString::fromUtf8("M\xC3\xBCnchen0");
-    dlg->m_strNetwork = QStringLiteral("IGS");
+    dlg->Engine().m_strMountPoint = QString::fromUtf8("M\xC3\xBCnchen0");
+    dlg->Engine().m_strNetwork = QStringLiteral("IGS");
 
-    dlg->WriteSettings();
+    dlg->Engine().WriteSettings();
 
     // An empty credential is written empty: there is nothing to protect.
     EXPECT_EQ(ReadFile(kFileName), QByteArray("[NtripCaster]\n"
@@ -114,7 +114,7 @@ TEST_F(SettingsWriterTest, ValuesComeBackWithThePairProtected)
     ExpectNoPairInFile();
     const auto dlg = Controller();
     ::testing::internal::CaptureStderr();
-    dlg->ReadSettings();
+    dlg->Engine().ReadSettings();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(SettingsOf(*dlg), kValues);
     EXPECT_EQ(dlg->m_dlgBroadcaster.m_nSeconds, 4000000000u);
@@ -124,10 +124,10 @@ TEST_F(SettingsWriterTest, PlainPairIsReadAndProtectedAtTheNextWrite)
 {
     WriteFile(kFileName, "[NtripCaster]\nIP Port=caster.test:2101\nPassword=" + kPair.toUtf8() + "\n");
     const auto dlg = Controller();
-    dlg->ReadSettings();
+    dlg->Engine().ReadSettings();
     EXPECT_EQ(dlg->m_dlgBroadcaster.m_strUserPassword, kPair);
 
-    dlg->WriteSettings();
+    dlg->Engine().WriteSettings();
 
     ExpectNoPairInFile();
     EXPECT_EQ(ReadBack().userPassword, kPair);
@@ -172,14 +172,14 @@ TEST_P(RefusedKeyTest, PasswordReadsEmptyIsKeptAndOpensWithTheKeyMended)
 
     const auto dlg = Controller();
     ::testing::internal::CaptureStderr();
-    dlg->ReadSettings();
+    dlg->Engine().ReadSettings();
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(SettingsOf(*dlg), WithoutPair(kValues, sealed));
     EXPECT_EQ(QString::fromStdString(said), QStringLiteral("Corvane: the credential key ") + keyPath +
                                                 QLatin1Char(' ') + QLatin1String(GetParam().problem) +
                                                 QStringLiteral("; the stored password was not read.\n"));
 
-    dlg->WriteSettings();
+    dlg->Engine().WriteSettings();
     EXPECT_EQ(StoredPair(), sealed);
 
     // The user puts the key back as it was made.
@@ -273,7 +273,7 @@ TEST_F(SettingsWriterTest, FailedWriteLeavesThePreviousFileWhole)
     {
         // The write fails past the previous file's length.
         const test::FileSizeLimit limit(previous.size());
-        dlg->WriteSettings();
+        dlg->Engine().WriteSettings();
     }
 
     EXPECT_EQ(ReadFile(kFileName), previous);
@@ -306,13 +306,13 @@ TEST_F(SettingsWriterTest, WritableFileIsWrittenInPlaceWhereNoFileCanBeMade)
 TEST_F(SettingsWriterTest, FileThatCannotBeCreatedIsLeftAlone)
 {
     const auto dlg = Controller();
-    dlg->m_strSettingsPath = Path(QStringLiteral("missing/Corvane.ini"));
-    dlg->m_strNetwork = QStringLiteral("EUREF");
+    dlg->Engine().m_strSettingsPath = Path(QStringLiteral("missing/Corvane.ini"));
+    dlg->Engine().m_strNetwork = QStringLiteral("EUREF");
 
-    dlg->WriteSettings();
+    dlg->Engine().WriteSettings();
 
-    EXPECT_FALSE(QFile::exists(dlg->m_strSettingsPath));
-    EXPECT_EQ(dlg->m_strNetwork, QStringLiteral("EUREF"));
+    EXPECT_FALSE(QFile::exists(dlg->Engine().m_strSettingsPath));
+    EXPECT_EQ(dlg->Engine().m_strNetwork, QStringLiteral("EUREF"));
 }
 
 // Key directories where no key can be had, and what the writer says about each.
@@ -409,12 +409,12 @@ TEST_P(NetworkLineTest, WritesTheSelectedNetwork)
     WriteFile(kFileName, "[GNSS]\nMount Point=MOUNT1\nNetwork=EUREF\n");
     CClientDlg dlg;
     dlg.OnInitDialog();
-    ASSERT_EQ(dlg.m_strNetwork, QStringLiteral("EUREF"));
+    ASSERT_EQ(dlg.Engine().m_strNetwork, QStringLiteral("EUREF"));
     dlg.m_cbNetwork->clear();
     dlg.m_cbNetwork->addItems({QStringLiteral("All"), QStringLiteral("EUREF"), QStringLiteral("IGS")});
     dlg.m_cbNetwork->setCurrentIndex(GetParam().selection);
 
-    dlg.WriteSettings();
+    dlg.Engine().WriteSettings();
 
     EXPECT_TRUE(ReadFile(kFileName).endsWith(QByteArray("\nNetwork=") + GetParam().written + '\n'));
 }

@@ -192,7 +192,7 @@ TEST_F(SourceTableDownloadTest, NewTableFillsThePickListsAndKeepsTheNetwork)
     EXPECT_EQ(Combo(ui::IDC_NETWORK)->currentText(), "All");
     EXPECT_EQ(Streams().size(), 5);
     EXPECT_EQ(Combo(ui::IDC_STREAM)->currentIndex(), 1);
-    EXPECT_EQ(m_dlg->m_strMountPoint, "MPA1");
+    EXPECT_EQ(m_dlg->Engine().m_strMountPoint, "MPA1");
 
     Combo(ui::IDC_NETWORK)->setCurrentIndex(2); // NETA
     Download({CasterReply::Text(kStatusLine + kTable)});
@@ -229,7 +229,7 @@ TEST_F(SourceTableDownloadTest, StopDuringASlowTableKeepsTheOldOne)
 {
     ListOldTable();
     const QStringList oldStreams = Streams();
-    m_dlg->m_timeouts.stopPause = 0ms;
+    m_dlg->Engine().m_timeouts.stopPause = 0ms;
     StartCaster({Trickle(kTable, 200, 20)});
     Combo(ui::IDC_STREAM)->setCurrentIndex(0);
     Button(ui::IDC_START)->click();
@@ -252,7 +252,7 @@ TEST_F(SourceTableDownloadTest, CacheThatCannotBeWrittenSaysSo)
 {
     ListOldTable();
     const QStringList oldStreams = Streams();
-    m_dlg->m_strCachePath = Path(QStringLiteral("missing/sourcetable.dat"));
+    m_dlg->Engine().m_strCachePath = Path(QStringLiteral("missing/sourcetable.dat"));
     Download({CasterReply::Text(kStatusLine + kTable)});
     EXPECT_EQ(Text(ui::IDC_STATUS), kTableNotStored);
     ExpectOldTableKept(oldStreams);
@@ -284,7 +284,7 @@ TEST_P(AskedStreamTest, TableInsteadOfTheStreamSaysSo)
     EXPECT_TRUE(m_caster->Requests().front().startsWith("GET /OLD1 HTTP/1.0\r\n"));
     EXPECT_EQ(Text(ui::IDC_STATUS), "OLD1 not on caster; table updated.");
     EXPECT_EQ(ReadFile("sourcetable.dat"), GetParam().table);
-    EXPECT_EQ(m_dlg->m_strMountPoint, GetParam().mountPoint);
+    EXPECT_EQ(m_dlg->Engine().m_strMountPoint, GetParam().mountPoint);
     EXPECT_EQ(Combo(ui::IDC_STREAM)->currentIndex() == 0, GetParam().mountPoint == "Update source table");
 }
 
@@ -315,7 +315,7 @@ TEST_P(DownloadLimitTest, EndlessReplyKeepsTheTableBefore)
     const LimitCase& row = GetParam();
     ListOldTable();
     const QStringList oldStreams = Streams();
-    m_dlg->m_timeouts.download = row.timeLimit;
+    m_dlg->Engine().m_timeouts.download = row.timeLimit;
     CasterReply reply = CasterReply::Stream(kStatusLine + "\r\n", row.bytes, row.bytesPerSecond, 10000);
     reply.recording = kWithoutMarker;
     Download({reply}, 60s);

@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         ReceiverRunFixture::SetUp();
-        m_dlg->m_timeouts.stopPause = 0ms;
+        m_dlg->Engine().m_timeouts.stopPause = 0ms;
         m_dlg->m_dlgSettings.m_nOutput = 1;
         switch (GetParam().phase) {
         case Phase::ConnectWait:
@@ -81,7 +81,7 @@ protected:
             com.baudText = "38400";
             com.ParseTexts();
             m_dlg->m_dlgSettings.m_nOutput = 0;
-            m_reached = [this] { return m_dlg->m_nTotalBytes > 0; };
+            m_reached = [this] { return m_dlg->Engine().m_nTotalBytes > 0; };
             break;
         }
         }
@@ -125,8 +125,8 @@ TEST_P(StartStopStormTest, LeavesNoDescriptorOrThreadBehind)
         20s);
     EXPECT_EQ(*after, before);
     EXPECT_EQ(Text(ui::IDC_STATUS), "Adjust Settings or press START.");
-    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
-    EXPECT_LT(m_dlg->m_tcpSocket.m_socket.load(), 0);
+    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
+    EXPECT_LT(m_dlg->Engine().m_tcpSocket.m_socket.load(), 0);
 
     // The window still runs a whole stream after the storm.
     if (GetParam().phase == Phase::Stream) {

@@ -28,64 +28,64 @@ TEST_F(StoppedRunTest, MessagesOfAStoppedRunDoNothingInTheNextRun)
 {
     m_dlg->m_dlgSettings.m_nOutput = -1; // Start then posts nothing of its own
     Button(ui::IDC_START)->click();
-    const RunId stopped = m_dlg->m_runControl.Current();
+    const RunId stopped = m_dlg->Engine().m_runControl.Current();
     Button(ui::IDC_STOP)->click();
     Button(ui::IDC_START)->click();
-    const RunId current = m_dlg->m_runControl.Current();
+    const RunId current = m_dlg->Engine().m_runControl.Current();
     ASSERT_NE(stopped, current);
 
     // Everything the stopped run might still have queued, to the workers and to the window.
     for (const int message :
          {WM_CONNECT_SERVER, WM_SEND_REQUEST, WM_RECEIVE_SOURCETABLE, WM_READ_NMEA, WM_SEND_NMEA}) {
-        platform::Post(m_dlg->m_pInThread.get(), message, stopped);
+        platform::Post(m_dlg->Engine().m_pInThread.get(), message, stopped);
     }
     for (const int message : {WM_OPEN_PORT, WM_RECEIVE_DATA, WM_DISPATCH_DATA, WM_WRITE_PORT, WM_NO_OUTPUT}) {
-        platform::Post(m_dlg->m_pOutThread.get(), message, stopped);
+        platform::Post(m_dlg->Engine().m_pOutThread.get(), message, stopped);
     }
-    m_dlg->SetStatus("running");
+    m_dlg->Engine().SetStatus("running");
     for (const int message : {WM_STOP_ALL, WM_START_RECONNECT_TIMER, WM_LOAD_SOURCETABLE}) {
-        platform::Post(m_dlg.get(), message, stopped);
+        platform::Post(m_dlg->Engine().Messages(), message, stopped);
     }
     // A message of the current run behind them is handled; then every queue has been handled up
     // to here, the window's last, with whatever the workers posted to it.
-    platform::Post(m_dlg->m_pInThread.get(), WM_SEND_NMEA, current);
-    test::HandlePostedEvents(m_dlg->m_pInThread.get());
-    test::HandlePostedEvents(m_dlg->m_pOutThread.get());
-    test::HandlePostedEvents(m_dlg.get());
+    platform::Post(m_dlg->Engine().m_pInThread.get(), WM_SEND_NMEA, current);
+    test::HandlePostedEvents(m_dlg->Engine().m_pInThread.get());
+    test::HandlePostedEvents(m_dlg->Engine().m_pOutThread.get());
+    test::HandlePostedEvents(m_dlg->Engine().Messages());
 
     EXPECT_EQ(Handled(), std::vector<int>{WM_SEND_NMEA});
     EXPECT_FALSE(Enabled(ui::IDC_START)) << "a stale stop-all ended the current run";
-    EXPECT_FALSE(m_dlg->IsCountingDown());
-    EXPECT_EQ(m_dlg->m_runControl.Current(), current);
+    EXPECT_FALSE(m_dlg->Engine().IsCountingDown());
+    EXPECT_EQ(m_dlg->Engine().m_runControl.Current(), current);
 }
 
 TEST_F(StoppedRunTest, MessagesPostedWhileIdleAreDropped)
 {
-    platform::Post(m_dlg->m_pInThread.get(), WM_CONNECT_SERVER, 0);
-    platform::Post(m_dlg.get(), WM_START_RECONNECT_TIMER, 0);
-    test::HandlePostedEvents(m_dlg->m_pInThread.get());
-    test::HandlePostedEvents(m_dlg.get());
+    platform::Post(m_dlg->Engine().m_pInThread.get(), WM_CONNECT_SERVER, 0);
+    platform::Post(m_dlg->Engine().Messages(), WM_START_RECONNECT_TIMER, 0);
+    test::HandlePostedEvents(m_dlg->Engine().m_pInThread.get());
+    test::HandlePostedEvents(m_dlg->Engine().Messages());
     EXPECT_TRUE(Handled().empty());
-    EXPECT_FALSE(m_dlg->IsCountingDown());
+    EXPECT_FALSE(m_dlg->Engine().IsCountingDown());
 }
 
 TEST_F(StoppedRunTest, StopEndsACountdownAndItsQueuedAttempt)
 {
     m_dlg->m_dlgBroadcaster.m_nSeconds = 0;
-    m_dlg->ResetReconnectCounters();
+    m_dlg->Engine().ResetReconnectCounters();
     const RunId run = m_dlg->BeginRun();
-    platform::Post(m_dlg.get(), WM_START_RECONNECT_TIMER, run);
+    platform::Post(m_dlg->Engine().Messages(), WM_START_RECONNECT_TIMER, run);
     // The message alone: a run of the event loop here would also take the window's first paint,
     // which a loaded machine can stretch past the first tick, and with no seconds to count that
     // tick posts the attempt and ends the countdown before Stop comes.
-    QCoreApplication::sendPostedEvents(m_dlg.get(), WM_START_RECONNECT_TIMER);
-    ASSERT_TRUE(m_dlg->IsCountingDown());
-    m_dlg->OnStopAll();
+    QCoreApplication::sendPostedEvents(m_dlg->Engine().Messages(), WM_START_RECONNECT_TIMER);
+    ASSERT_TRUE(m_dlg->Engine().IsCountingDown());
+    m_dlg->Engine().OnStopAll();
     // Gone from the event loop as well, so no tick can come however late the loop runs.
-    EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(m_dlg.get()).isEmpty());
-    test::HandlePostedEvents(m_dlg.get());
-    test::HandlePostedEvents(m_dlg->m_pInThread.get());
-    EXPECT_FALSE(m_dlg->IsCountingDown());
+    EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(m_dlg->Engine().Messages()).isEmpty());
+    test::HandlePostedEvents(m_dlg->Engine().Messages());
+    test::HandlePostedEvents(m_dlg->Engine().m_pInThread.get());
+    EXPECT_FALSE(m_dlg->Engine().IsCountingDown());
     EXPECT_TRUE(Handled().empty());
 }
 

@@ -128,7 +128,7 @@ TEST_P(TlsRefuseTest, CertificateThatDoesNotVerifyEndsTheRun)
     EXPECT_TRUE(StatusDetail().contains(row.reason)) << StatusDetail().toStdString();
     EXPECT_EQ(m_caster->ConnectionCount(), 0);
     EXPECT_EQ(Count(WM_START_RECONNECT_TIMER), 0);
-    EXPECT_FALSE(m_dlg->IsCountingDown());
+    EXPECT_FALSE(m_dlg->Engine().IsCountingDown());
     EXPECT_TRUE(m_receiver.ReceiveAvailable(100ms).isEmpty());
 }
 
@@ -257,7 +257,7 @@ TEST_P(TlsLossTest, LostStreamIsAttemptedAgain)
     ending.reset = GetParam().reset;
     StartTlsCaster({ending, CasterReply::Silence()});
     Start();
-    EXPECT_TRUE(WaitUntil([&] { return m_dlg->IsCountingDown(); })) << Statuses();
+    EXPECT_TRUE(WaitUntil([&] { return m_dlg->Engine().IsCountingDown(); })) << Statuses();
     EXPECT_EQ(Count(WM_START_RECONNECT_TIMER), 1);
     EXPECT_TRUE(StatusesSeen().contains(kConnectionFailed)) << Statuses();
     Button(ui::IDC_STOP)->click();

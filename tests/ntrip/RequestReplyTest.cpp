@@ -90,21 +90,21 @@ TEST_P(ReplyTest, ReplyDecidesWhatFollows)
     StartCaster({reply});
     m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
     m_dlg->m_dlgBroadcaster.m_nSeconds = 100;
-    m_dlg->ResetReconnectCounters();
+    m_dlg->Engine().ResetReconnectCounters();
     if (c.insideReconnectCycle) {
-        m_dlg->m_nAttemptsLeft = 2;
+        m_dlg->Engine().m_nAttemptsLeft = 2;
     }
     StartChain("MP1");
 
     ASSERT_TRUE(WaitUntil([&] { return Count(c.handledMessage) > 0; }))
         << StatusesSeen().join(" | ").toStdString();
     WaitUntil([] { return false; }, 200ms);
-    EXPECT_EQ(m_dlg->Status(), c.status);
+    EXPECT_EQ(m_dlg->Engine().Status(), c.status);
     if (c.handledMessage == WM_START_RECONNECT_TIMER) {
-        EXPECT_EQ(m_dlg->m_nAttemptsLeft, 1);
-        EXPECT_TRUE(m_dlg->IsCountingDown());
+        EXPECT_EQ(m_dlg->Engine().m_nAttemptsLeft, 1);
+        EXPECT_TRUE(m_dlg->Engine().IsCountingDown());
     } else if (c.handledMessage == WM_RECEIVE_DATA) {
-        EXPECT_EQ(m_dlg->m_nAttemptsLeft, 3) << "a stream reply ends the reconnect cycle";
+        EXPECT_EQ(m_dlg->Engine().m_nAttemptsLeft, 3) << "a stream reply ends the reconnect cycle";
         EXPECT_FALSE(Enabled(ui::IDC_START));
     } else {
         EXPECT_TRUE(Enabled(ui::IDC_START)) << "the run has ended";
@@ -154,7 +154,7 @@ TEST_F(ReplyTest, FirstLineInSegmentsIsReadWholeBeforeItIsClassified)
     StartChain("MP1");
     ASSERT_TRUE(WaitUntil([&] { return Count(WM_RECEIVE_DATA) > 0; }))
         << StatusesSeen().join(" | ").toStdString();
-    EXPECT_EQ(m_dlg->Status(), "Connected to Server");
+    EXPECT_EQ(m_dlg->Engine().Status(), "Connected to Server");
 }
 
 // A caster's reply that looks like markup is shown as its characters, at once: read as markup, the
@@ -196,12 +196,12 @@ TEST_F(ConnectionTest, FirstConnectionRefusedStopsAtOnceWhateverTheAttempts)
     const test::RefusedPort refused;
     PointAt(refused.Port());
     m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
-    m_dlg->ResetReconnectCounters();
+    m_dlg->Engine().ResetReconnectCounters();
     StartChain("MP1");
     ASSERT_TRUE(WaitForRunEnd(5s));
-    EXPECT_EQ(m_dlg->Status(), "ERROR: Connection to Server failed.");
+    EXPECT_EQ(m_dlg->Engine().Status(), "ERROR: Connection to Server failed.");
     EXPECT_EQ(Count(WM_START_RECONNECT_TIMER), 0);
-    EXPECT_FALSE(m_dlg->IsCountingDown());
+    EXPECT_FALSE(m_dlg->Engine().IsCountingDown());
 }
 
 TEST_F(ConnectionTest, CasterThatNeverAnswersEndsTheRunWithAnEmptyStatus)
@@ -209,7 +209,7 @@ TEST_F(ConnectionTest, CasterThatNeverAnswersEndsTheRunWithAnEmptyStatus)
     StartCaster({CasterReply::Silence()});
     StartChain("MP1");
     ASSERT_TRUE(WaitForRunEnd(30s));
-    EXPECT_EQ(m_dlg->Status(), "");
+    EXPECT_EQ(m_dlg->Engine().Status(), "");
     EXPECT_EQ(m_caster->ConnectionCount(), 1);
 }
 
@@ -218,7 +218,7 @@ TEST_F(ConnectionTest, MountPointTooLongForTheBufferIsRefused)
     StartCaster({kNotFound});
     StartChain(QString(10000, QLatin1Char('M')));
     ASSERT_TRUE(WaitForRunEnd());
-    EXPECT_EQ(m_dlg->Status(), "ERROR: Mount point too long.");
+    EXPECT_EQ(m_dlg->Engine().Status(), "ERROR: Mount point too long.");
     EXPECT_TRUE(m_caster->Requests().isEmpty() || m_caster->Requests().front().isEmpty());
 }
 
@@ -256,8 +256,8 @@ TEST_P(StopWhileBlockedTest, StopIsFinal)
         }
         m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
         m_dlg->m_dlgBroadcaster.m_nSeconds = 0;
-        m_dlg->ResetReconnectCounters();
-        m_dlg->m_nAttemptsLeft = 2; // inside a reconnect cycle, so that a failure would retry
+        m_dlg->Engine().ResetReconnectCounters();
+        m_dlg->Engine().m_nAttemptsLeft = 2; // inside a reconnect cycle, so that a failure would retry
         StartChain("MP1");
         ASSERT_TRUE(WaitUntil([&] { return Count(GetParam().blockedIn) > 0; }));
         WaitUntil([] { return false; }, std::chrono::milliseconds(20 + 15 * round));
@@ -266,7 +266,7 @@ TEST_P(StopWhileBlockedTest, StopIsFinal)
         EXPECT_EQ(Text(ui::IDC_STATUS), "Adjust Settings or press START.");
         WaitUntil([] { return false; }, 300ms);
         EXPECT_EQ(Text(ui::IDC_STATUS), "Adjust Settings or press START.") << "round " << round;
-        EXPECT_FALSE(m_dlg->IsCountingDown()) << "round " << round;
+        EXPECT_FALSE(m_dlg->Engine().IsCountingDown()) << "round " << round;
         EXPECT_EQ(Count(WM_START_RECONNECT_TIMER), 0) << "round " << round;
         EXPECT_EQ(Count(WM_STOP_ALL), 0) << "round " << round;
         if (m_caster) {

@@ -24,7 +24,7 @@ protected:
     {
         m_dlg->m_dlgBroadcaster.m_nAttempts = attempts;
         m_dlg->m_dlgBroadcaster.m_nSeconds = seconds;
-        m_dlg->ResetReconnectCounters();
+        m_dlg->Engine().ResetReconnectCounters();
     }
 };
 
@@ -35,13 +35,13 @@ TEST_F(CountOnlyRelayTest, CounterAndBarFollowTheBytes)
     StartChain("MP1");
 
     // The stream ends with the caster's close: the countdown then holds the last count.
-    ASSERT_TRUE(WaitUntil([&] { return m_dlg->IsCountingDown(); }));
-    EXPECT_EQ(m_dlg->m_nTotalBytes, 12345);
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->Engine().IsCountingDown(); }));
+    EXPECT_EQ(m_dlg->Engine().m_nTotalBytes, 12345);
     EXPECT_EQ(m_dlg->m_progress->value(), 2345);
     EXPECT_EQ(Text(ui::IDC_BYTES), "12.345k");
     EXPECT_TRUE(StatusesSeen().contains("Reading data stream..."));
-    EXPECT_EQ(m_dlg->Status(), "ERROR: Connection to Server failed.");
-    EXPECT_EQ(m_dlg->m_nAttemptsLeft, 2);
+    EXPECT_EQ(m_dlg->Engine().Status(), "ERROR: Connection to Server failed.");
+    EXPECT_EQ(m_dlg->Engine().m_nAttemptsLeft, 2);
 }
 
 TEST_F(CountOnlyRelayTest, SmallStreamShowsThePlainNumber)
@@ -49,7 +49,7 @@ TEST_F(CountOnlyRelayTest, SmallStreamShowsThePlainNumber)
     StartCaster({CasterReply::Stream(kIcy, 999)});
     Configure(3, 100);
     StartChain("MP1");
-    ASSERT_TRUE(WaitUntil([&] { return m_dlg->IsCountingDown(); }));
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->Engine().IsCountingDown(); }));
     EXPECT_EQ(Text(ui::IDC_BYTES), "999");
     EXPECT_EQ(m_dlg->m_progress->value(), 999);
 }
@@ -128,8 +128,8 @@ TEST_P(StreamHeadTest, BytesAfterTheHeaderAreCounted)
     StartCaster({reply});
     Configure(3, 100);
     StartChain("MP1");
-    ASSERT_TRUE(WaitUntil([&] { return m_dlg->IsCountingDown(); }));
-    EXPECT_EQ(m_dlg->m_nTotalBytes, 500);
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->Engine().IsCountingDown(); }));
+    EXPECT_EQ(m_dlg->Engine().m_nTotalBytes, 500);
     EXPECT_EQ(Text(ui::IDC_BYTES), "500");
 }
 

@@ -41,7 +41,7 @@ protected:
     {
         ASSERT_TRUE(m_pty.IsOpen());
         ControllerFixture::SetUp();
-        m_dlg->m_serialPort.SetParameters(QStringLiteral("COM7"), {7, 19200, 8, 0, 0});
+        m_dlg->Engine().m_serialPort.SetParameters(QStringLiteral("COM7"), {7, 19200, 8, 0, 0});
     }
 
     // A run as Start opens it, with the controls disabled.
@@ -53,20 +53,24 @@ protected:
 
     void OpenPort()
     {
-        std::lock_guard lock(m_dlg->m_serialPort.m_lock);
-        ASSERT_TRUE(m_dlg->m_serialPort.Open()) << strerror(m_dlg->m_serialPort.m_lastError);
+        std::lock_guard lock(m_dlg->Engine().m_serialPort.m_lock);
+        ASSERT_TRUE(m_dlg->Engine().m_serialPort.Open())
+            << strerror(m_dlg->Engine().m_serialPort.m_lastError);
     }
 
     // Stands for a chunk that the output worker has just received.
     void SetChunk(const QByteArray& chunk)
     {
-        TCPSocket& socket = m_dlg->m_tcpSocket;
+        TCPSocket& socket = m_dlg->Engine().m_tcpSocket;
         std::lock_guard lock(socket.m_lock);
         std::memcpy(socket.m_buffer, chunk.constData(), static_cast<size_t>(chunk.size()));
         socket.m_length = static_cast<int32_t>(chunk.size());
     }
 
-    void PostToOutThread(int message, RunId run) { platform::Post(m_dlg->m_pOutThread.get(), message, run); }
+    void PostToOutThread(int message, RunId run)
+    {
+        platform::Post(m_dlg->Engine().m_pOutThread.get(), message, run);
+    }
 
     // OutThread has no handler for this message: once it is logged, everything before it is done.
     bool WaitUntilOutThreadIsIdle(RunId run)
@@ -75,7 +79,7 @@ protected:
         return test::WaitFor([&] { return m_recorder.Saw(test::Handler::OutThread, WM_REFRESH_VIEW); });
     }
 
-    bool RunStopped() const { return Enabled(ui::IDC_START) && m_dlg->m_runControl.Current() == 0; }
+    bool RunStopped() const { return Enabled(ui::IDC_START) && m_dlg->Engine().m_runControl.Current() == 0; }
 
     test::PtyPair m_pty;
 };
@@ -155,8 +159,8 @@ TEST_P(MissingDeviceTest, PortThatCannotOpenSaysWhichDeviceAndWhyAndStops)
     EXPECT_EQ(test::ToolTipText(status), explained);
     EXPECT_EQ(status->accessibleDescription(), explained);
     EXPECT_EQ(QString::fromStdString(errors), QStringLiteral("Corvane: %1\n").arg(detail));
-    EXPECT_EQ(m_dlg->m_serialPort.m_lastError, row.error);
-    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
+    EXPECT_EQ(m_dlg->Engine().m_serialPort.m_lastError, row.error);
+    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
     EXPECT_TRUE(m_recorder.Entries(test::Handler::InThread).empty());
 
     Button(ui::IDC_STOP)->click();
@@ -199,7 +203,7 @@ class OpenPortNextStepTest : public OutThreadPortTest, public ::testing::WithPar
 TEST_P(OpenPortNextStepTest, StartsTheNetworkSideWithThePortOpen)
 {
     const NextStepCase& row = GetParam();
-    m_dlg->m_bNeedsNmea = row.needsNmea;
+    m_dlg->Engine().m_bNeedsNmea = row.needsNmea;
     SourceTableBytesReader table(test::kSampleTable);
     ASSERT_TRUE(m_dlg->m_dlgSourceTable.m_table.Parse(table));
     m_dlg->FillStreamList(kAllNetworks, QString());
@@ -226,19 +230,19 @@ TEST_F(OutThreadPortTest, StopWhileThePortOpensLeavesItClosed)
     CClientDlg* dlg = m_dlg.get();
     m_recorder.OnHandled([dlg](const test::HandledMessage& handled) {
         if (handled.where == test::Handler::OutThread && handled.message == WM_OPEN_PORT) {
-            dlg->m_runControl.End();
+            dlg->Engine().m_runControl.End();
         }
     });
-    m_dlg->SetStatus(QStringLiteral("before"));
+    m_dlg->Engine().SetStatus(QStringLiteral("before"));
     PostToOutThread(WM_OPEN_PORT, BeginRun());
     // The open request is on record before the action ends the run; a run begun in between
     // would be the one ended. So this waits for the end itself.
-    ASSERT_TRUE(test::WaitFor([&] { return m_dlg->m_runControl.Current() == 0; }));
+    ASSERT_TRUE(test::WaitFor([&] { return m_dlg->Engine().m_runControl.Current() == 0; }));
 
     ASSERT_TRUE(WaitUntilOutThreadIsIdle(m_dlg->BeginRun()));
-    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
     EXPECT_TRUE(m_recorder.Entries(test::Handler::InThread).empty());
-    EXPECT_EQ(m_dlg->Status(), QStringLiteral("before"));
+    EXPECT_EQ(m_dlg->Engine().Status(), QStringLiteral("before"));
 }
 
 TEST_F(OutThreadPortTest, WritePortWritesTheChunkByteForByte)
@@ -253,7 +257,7 @@ TEST_F(OutThreadPortTest, WritePortWritesTheChunkByteForByte)
 
     EXPECT_EQ(m_pty.Receive(chunk.size()), chunk);
     ASSERT_TRUE(test::WaitFor([&] { return m_recorder.Saw(test::Handler::OutThread, WM_RECEIVE_DATA); }));
-    EXPECT_EQ(m_dlg->Status(), QStringLiteral("Writing data to COM7..."));
+    EXPECT_EQ(m_dlg->Engine().Status(), QStringLiteral("Writing data to COM7..."));
 }
 
 TEST_F(OutThreadPortTest, EmptyChunkIsAFailedSend)
@@ -264,22 +268,22 @@ TEST_F(OutThreadPortTest, EmptyChunkIsAFailedSend)
 
     ASSERT_TRUE(test::WaitFor([&] { return RunStopped(); }));
     EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("ERROR: Failed send data to COM7"));
-    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
     EXPECT_FALSE(m_recorder.Saw(test::Handler::OutThread, WM_RECEIVE_DATA));
 }
 
 TEST_F(OutThreadPortTest, WritePortOnAClosedPortDoesNothing)
 {
     SetChunk("chunk");
-    m_dlg->SetStatus(QStringLiteral("before"));
+    m_dlg->Engine().SetStatus(QStringLiteral("before"));
     const RunId run = BeginRun();
     PostToOutThread(WM_WRITE_PORT, run);
     ASSERT_TRUE(WaitUntilOutThreadIsIdle(run));
     test::HandleEventsFor(100ms);
 
-    EXPECT_EQ(m_dlg->Status(), QStringLiteral("before"));
+    EXPECT_EQ(m_dlg->Engine().Status(), QStringLiteral("before"));
     EXPECT_FALSE(m_recorder.Saw(test::Handler::OutThread, WM_RECEIVE_DATA));
-    EXPECT_EQ(m_dlg->m_runControl.Current(), run);
+    EXPECT_EQ(m_dlg->Engine().m_runControl.Current(), run);
     EXPECT_TRUE(m_pty.Receive(1, 100ms).isEmpty());
 }
 
@@ -295,13 +299,13 @@ TEST_F(OutThreadPortTest, ReceiverThatStopsReadingEndsTheRunAsAFailedSend)
 
     // The window goes on handling its messages while the bytes wait: it answers well within the
     // 5 s of the wait, however slow the machine.
-    m_dlg->SetStatus(QStringLiteral("still answering"));
-    platform::Post(m_dlg.get(), WM_REFRESH_VIEW, run);
+    m_dlg->Engine().SetStatus(QStringLiteral("still answering"));
+    platform::Post(m_dlg->Engine().Messages(), WM_REFRESH_VIEW, run);
     EXPECT_TRUE(test::WaitFor([&] { return Text(ui::IDC_STATUS) == QStringLiteral("still answering"); }, 4s));
 
     ASSERT_TRUE(test::WaitFor([&] { return RunStopped(); }, 40s));
     EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("ERROR: Failed send data to COM7"));
-    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
     EXPECT_FALSE(m_recorder.Saw(test::Handler::OutThread, WM_RECEIVE_DATA));
 }
 
@@ -312,7 +316,7 @@ TEST_F(OutThreadPortTest, ReceiverThatStopsReadingEndsTheRunAsAFailedSend)
 // that pace overruns.
 TEST_F(OutThreadPortTest, ChunkStillGoingOutAtItsTimeLimitEndsTheRunAsTooSlow)
 {
-    m_dlg->m_timeouts.chunkWrite = 3s;
+    m_dlg->Engine().m_timeouts.chunkWrite = 3s;
     OpenPort();
     ASSERT_GT(m_pty.StopReading(), 0);
     std::atomic<bool> reading{true};
@@ -353,13 +357,13 @@ TEST_F(OutThreadPortTest, StopDuringAByteWaitEndsTheRunAtOnce)
     Button(ui::IDC_STOP)->click();
     // Without the interrupt Stop would wait for 100 bytes of 5 s each.
     EXPECT_LT(stop.elapsed(), 5000);
-    EXPECT_FALSE(m_dlg->m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
 
     test::HandleEventsFor(500ms);
     EXPECT_TRUE(RunStopped());
     EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("Adjust Settings or press START."));
     EXPECT_FALSE(m_recorder.Saw(test::Handler::OutThread, WM_RECEIVE_DATA));
-    EXPECT_FALSE(m_dlg->IsCountingDown());
+    EXPECT_FALSE(m_dlg->Engine().IsCountingDown());
 }
 
 } // namespace

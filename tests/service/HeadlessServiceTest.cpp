@@ -57,7 +57,7 @@ protected:
     void MakeService()
     {
         m_service = std::make_unique<HeadlessService>(m_out);
-        m_service->m_timeouts.stopPause = 0ms;
+        m_service->Engine().m_timeouts.stopPause = 0ms;
     }
 
     // What the service has printed, line by line, each without its time.
@@ -143,9 +143,9 @@ TEST_P(StoredStreamTest, IsTheOneTheSettingsName)
         ASSERT_TRUE(m_directory.WriteFile(QStringLiteral("sourcetable.dat"), test::kSampleTable));
     }
     MakeService();
-    m_service->OpenSettings();
+    m_service->Engine().OpenSettings();
     static_cast<void>(m_service->Table().Parse());
-    const StreamChoice choice = m_service->StoredStreamChoice();
+    const StreamChoice choice = m_service->Engine().StoredStreamChoice();
     EXPECT_EQ(choice.entry, c.choice.entry);
     EXPECT_EQ(choice.shown, c.choice.shown);
     EXPECT_EQ(choice.network, c.choice.network);

@@ -17,7 +17,7 @@ void ControllerFixture::SetUp()
     // A run that a test starts without naming a caster goes to a loopback port that refuses it.
     if (m_dlg->m_dlgBroadcaster.m_strHostPort.isEmpty()) {
         m_dlg->m_dlgBroadcaster.m_strHostPort = QStringLiteral("127.0.0.1:1");
-        m_dlg->ResolveServer();
+        m_dlg->Engine().ResolveServer();
     }
     m_dlg->show();
 }

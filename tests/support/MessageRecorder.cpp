@@ -10,12 +10,12 @@ void MessageRecorder::Attach(CClientDlg& dlg)
 {
     auto recordAs = [this, &dlg](Handler where) {
         return [this, &dlg, where](int message) {
-            Record({where, message, dlg.Status(), dlg.m_serialPort.m_isOpen});
+            Record({where, message, dlg.Engine().Status(), dlg.Engine().m_serialPort.m_isOpen});
         };
     };
-    dlg.m_pInThread->SetTrace(recordAs(Handler::InThread));
-    dlg.m_pOutThread->SetTrace(recordAs(Handler::OutThread));
-    dlg.m_windowTrace = recordAs(Handler::Window);
+    dlg.Engine().m_pInThread->SetTrace(recordAs(Handler::InThread));
+    dlg.Engine().m_pOutThread->SetTrace(recordAs(Handler::OutThread));
+    dlg.Engine().m_windowTrace = recordAs(Handler::Window);
 }
 
 void MessageRecorder::OnHandled(std::function<void(const HandledMessage&)> action)

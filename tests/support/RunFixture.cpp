@@ -20,7 +20,7 @@ void RunFixture::SetUp()
     // Texts pushed and replaced between two looks at the labels are seen here.
     m_recorder.OnHandled([this](const HandledMessage& handled) {
         if (handled.where == Handler::Window && handled.message == WM_REFRESH_VIEW) {
-            Note(m_dlg->Status(), m_dlg->Bytes());
+            Note(m_dlg->Engine().Status(), m_dlg->Engine().Bytes());
         }
     });
 }
@@ -45,11 +45,11 @@ void RunFixture::PointAt(quint16 port)
 
 RunId RunFixture::StartChain(const QString& mountPoint)
 {
-    EXPECT_TRUE(m_dlg->ResolveServer());
-    m_dlg->m_strMountPoint = mountPoint;
+    EXPECT_TRUE(m_dlg->Engine().ResolveServer());
+    m_dlg->Engine().m_strMountPoint = mountPoint;
     m_dlg->DisableControls();
     const RunId run = m_dlg->BeginRun();
-    platform::Post(m_dlg->m_pInThread.get(), WM_CONNECT_SERVER, run);
+    platform::Post(m_dlg->Engine().m_pInThread.get(), WM_CONNECT_SERVER, run);
     return run;
 }
 

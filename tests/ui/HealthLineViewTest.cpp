@@ -35,8 +35,8 @@ protected:
     // A run whose output is a port, told to the window as the workers' refresh does.
     void BeginRun(const health::StreamHealth::RunSetup& setup)
     {
-        m_dlg->m_health.Begin(setup);
-        m_dlg->OnRefreshView();
+        m_dlg->Engine().m_health.Begin(setup);
+        m_dlg->Engine().OnRefreshView();
     }
 };
 
@@ -98,15 +98,15 @@ TEST_F(HealthLineWindowTest, FollowsTheRunOnItsOwnAndEmptiesWhenItEnds)
     // No message comes: the line's own timer reads the run again.
     health::StreamHealth::RunSetup fixed;
     fixed.fixedPosition = nmea::FixedPosition{48.1, 11.6, 560};
-    m_dlg->m_health.Begin(fixed);
+    m_dlg->Engine().m_health.Begin(fixed);
     ASSERT_TRUE(test::WaitFor([&] { return Line()->Text() == "fixed position · 0 B/s"; }));
-    m_dlg->m_health.End();
+    m_dlg->Engine().m_health.End();
     ASSERT_TRUE(test::WaitFor([&] { return Line()->Text().isEmpty(); }));
 
     // Stop empties it at once.
     BeginRun(ReceiverOnThePort());
     ASSERT_FALSE(Line()->Text().isEmpty());
-    m_dlg->OnStopAll();
+    m_dlg->Engine().OnStopAll();
     EXPECT_EQ(Line()->Text(), "");
 }
 

@@ -78,24 +78,24 @@ TEST_F(MainWindowTest, StopAllMessageEnablesControlsAndKeepsTheErrorText)
 {
     m_dlg->m_dlgSettings.m_nOutput = -1; // no worker writes the status meanwhile
     Click(IDC_START);
-    m_dlg->m_nTotalBytes = 12345;
-    m_dlg->m_nProgressPos = 2345;
-    m_dlg->OnUpdateProgress();
-    m_dlg->SetStatus("ERROR: Connection to Server failed.");
-    platform::Post(m_dlg.get(), WM_REFRESH_VIEW, m_dlg->m_runControl.Current());
-    platform::Post(m_dlg.get(), WM_STOP_ALL, m_dlg->m_runControl.Current());
+    m_dlg->Engine().m_nTotalBytes = 12345;
+    m_dlg->Engine().m_nProgressPos = 2345;
+    m_dlg->Engine().OnUpdateProgress();
+    m_dlg->Engine().SetStatus("ERROR: Connection to Server failed.");
+    platform::Post(m_dlg->Engine().Messages(), WM_REFRESH_VIEW, m_dlg->Engine().m_runControl.Current());
+    platform::Post(m_dlg->Engine().Messages(), WM_STOP_ALL, m_dlg->Engine().m_runControl.Current());
 
     ASSERT_TRUE(test::WaitFor([&] { return Enabled(IDC_START); }));
     ExpectRunControlsEnabled(true);
     EXPECT_EQ(Text(IDC_STATUS), "ERROR: Connection to Server failed.");
     EXPECT_EQ(Text(IDC_BYTES), "0");
     EXPECT_EQ(m_dlg->m_progress->value(), 0);
-    EXPECT_EQ(m_dlg->m_nTotalBytes, 0);
+    EXPECT_EQ(m_dlg->Engine().m_nTotalBytes, 0);
 }
 
 TEST_F(MainWindowTest, StopWhileIdlePausesThenShowsTheIdleText)
 {
-    m_dlg->SetStatus("something else");
+    m_dlg->Engine().SetStatus("something else");
     QElapsedTimer clock;
     clock.start();
     Click(IDC_STOP);
@@ -124,12 +124,12 @@ class NoStreamSelectedTest : public MainWindowTest, public ::testing::WithParamI
 TEST_P(NoStreamSelectedTest, StartAsksForTheSourceTableWithoutAPosition)
 {
     m_dlg->m_dlgSettings.m_nOutput = -1;
-    m_dlg->m_strMountPoint = "MP1";
-    m_dlg->m_bNeedsNmea = true;
+    m_dlg->Engine().m_strMountPoint = "MP1";
+    m_dlg->Engine().m_bNeedsNmea = true;
     Combo(IDC_STREAM)->setCurrentIndex(GetParam());
     Click(IDC_START);
-    EXPECT_EQ(m_dlg->m_strMountPoint, "");
-    EXPECT_FALSE(m_dlg->m_bNeedsNmea);
+    EXPECT_EQ(m_dlg->Engine().m_strMountPoint, "");
+    EXPECT_FALSE(m_dlg->Engine().m_bNeedsNmea);
     Click(IDC_STOP);
 }
 
@@ -138,12 +138,12 @@ INSTANTIATE_TEST_SUITE_P(Selections, NoStreamSelectedTest, ::testing::Values(0, 
 
 TEST_F(MainWindowTest, UnresolvableHostShowsTheServerErrorAndStops)
 {
-    m_dlg->m_lookupHost = [](const QByteArray&) { return std::optional<QByteArray>(); };
+    m_dlg->Engine().m_lookupHost = [](const QByteArray&) { return std::optional<QByteArray>(); };
     m_dlg->m_dlgBroadcaster.m_strHostPort = "caster.invalid:2101";
     Click(IDC_START);
     EXPECT_EQ(Text(IDC_STATUS), "ERROR: Adjust Server Settings.");
     ExpectRunControlsEnabled(true);
-    EXPECT_EQ(m_dlg->m_runControl.Current(), 0u);
+    EXPECT_EQ(m_dlg->Engine().m_runControl.Current(), 0u);
 }
 
 TEST_F(MainWindowTest, EscapeClosesWithoutSavingAndCloseButtonAccepts)

@@ -1,4 +1,4 @@
-#include "control/ClientController.h"
+#include "control/RunEngine.h"
 #include "platform/CredentialStore.h"
 #include "platform/PlainFile.h"
 
@@ -29,12 +29,12 @@ void ReportUnreadSettings(const QString& path, const QString& reason)
 
 } // namespace
 
-void ClientController::ReadSettings()
+void RunEngine::ReadSettings()
 {
     ReadSettings(platform::ReadPlainFile(m_strSettingsPath, kSettingsSizeLimit));
 }
 
-void ClientController::ReadSettings(const platform::PlainFileRead& file)
+void RunEngine::ReadSettings(const platform::PlainFileRead& file)
 {
     SettingsValues values = Settings();
     switch (file.result) {
@@ -62,7 +62,7 @@ void ClientController::ReadSettings(const platform::PlainFileRead& file)
 // The file is replaced only once it is written whole: a file that cannot be created, or a write
 // that fails, leaves the previous file as it was; both are told on the terminal, as is a credential
 // that could not be protected.
-void ClientController::WriteSettings()
+void RunEngine::WriteSettings()
 {
     // A FIFO would block the write, and a device or a directory is not replaced by a file. A link to
     // a plain file is written through: QSaveFile replaces the file it leads to.
@@ -79,7 +79,7 @@ void ClientController::WriteSettings()
         ReportUnsavedSettings(file);
         return;
     }
-    BeforeWriteSettings();
+    m_frontEnd.BeforeWriteSettings();
     const FormattedSettings formatted = FormatSettings(Settings(), platform::CredentialStore());
     if (!formatted.problem.isEmpty()) {
         std::fprintf(stderr, "Corvane: %s\n", qPrintable(formatted.problem));
@@ -96,7 +96,7 @@ void ClientController::WriteSettings()
     }
 }
 
-void ClientController::KeepSettingsChangedSince(SettingsValues& before)
+void RunEngine::KeepSettingsChangedSince(SettingsValues& before)
 {
     if (Settings() == before) {
         return;

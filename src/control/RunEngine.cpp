@@ -1,4 +1,4 @@
-#include "ClientController.h"
+#include "RunEngine.h"
 
 #include "control/InThread.h"
 #include "control/Messages.h"
@@ -34,18 +34,23 @@ std::optional<nmea::FixedPosition> FixedPositionOf(const SettingsValues& values)
 
 } // namespace
 
-ClientController::ClientController(QObject* messages) : m_messages(messages), m_timer(messages)
+bool RunMessages::event(QEvent* event)
+{
+    return m_engine.HandleEvent(event) || QObject::event(event);
+}
+
+RunEngine::RunEngine(RunFrontEnd& frontEnd) : m_frontEnd(frontEnd)
 {
     m_strStatus = kIdleStatus;
     m_strBytes = QStringLiteral("0");
 }
 
-ClientController::~ClientController()
+RunEngine::~RunEngine()
 {
     EndWorkers();
 }
 
-void ClientController::OpenSettings(const platform::PlainFileRead* read)
+void RunEngine::OpenSettings(const platform::PlainFileRead* read)
 {
     m_strSettingsFile = QStringLiteral("Corvane.ini");
     m_nProgressRange = kProgressRange;
@@ -65,7 +70,7 @@ void ClientController::OpenSettings(const platform::PlainFileRead* read)
     ResetReconnectCounters();
 }
 
-void ClientController::CreateWorkers()
+void RunEngine::CreateWorkers()
 {
     m_pInThread = std::make_unique<InThread>();
     m_pInThread->SetOwner(this);
@@ -78,7 +83,7 @@ void ClientController::CreateWorkers()
 
 // A worker may be blocked in a socket or port call: closing both makes that call fail, and the
 // closed run makes the failure do nothing, so both message loops can end.
-void ClientController::EndWorkers()
+void RunEngine::EndWorkers()
 {
     m_runControl.End();
     m_pauses.Interrupt();
@@ -92,9 +97,9 @@ void ClientController::EndWorkers()
     }
 }
 
-void ClientController::StartRun(const StreamChoice& choice)
+void RunEngine::StartRun(const StreamChoice& choice)
 {
-    DisableControls();
+    m_frontEnd.DisableControls();
 
     if (!ResolveServer()) {
         RefuseStart(QStringLiteral("ERROR: Adjust Server Settings."));
@@ -146,7 +151,7 @@ void ClientController::StartRun(const StreamChoice& choice)
     }
 }
 
-void ClientController::RefuseStart(const QString& status)
+void RunEngine::RefuseStart(const QString& status)
 {
     {
         std::lock_guard lock(m_runControl.Mutex());
@@ -156,7 +161,7 @@ void ClientController::RefuseStart(const QString& status)
     OnStopAll();
 }
 
-RunId ClientController::BeginRun(int streamSelection)
+RunId RunEngine::BeginRun(int streamSelection)
 {
     const SettingsValues settings = Settings();
     RunParameters run;
@@ -186,7 +191,7 @@ RunId ClientController::BeginRun(int streamSelection)
     return m_runControl.Begin(std::move(run));
 }
 
-QByteArray ClientController::MountPointBytes() const
+QByteArray RunEngine::MountPointBytes() const
 {
     // The bytes are this mount point's when they read as its text.
     if (QString::fromUtf8(m_mountPointBytes) == m_strMountPoint) {
@@ -195,14 +200,14 @@ QByteArray ClientController::MountPointBytes() const
     return m_strMountPoint.toUtf8();
 }
 
-void ClientController::SetMountPoint(const QString& mountPoint, bool needsNmea)
+void RunEngine::SetMountPoint(const QString& mountPoint, bool needsNmea)
 {
     m_strMountPoint = mountPoint;
     m_mountPointBytes = mountPoint.toUtf8();
     m_bNeedsNmea = needsNmea && !mountPoint.isEmpty() && mountPoint != kUpdateSourceTable;
 }
 
-void ClientController::SetMountPoint(const StreamRecord* stream)
+void RunEngine::SetMountPoint(const StreamRecord* stream)
 {
     if (stream == nullptr) {
         SetMountPoint(kUpdateSourceTable, false);
@@ -212,19 +217,19 @@ void ClientController::SetMountPoint(const StreamRecord* stream)
     m_mountPointBytes = stream->mountpointBytes().toByteArray();
 }
 
-bool ClientController::ApplyStreamKey(const QString& stream, const QString& network)
+bool RunEngine::ApplyStreamKey(const QString& stream, const QString& network)
 {
     const StreamRecord* found = Table().FindStream(StreamKey(stream, network));
     SetMountPoint(found);
     return found != nullptr;
 }
 
-StreamChoice ClientController::StoredStreamChoice() const
+StreamChoice RunEngine::StoredStreamChoice() const
 {
     if (m_strMountPoint.isEmpty() || m_strMountPoint == kUpdateSourceTable) {
         return {};
     }
-    auto& table = const_cast<ClientController*>(this)->Table();
+    auto& table = const_cast<RunEngine*>(this)->Table();
     const PickListEntries networks = NetworkEntries(table, m_strNetwork);
     const QString network = networks.entries.value(networks.selected, kAllNetworks);
     const StreamListEntries streams = StreamEntries(table, network, m_strMountPoint);
@@ -239,7 +244,7 @@ StreamChoice ClientController::StoredStreamChoice() const
     return {-1, m_strMountPoint, network};
 }
 
-bool ClientController::ResolveServer()
+bool RunEngine::ResolveServer()
 {
     const HostPort hostPort = SplitHostPort(Settings().hostPort);
     m_strHost = hostPort.host;
@@ -268,19 +273,19 @@ bool ClientController::ResolveServer()
     return true;
 }
 
-bool ClientController::IsNumericHost(const QString& text)
+bool RunEngine::IsNumericHost(const QString& text)
 {
     return ::IsNumericHost(text);
 }
 
-void ClientController::ResetReconnectCounters()
+void RunEngine::ResetReconnectCounters()
 {
     const SettingsValues settings = Settings();
     m_nAttemptsLeft = settings.attempts;
     m_nCountdown = settings.seconds;
 }
 
-void ClientController::CloseSocketAndPort()
+void RunEngine::CloseSocketAndPort()
 {
     // A write under way holds both locks: it lets go once its call to the driver returns, at once
     // if it waits for room. A connection wait under way holds the socket's lock: it ends at once.
@@ -296,7 +301,7 @@ void ClientController::CloseSocketAndPort()
     }
 }
 
-void ClientController::ResetCounters()
+void RunEngine::ResetCounters()
 {
     m_nProgressPos = 0;
     OnUpdateProgress();
@@ -307,20 +312,20 @@ void ClientController::ResetCounters()
 
 // What Stop and stop-all both do: close the run first, so that nothing of it acts any more,
 // then the timer, the counters, the socket and the port.
-void ClientController::EndRun()
+void RunEngine::EndRun()
 {
     m_runControl.End();
     m_pauses.Interrupt();
     m_state = RunState::Idle;
     m_health.End();
     m_timer.Kill();
-    ClearHealth();
+    m_frontEnd.ClearHealth();
     ResetReconnectCounters();
     CloseSocketAndPort();
     ResetCounters();
 }
 
-void ClientController::OnStop()
+void RunEngine::OnStop()
 {
     m_outcome = RunOutcome::Stopped;
     EndRun();
@@ -330,21 +335,21 @@ void ClientController::OnStop()
     }
     m_state = RunState::Idle;
     SetStatus(kIdleStatus);
-    ShowStatus();
-    EnableControls();
+    m_frontEnd.ShowStatus();
+    m_frontEnd.EnableControls();
 }
 
-void ClientController::OnStopAll()
+void RunEngine::OnStopAll()
 {
     const RunOutcome outcome = m_outcome.value_or(FailureOutcome());
     EndRun();
-    ShowStatus();
+    m_frontEnd.ShowStatus();
     m_timer.Kill();
-    EnableControls();
-    RunEnded(outcome);
+    m_frontEnd.EnableControls();
+    m_frontEnd.RunEnded(outcome);
 }
 
-RunOutcome ClientController::FailureOutcome() const
+RunOutcome RunEngine::FailureOutcome() const
 {
     std::lock_guard lock(m_runControl.Mutex());
     if (m_lastFailure == RunFailure::BadSettings) {
@@ -363,14 +368,14 @@ RunOutcome ClientController::FailureOutcome() const
     return RunOutcome::Failed;
 }
 
-void ClientController::OnTimer(int)
+void RunEngine::OnTimer(int)
 {
     {
         std::lock_guard lock(m_runControl.Mutex());
         SetStatusLocked(QStringLiteral("Reconnect in %1 seconds").arg(m_nCountdown), QString(),
                         StatusKind::Tick);
     }
-    ShowStatus();
+    m_frontEnd.ShowStatus();
     // Wraps like the 32-bit counter it stands for, instead of overflowing.
     m_nCountdown = static_cast<int32_t>(static_cast<uint32_t>(m_nCountdown) - 1U);
     if (m_nCountdown < 1) {
@@ -385,24 +390,24 @@ void ClientController::OnTimer(int)
     }
 }
 
-bool ClientController::ReopensPort() const
+bool RunEngine::ReopensPort() const
 {
     std::lock_guard lock(m_runControl.Mutex());
     return m_lastFailure == RunFailure::PortFailed || m_lastFailure == RunFailure::PortTooSlow;
 }
 
-void ClientController::OnRefreshView()
+void RunEngine::OnRefreshView()
 {
-    ShowStatus();
-    ShowHealth();
+    m_frontEnd.ShowStatus();
+    m_frontEnd.ShowHealth();
 }
 
-void ClientController::OnUpdateProgress()
+void RunEngine::OnUpdateProgress()
 {
-    ShowProgress();
+    m_frontEnd.ShowProgress();
 }
 
-void ClientController::OnStartReconnectTimer()
+void RunEngine::OnStartReconnectTimer()
 {
     m_state = RunState::CountingDown;
     if (m_retry.GetMode() == RetryRule::Mode::Always) {
@@ -422,17 +427,18 @@ void ClientController::OnStartReconnectTimer()
             std::lock_guard lock(m_tcpSocket.m_lock);
             m_tcpSocket.CloseSocket();
         }
-        CountdownStarted(m_nCountdown, attempt);
+        m_frontEnd.CountdownStarted(m_nCountdown, attempt);
     }
     m_timer.Start(m_timeouts.countdownTick);
 }
 
-void ClientController::OnLoadSourceTable()
+void RunEngine::OnLoadSourceTable()
 {
     QString asked;
     if (!ReadLoadedTable(asked)) {
         return;
     }
+    m_frontEnd.TableRead(asked);
     SetStatus(TableLoadedStatus(asked));
     // The stream that was asked for is not on the caster now: the service tries again later, as
     // casters drop streams while they are serviced.
@@ -451,7 +457,7 @@ void ClientController::OnLoadSourceTable()
     platform::Post(m_messages, WM_STOP_ALL, m_runControl.Current());
 }
 
-bool ClientController::ReadLoadedTable(QString& asked)
+bool RunEngine::ReadLoadedTable(QString& asked)
 {
     const RunControl::Parameters run = m_runControl.ParametersOf(m_runControl.Current());
     asked = run ? QString::fromUtf8(run->mountPoint) : QString();
@@ -467,12 +473,12 @@ bool ClientController::ReadLoadedTable(QString& asked)
     return true;
 }
 
-QString ClientController::TableLoadedStatus(const QString& asked) const
+QString RunEngine::TableLoadedStatus(const QString& asked) const
 {
     return m_bNoTable ? kNoSourceTable : asked.isEmpty() ? kTableUpdated : kStreamNotOnCaster.arg(asked);
 }
 
-bool ClientController::HandleEvent(QEvent* event)
+bool RunEngine::HandleEvent(QEvent* event)
 {
     if (const platform::PostedMessage* message = platform::AsPostedMessage(m_messages, event)) {
         // Messages of a run that has ended are dropped: the stop has done all there is to do.
@@ -491,7 +497,7 @@ bool ClientController::HandleEvent(QEvent* event)
     return false;
 }
 
-void ClientController::OnMessage(int message)
+void RunEngine::OnMessage(int message)
 {
     switch (message) {
     case WM_STOP_ALL:

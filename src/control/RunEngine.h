@@ -3,12 +3,14 @@
 #include "control/CClientState.h"
 #include "control/InThread.h"
 #include "control/OutThread.h"
+#include "control/RunFrontEnd.h"
 #include "control/SettingsFile.h"
 #include "platform/HostLookup.h"
 #include "platform/PlainFile.h"
 #include "platform/WindowTimer.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
 #include <chrono>
@@ -31,24 +33,35 @@ struct StreamChoice
     QString network;
 };
 
-// The run's logic without a widget: Start, the stops, the countdown and its attempts, the
-// source table's download, the stream key, and reading and writing the settings. A front end (the
-// window, or the service without one) derives from it, gives it the settings, the table and an
-// object of its thread for the workers' messages, and draws what its hooks say; everything here
-// runs on that thread.
-class ClientController : public CClientState
+class RunEngine;
+
+// The object of the engine's thread that the workers post to and the countdown ticks on.
+class RunMessages : public QObject
 {
 public:
-    // `messages` receives the workers' posts and the countdown's ticks; its event() hands them to
-    // HandleEvent().
-    explicit ClientController(QObject* messages);
-    ~ClientController() override;
+    explicit RunMessages(RunEngine& engine) : m_engine(engine) {}
 
-    // The settings as the front end holds them now, and the values it is to hold.
-    virtual SettingsValues Settings() const = 0;
-    virtual void TakeSettings(const SettingsValues& values) = 0;
-    // The table that the cache file is read into.
-    virtual CSourceTable& Table() = 0;
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    RunEngine& m_engine;
+};
+
+// The run's logic without a widget: Start, the stops, the countdown and its attempts, the
+// source table's download, the stream key, and reading and writing the settings. A front end (the
+// window, or the service without one) owns one, gives it the settings and the table through its
+// RunFrontEnd, and draws what it is told; everything here runs on the front end's thread. The
+// part that the workers see is CClientState.
+class RunEngine : public CClientState
+{
+public:
+    explicit RunEngine(RunFrontEnd& frontEnd);
+    ~RunEngine() override;
+
+    SettingsValues Settings() const { return m_frontEnd.Settings(); }
+    void TakeSettings(const SettingsValues& values) { m_frontEnd.TakeSettings(values); }
+    CSourceTable& Table() { return m_frontEnd.Table(); }
 
     // Sets the settings file's and the cache file's paths (in the program's folder) and reads the
     // settings, or takes `read`, the settings file as the front end has read it already.
@@ -59,14 +72,15 @@ public:
 
     // Start's checks and its run's first message, for what the stream list shows.
     void StartRun(const StreamChoice& choice);
-    virtual void OnStop();
-    virtual void OnStopAll();
-    virtual void OnTimer(int id);
-    virtual void OnRefreshView();
-    virtual void OnUpdateProgress();
-    virtual void OnStartReconnectTimer();
-    // InThread has stored a table that reads: read it into the table, say what came and end the run.
-    virtual void OnLoadSourceTable();
+    void OnStop();
+    void OnStopAll();
+    void OnTimer(int id);
+    void OnRefreshView();
+    void OnUpdateProgress();
+    void OnStartReconnectTimer();
+    // InThread has stored a table that reads: read it into the table, let the front end fill its
+    // lists, say what came and end the run.
+    void OnLoadSourceTable();
 
     // The stream key rule, for the stream list's entry `stream` under the network list's entry
     // `network` ("All" for none): the mount point and its needs-position flag. False when they name
@@ -117,26 +131,16 @@ public:
     static constexpr int kNumericHostLimit = 31; // bytes of m_szAddress before its terminating zero
     static constexpr int kProgressRange = 5000;
 
-protected:
-    // What the front end draws, each called on its thread when there is something new to show.
-    virtual void ShowStatus() {}
-    virtual void ShowProgress() {}
-    virtual void ShowHealth() {}
-    virtual void ClearHealth() {}
-    virtual void DisableControls() {}
-    virtual void EnableControls() {}
-    // The settings are about to be written: take what the front end shows into the values.
-    virtual void BeforeWriteSettings() {}
-    // The run has ended by itself (not by Stop), with `outcome`.
-    virtual void RunEnded(RunOutcome /*outcome*/) {}
-    // The service's countdown to attempt `attempt` has begun, of `seconds`.
-    virtual void CountdownStarted(int32_t /*seconds*/, int32_t /*attempt*/) {}
-
     // Sets the mount point to request, a typed one or none; "no stream" (empty or the first
     // entry's text) needs no position.
     void SetMountPoint(const QString& mountPoint, bool needsNmea);
     // Sets the mount point of a stream of the table, with its bytes; null is "Update source table".
     void SetMountPoint(const StreamRecord* stream);
+
+    // The object that the workers post to, on the engine's thread.
+    QObject* Messages() { return m_messages; }
+
+private:
     // Reads the table that the download stored into Table(), with `asked` the stream that Start
     // asked for (empty for the table); a table that does not read ends the run, and gives false.
     bool ReadLoadedTable(QString& asked);
@@ -152,12 +156,12 @@ protected:
     void CloseSocketAndPort();
     void ResetCounters();
 
-    QObject* m_messages;
-    platform::WindowTimer m_timer;
+    RunFrontEnd& m_frontEnd;
+    RunMessages m_messageObject{*this};
+    QObject* m_messages = &m_messageObject;
+    platform::WindowTimer m_timer{m_messages};
     // Set by what ends a run without a failure (a stored table, Stop); otherwise the last failure
     // says how it ended.
     std::optional<RunOutcome> m_outcome;
-
-private:
     void OnMessage(int message);
 };
