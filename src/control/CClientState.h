@@ -4,6 +4,7 @@
 #include "health/StreamHealth.h"
 #include "ntrip/ChunkedDecoder.h"
 #include "ntrip/TCPSocket.h"
+#include "platform/HostLookup.h"
 #include "serial/CSerialPort.h"
 
 #include <QString>
@@ -40,6 +41,7 @@ class OutThread;
 // | m_downloadTimeLimit           | InThread reads                | set before a run       |
 // | m_resendSecond                | InThread reads                | set before a run       |
 // | m_strCachePath                | InThread reads, stores there  | set before a run       |
+// | m_lookupHost                  | InThread calls                | set before a run       |
 // | m_bNoTable                    | InThread writes, then posts   | atomic, while current  |
 // | m_strGGA                      | InThread alone                | one thread             |
 // | m_health                      | both add, the window reads    | its own lock           |
@@ -123,6 +125,9 @@ public:
     // One second of the position's resend interval, and of the age past which the receiver's
     // position is too old to send again. Tests shorten it.
     std::chrono::milliseconds m_resendSecond{std::chrono::seconds(1)};
+    // Turns the caster's name into its addresses at each connection attempt; tests replace it so
+    // that no name server is asked.
+    platform::HostLookup m_lookupHost = platform::LookupHost;
     // Full path of the source-table cache file, sourcetable.dat beside the program.
     QString m_strCachePath;
     // The last download's caster said that it has no table.

@@ -4,7 +4,6 @@
 #include "control/InThread.h"
 #include "control/OutThread.h"
 #include "control/SettingsFile.h"
-#include "platform/HostLookup.h"
 #include "platform/PlainFile.h"
 #include "platform/WindowTimer.h"
 
@@ -101,7 +100,6 @@ public:
     QString m_strNetwork;
     QByteArray m_unreadCredential; // the stored login that no key opened; kept while the pair is empty
     int32_t m_nCountdown = 0;
-    char m_szAddress[32] = {};
     int32_t m_nPort = 0;
     QString m_strSettingsPath;
     QString m_strSettingsFile;
@@ -112,11 +110,9 @@ public:
     // Stop waits this long for the workers to see the closed socket and port before the front end
     // answers again. Tests that press Stop many times shorten it.
     std::chrono::milliseconds m_stopPause{600};
-    // Turns a host name into dotted text; tests replace it so that no name server is asked.
-    platform::HostLookup m_lookupHost = platform::LookupIPv4;
 
-    static constexpr int kHostNameLimit = 49;    // bytes of a host name handed to the lookup
-    static constexpr int kNumericHostLimit = 31; // bytes of m_szAddress before its terminating zero
+    static constexpr int kHostNameLimit = 49;    // bytes of a host name handed to the look-up
+    static constexpr int kNumericHostLimit = 31; // bytes of a dotted address (IPv6 has its own form)
     static constexpr int kProgressRange = 5000;
 
 protected:
