@@ -8,6 +8,7 @@
 #include "health/StreamHealth.h"
 #include "ntrip/ChunkedDecoder.h"
 #include "ntrip/TCPSocket.h"
+#include "platform/HostLookup.h"
 #include "platform/Pause.h"
 #include "serial/CSerialPort.h"
 
@@ -45,6 +46,7 @@ class OutThread;
 // | m_relayPause                  | OutThread reads               | set before a run       |
 // | m_pauses                      | both pause on it              | its own lock           |
 // | m_strCachePath                | InThread reads, stores there  | set before a run       |
+// | m_lookupHost                  | InThread calls                | set before a run       |
 // | m_bNoTable                    | InThread writes, then posts   | atomic, while current  |
 // | m_strGGA                      | InThread alone                | one thread             |
 // | m_health                      | both add, the window reads    | its own lock           |
@@ -135,6 +137,9 @@ public:
     std::chrono::milliseconds m_relayPause{250};
     // The run's pauses, which a stop ends at once.
     platform::Pauses m_pauses;
+    // Turns the caster's name into its addresses at each connection attempt; tests replace it so
+    // that no name server is asked.
+    platform::HostLookup m_lookupHost = platform::LookupHost;
     // Full path of the source-table cache file, sourcetable.dat beside the program.
     QString m_strCachePath;
     // The last download's caster said that it has no table.

@@ -2,13 +2,16 @@
 #include "control/InThread.h"
 #include "control/Messages.h"
 #include "control/StatusTexts.h"
+#include "ntrip/HostPort.h"
 #include "ntrip/NtripReply.h"
 #include "ntrip/NtripRequest.h"
 #include "ntrip/ReplyReceiver.h"
+#include "platform/HostLookup.h"
 
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -83,13 +86,33 @@ void InThread::OnConnectServer()
     Enter(RunState::Connecting);
     Report(QStringLiteral("Connect to Server"));
     TlsHandshake handshake;
+    std::optional<platform::HostLookupResult> lookupFailed;
     {
         std::lock_guard lock(socket.m_lock);
         // A stop that came first would only wait for a connection it then closes.
         if (!IsCurrent()) {
             return;
         }
-        socket.ConnectSocket(Run().address.constData(), Run().port);
+        socket.m_connectLimit = m_pOwner->m_timeouts.connect;
+        // A name is looked up at every attempt: a caster that moves is found at its new address.
+        // An address is used as it stands, as is a dotted text that reads as none (it then fails
+        // to connect).
+        if (IsNumericHost(Run().host)) {
+            socket.ConnectSocket(Run().host.toUtf8().constData(), Run().port);
+        } else {
+            Enter(RunState::LookingUp);
+            // Nothing when a stop ended the look-up.
+            const std::optional<platform::HostLookupResult> found =
+                socket.LookUp(m_pOwner->m_lookupHost, Run().host.toUtf8());
+            Enter(RunState::Connecting);
+            if (found && found->outcome == platform::HostLookupResult::Outcome::Found) {
+                socket.ConnectSocket(found->addresses, Run().port);
+            } else {
+                // Nothing of an earlier connection stays open, as after a failed connection.
+                socket.CloseSocket();
+                lookupFailed = found;
+            }
+        }
         if (socket.m_connected && UsesTls(Run().protocol)) {
             handshake = socket.StartTls(Run().host);
         }
@@ -102,8 +125,15 @@ void InThread::OnConnectServer()
         return;
     }
     const bool connected = socket.m_connected;
-    const bool current = connected ? Report(QStringLiteral("Connected to Server"))
-                                   : Fail(RunFailure::ConnectionFailed, kConnectionFailed);
+    // A name not found may be found on the next attempt (a network still coming up): it takes the
+    // failed connection's way, with the resolver's words in the detail.
+    const QString failure = lookupFailed ? kCasterNameNotFound : kConnectionFailed;
+    const QString detail =
+        lookupFailed ? QStringLiteral("%1: %2").arg(Run().host, lookupFailed->reason) : QString();
+    const bool current =
+        connected
+            ? Report(QStringLiteral("Connected to Server"))
+            : Fail(lookupFailed ? RunFailure::NameNotFound : RunFailure::ConnectionFailed, failure, detail);
     if (current && connected) {
         Enter(RunState::Asking);
         PostToSelf(WM_SEND_REQUEST);

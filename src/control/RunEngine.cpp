@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -165,7 +164,6 @@ RunId RunEngine::BeginRun(int streamSelection)
 {
     const SettingsValues settings = Settings();
     RunParameters run;
-    run.address = QByteArray(m_szAddress);
     run.host = m_strHost;
     run.port = m_nPort;
     run.mountPoint = MountPointBytes();
@@ -244,32 +242,22 @@ StreamChoice RunEngine::StoredStreamChoice() const
     return {-1, m_strMountPoint, network};
 }
 
+// Checks the caster text and keeps its host and port for the run; InThread looks the name up at
+// each connection attempt, so that a caster that moves is found at its new address.
 bool RunEngine::ResolveServer()
 {
-    const HostPort hostPort = SplitHostPort(Settings().hostPort);
-    m_strHost = hostPort.host;
-
-    // Texts too long for the buffers are refused rather than cut, which would name another host.
-    const QByteArray host = m_strHost.toUtf8();
-    QByteArray address;
-    if (IsNumericHost(m_strHost)) {
-        if (host.size() > kNumericHostLimit) {
-            return false;
-        }
-        address = host;
-    } else {
-        if (host.size() > kHostNameLimit) {
-            return false;
-        }
-        const std::optional<QByteArray> found = m_lookupHost(host);
-        if (!found || found->size() > kNumericHostLimit) {
-            return false;
-        }
-        address = *found;
+    const std::optional<HostPort> hostPort = SplitHostPort(Settings().hostPort);
+    if (!hostPort) {
+        return false;
     }
-    std::memcpy(m_szAddress, address.constData(), static_cast<size_t>(address.size()));
-    m_szAddress[address.size()] = '\0';
-    m_nPort = hostPort.port;
+    // Texts too long are refused rather than cut, which would name another host.
+    const qsizetype bytes = hostPort->host.toUtf8().size();
+    if (!IsIpv6Address(hostPort->host) &&
+        bytes > (IsNumericHost(hostPort->host) ? kNumericHostLimit : kHostNameLimit)) {
+        return false;
+    }
+    m_strHost = hostPort->host;
+    m_nPort = hostPort->port;
     return true;
 }
 

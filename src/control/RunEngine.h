@@ -5,7 +5,6 @@
 #include "control/OutThread.h"
 #include "control/RunFrontEnd.h"
 #include "control/SettingsFile.h"
-#include "platform/HostLookup.h"
 #include "platform/PlainFile.h"
 #include "platform/WindowTimer.h"
 
@@ -116,7 +115,6 @@ public:
     QString m_strNetwork;
     QByteArray m_unreadCredential; // the stored login that no key opened; kept while the pair is empty
     int32_t m_nCountdown = 0;
-    char m_szAddress[32] = {};
     int32_t m_nPort = 0;
     QString m_strSettingsPath;
     QString m_strSettingsFile;
@@ -124,11 +122,9 @@ public:
 
     // Called with each message of the open run that the controller is about to handle; for diagnostics.
     std::function<void(int message)> m_windowTrace;
-    // Turns a host name into dotted text; tests replace it so that no name server is asked.
-    platform::HostLookup m_lookupHost = platform::LookupIPv4;
 
-    static constexpr int kHostNameLimit = 49;    // bytes of a host name handed to the lookup
-    static constexpr int kNumericHostLimit = 31; // bytes of m_szAddress before its terminating zero
+    static constexpr int kHostNameLimit = 49;    // bytes of a host name handed to the look-up
+    static constexpr int kNumericHostLimit = 31; // bytes of a dotted address (IPv6 has its own form)
     static constexpr int kProgressRange = 5000;
 
     // Sets the mount point to request, a typed one or none; "no stream" (empty or the first

@@ -13,8 +13,9 @@
 // and never write it, so it needs no lock: each message hands its handler the run's own copy.
 struct RunParameters
 {
-    QByteArray address;     // the caster's dotted IPv4 address
-    QString host;           // the caster text's host, as typed: NTRIP 2.0's Host line, TLS's name check
+    // The caster text's host as typed, an IPv6 address without brackets: looked up at each
+    // connection attempt unless it is an address; NTRIP 2.0's Host line, TLS's name check.
+    QString host;
     int32_t port = 0;       // the caster's port
     QByteArray mountPoint;  // as the source table has it, or as typed in UTF-8; empty: the source table
     bool needsNmea = false; // the stream wants the rover's position first

@@ -6,6 +6,8 @@
 // run's steps read. Tests shorten them, so that nothing waits out a limit it does not test.
 struct RunTimeouts
 {
+    // A connection to the caster not made within this long is not made; several addresses share it.
+    std::chrono::milliseconds connect{std::chrono::seconds(10)};
     // A caster that sent no whole reply header within this long sent none.
     std::chrono::milliseconds reply{std::chrono::seconds(20)};
     // A chunk still going out after this long means the port cannot keep up with the stream.

@@ -8,6 +8,8 @@
 inline const QString kIdleStatus = QStringLiteral("Adjust Settings or press START.");
 inline const QString kConnectionFailed = QStringLiteral("ERROR: Connection to Server failed.");
 inline const QString kLoginRefused = QStringLiteral("Adjust User-ID and Password");
+// The resolver gave no address for the caster text's name; tried again as a failed connection is.
+inline const QString kCasterNameNotFound = QStringLiteral("ERROR: Caster name not found.");
 inline const QString kUnsendableMountPoint = QStringLiteral("ERROR: Bad character in mount point.");
 // The Host line of NTRIP 2.0's request would break on the caster text's host.
 inline const QString kUnsendableHost = QStringLiteral("ERROR: Bad character in host name.");

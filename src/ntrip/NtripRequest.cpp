@@ -1,6 +1,7 @@
 #include "NtripRequest.h"
 
 #include "ntrip/Base64Encode.h"
+#include "ntrip/HostPort.h"
 
 bool IsSendableMountPoint(QByteArrayView mountPoint)
 {
@@ -33,7 +34,8 @@ std::optional<QByteArray> BuildNtripRequest(NtripProtocol protocol, const Caster
     }
     QByteArray request = "GET /" + mountPoint.toByteArray() + (ntrip2 ? " HTTP/1.1\r\n" : " HTTP/1.0\r\n");
     if (ntrip2) {
-        request += "Host: " + host + ':' + QByteArray::number(caster.port) + "\r\n";
+        request +=
+            "Host: " + HostForUrl(caster.host).toUtf8() + ':' + QByteArray::number(caster.port) + "\r\n";
         request += "Ntrip-Version: Ntrip/2.0\r\n";
     }
     // Casters look only at the leading "NTRIP"; the rest names the program and its build.

@@ -24,14 +24,14 @@ std::optional<QByteArray> BuildNtripRequest(QByteArrayView mountPoint, const QSt
 // The caster as NTRIP 2.0's Host line names it: the host as the user typed it, and the port.
 struct CasterHost
 {
-    QString host;
+    QString host; // an IPv6 address without brackets, which the Host line puts around it
     int32_t port = 0;
 };
 
 // The request in `protocol`. NTRIP 1.0's is the one above; NTRIP 2.0's (plain or over TLS) is an
-// HTTP/1.1 request with the lines that 2.0 adds: "Host: HOST:PORT" (the port always, as the
-// caster's is rarely HTTP's default) and "Ntrip-Version: Ntrip/2.0". Nothing as above, and also
-// when the host would break its line.
+// HTTP/1.1 request with the lines that 2.0 adds: "Host: HOST:PORT" (an IPv6 address in brackets;
+// the port always, as the caster's is rarely HTTP's default) and "Ntrip-Version: Ntrip/2.0".
+// Nothing as above, and also when the host would break its line.
 std::optional<QByteArray> BuildNtripRequest(NtripProtocol protocol, const CasterHost& caster,
                                             QByteArrayView mountPoint, const QString& userPassword,
                                             qsizetype limit);

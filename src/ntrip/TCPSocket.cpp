@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr std::chrono::seconds kConnectWait{10};
 constexpr std::chrono::seconds kReceiveWait{20};
 constexpr std::chrono::seconds kHandshakeWait{10};
 // How long a TLS send waits for room; a plain send never waits.
@@ -97,8 +97,29 @@ TCPSocket::~TCPSocket()
 
 bool TCPSocket::CreateSocket(const char* host, int32_t port)
 {
+    platform::HostAddress address;
+    in6_addr ipv6{};
+    if (host != nullptr && std::strchr(host, ':') != nullptr && ::inet_pton(AF_INET6, host, &ipv6) == 1) {
+        sockaddr_in6 socketAddress{};
+        socketAddress.sin6_family = AF_INET6;
+        socketAddress.sin6_addr = ipv6;
+        std::memcpy(&address.storage, &socketAddress, sizeof socketAddress);
+        address.length = sizeof socketAddress;
+    } else {
+        sockaddr_in socketAddress{};
+        socketAddress.sin_family = AF_INET;
+        // An unreadable text gives INADDR_NONE (255.255.255.255); the connection then fails.
+        socketAddress.sin_addr.s_addr = host ? ::inet_addr(host) : INADDR_NONE;
+        std::memcpy(&address.storage, &socketAddress, sizeof socketAddress);
+        address.length = sizeof socketAddress;
+    }
+    return CreateSocket(address, port);
+}
+
+bool TCPSocket::CreateSocket(const platform::HostAddress& address, int32_t port)
+{
     Release();
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(address.Family(), SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         std::fputs(kCreateSocketError, stderr);
         return false;
@@ -109,34 +130,57 @@ bool TCPSocket::CreateSocket(const char* host, int32_t port)
         m_descriptor = std::move(descriptor);
         m_socket = fd;
     }
-    std::memset(&m_serverAddr, 0, sizeof m_serverAddr);
-    m_serverAddr.sin_family = AF_INET;
-    // An unreadable text gives INADDR_NONE (255.255.255.255); the connection then fails.
-    m_serverAddr.sin_addr.s_addr = host ? ::inet_addr(host) : INADDR_NONE;
-    m_serverAddr.sin_port = htons(static_cast<uint16_t>(port & 0xFFFF));
+    m_serverAddr = address;
+    m_serverAddr.SetPort(static_cast<uint16_t>(port & 0xFFFF));
     return true;
 }
 
 bool TCPSocket::ConnectSocket(const char* host, int32_t port)
 {
-    Release();
     if (!CreateSocket(host, port)) {
         return false;
     }
+    return ConnectCreated(std::chrono::steady_clock::now() + m_connectLimit);
+}
+
+bool TCPSocket::ConnectSocket(const std::vector<platform::HostAddress>& addresses, int32_t port)
+{
+    Release();
+    const auto deadline = std::chrono::steady_clock::now() + m_connectLimit;
+    for (size_t tried = 0; tried < addresses.size() && !InterruptPending(); ++tried) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            break;
+        }
+        const auto share = (deadline - now) / static_cast<int64_t>(addresses.size() - tried);
+        if (CreateSocket(addresses[tried], port) && ConnectCreated(now + share)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<platform::HostLookupResult> TCPSocket::LookUp(const platform::HostLookup& lookup,
+                                                            const QByteArray& name)
+{
+    return platform::LookupUnlessInterrupted(lookup, name, m_interrupt);
+}
+
+bool TCPSocket::ConnectCreated(std::chrono::steady_clock::time_point deadline)
+{
     static_cast<void>(SetNonBlocking());
     const DescriptorRef descriptor = Current();
     if (!descriptor) {
         return false;
     }
     const int fd = descriptor->Fd();
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&m_serverAddr), sizeof m_serverAddr) != 0 &&
-        errno != EINPROGRESS && errno != EINTR) {
+    if (::connect(fd, m_serverAddr.Get(), m_serverAddr.length) != 0 && errno != EINPROGRESS &&
+        errno != EINTR) {
         // Failures known at once (a refused loopback port, no route) leave no error to read later.
         return false;
     }
     // A failed attempt also makes the socket writable, so only a clear pending error means success.
-    if (!Wait(*descriptor, static_cast<int32_t>(kConnectWait.count()), POLLIN | POLLOUT) ||
-        PendingError(fd) != 0) {
+    if (!WaitUntil(*descriptor, deadline, POLLIN | POLLOUT) || PendingError(fd) != 0) {
         return false;
     }
     m_connected = true;
@@ -260,17 +304,17 @@ TlsHandshake TCPSocket::StartTls(const QString& host)
         Release();
         return {TlsRefusal::Unavailable, opener.error};
     }
-    // A dotted address is checked as the address connected to, in its one canonical spelling.
+    // An address is checked as the address connected to, in its one canonical spelling.
     const QByteArray name = host.toUtf8();
-    char address[INET_ADDRSTRLEN] = {};
+    const QByteArray address = m_serverAddr.Text();
     TlsPeer peer;
     peer.fd = descriptor->Fd();
     if (IsNumericHost(host)) {
-        if (::inet_ntop(AF_INET, &m_serverAddr.sin_addr, address, sizeof address) == nullptr) {
+        if (address.isEmpty()) {
             Release();
             return {TlsRefusal::Failed, "no address to check the certificate against"};
         }
-        peer.ipAddress = address;
+        peer.ipAddress = address.constData();
     } else {
         peer.hostName = name.constData();
     }
@@ -433,6 +477,12 @@ bool TCPSocket::WaitUntil(const Descriptor& descriptor, std::chrono::steady_cloc
         }
         return ready > 0 && watched[1].revents == 0 && watched[0].revents != 0;
     }
+}
+
+bool TCPSocket::InterruptPending() const
+{
+    pollfd watched{m_interrupt, POLLIN, 0};
+    return m_interrupt >= 0 && ::poll(&watched, 1, 0) > 0;
 }
 
 void TCPSocket::ClearInterrupt()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ntrip/TlsSession.h"
+#include "platform/HostLookup.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -11,9 +12,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <netinet/in.h>
 #include <optional>
 #include <sys/types.h>
+#include <vector>
 
 // The one TCP connection to the caster. Its buffer carries the request, the reply, each stream
 // chunk and the position sentence in turn. The class never locks m_lock by itself: callers take it.
@@ -37,8 +38,21 @@ public:
     TCPSocket(const TCPSocket&) = delete;
     TCPSocket& operator=(const TCPSocket&) = delete;
 
+    // A socket for the numeric address `host` (dotted IPv4, or IPv6 without brackets); a text that
+    // reads as neither gives the IPv4 address 255.255.255.255, where the connection then fails.
     bool CreateSocket(const char* host, int32_t port);
+    // A socket of `address`'s family, to connect to it at the low 16 bits of `port`.
+    bool CreateSocket(const platform::HostAddress& address, int32_t port);
     bool ConnectSocket(const char* host, int32_t port);
+    // Closes any old socket and tries each address in turn until one accepts, all of them within
+    // m_connectLimit: each gets an equal share of the time still left, so one that never answers
+    // leaves time for the next, and one refused at once leaves its share to the rest. False when
+    // none accepted, at once on Interrupt(); the last socket tried stays open, not connected.
+    bool ConnectSocket(const std::vector<platform::HostAddress>& addresses, int32_t port);
+    // Looks `name` up with `lookup` for the connection about to be made, ending at once on
+    // Interrupt() (nothing then). Call it with m_lock held, as ConnectSocket.
+    std::optional<platform::HostLookupResult> LookUp(const platform::HostLookup& lookup,
+                                                     const QByteArray& name);
     void CloseSocket();
     bool recvMsg();
     // The m_length bytes that the last receive left in m_buffer.
@@ -67,7 +81,10 @@ public:
     void Interrupt();
 
     std::atomic<int> m_socket{-1};
-    sockaddr_in m_serverAddr{};
+    // The address of the last socket made, with its port.
+    platform::HostAddress m_serverAddr;
+    // How long ConnectSocket may take for all of the caster's addresses together. Tests shorten it.
+    std::chrono::milliseconds m_connectLimit{std::chrono::seconds(10)};
     char m_buffer[kBufferSize + 1] = {};
     int32_t m_length = 0;
     std::atomic<bool> m_connected{false};
@@ -83,6 +100,9 @@ private:
     bool WaitUntil(const Descriptor& descriptor, std::chrono::steady_clock::time_point deadline,
                    short events);
     void ClearInterrupt();
+    bool InterruptPending() const;
+    // Connects the new socket of m_serverAddr, waiting until `deadline` at most.
+    bool ConnectCreated(std::chrono::steady_clock::time_point deadline);
     // Receives into `into` what comes until `deadline`, through TLS once it has begun: what recv
     // gives (0 when the connection has ended), or nothing when nothing came in time.
     std::optional<ssize_t> Receive(const Descriptor& descriptor, char* into, int32_t size,

@@ -52,7 +52,8 @@ struct AddressCase
     const char* name;
     const char* host;
     int32_t port;
-    uint32_t address; // host byte order
+    int family;
+    const char* address;
     uint16_t wirePort;
 
     friend void PrintTo(const AddressCase& c, std::ostream* out) { *out << c.name; }
@@ -68,20 +69,28 @@ TEST_P(CreateSocketTest, FillsTheServerAddress)
     ASSERT_TRUE(socket.CreateSocket(GetParam().host, GetParam().port));
     EXPECT_GE(socket.m_socket, 0);
     EXPECT_FALSE(socket.m_connected);
-    EXPECT_EQ(socket.m_serverAddr.sin_family, AF_INET);
-    EXPECT_EQ(ntohl(socket.m_serverAddr.sin_addr.s_addr), GetParam().address);
-    EXPECT_EQ(ntohs(socket.m_serverAddr.sin_port), GetParam().wirePort);
-    const char zeros[sizeof socket.m_serverAddr.sin_zero] = {};
-    EXPECT_EQ(std::memcmp(socket.m_serverAddr.sin_zero, zeros, sizeof zeros), 0);
+    EXPECT_EQ(socket.m_serverAddr.Family(), GetParam().family);
+    EXPECT_EQ(socket.m_serverAddr.Text(), GetParam().address);
+    EXPECT_EQ(socket.m_serverAddr.Port(), GetParam().wirePort);
+    if (GetParam().family == AF_INET) {
+        sockaddr_in address{};
+        std::memcpy(&address, &socket.m_serverAddr.storage, sizeof address);
+        const char zeros[sizeof address.sin_zero] = {};
+        EXPECT_EQ(std::memcmp(address.sin_zero, zeros, sizeof zeros), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CreateSocketTest,
-    ::testing::Values(AddressCase{"Dotted", "127.0.0.1", 2101, 0x7F000001, 2101},
-                      AddressCase{"Unreadable", "caster.invalid", 2101, 0xFFFFFFFF, 2101},
-                      AddressCase{"NoHost", nullptr, 2101, 0xFFFFFFFF, 2101},
-                      AddressCase{"PortAbove16Bits", "127.0.0.1", 0x10000 + 2101, 0x7F000001, 2101},
-                      AddressCase{"NegativePort", "127.0.0.1", -1, 0x7F000001, 65535}),
+    ::testing::Values(AddressCase{"Dotted", "127.0.0.1", 2101, AF_INET, "127.0.0.1", 2101},
+                      AddressCase{"Unreadable", "caster.invalid", 2101, AF_INET, "255.255.255.255", 2101},
+                      AddressCase{"NoHost", nullptr, 2101, AF_INET, "255.255.255.255", 2101},
+                      AddressCase{"PortAbove16Bits", "127.0.0.1", 0x10000 + 2101, AF_INET, "127.0.0.1", 2101},
+                      AddressCase{"NegativePort", "127.0.0.1", -1, AF_INET, "127.0.0.1", 65535},
+                      AddressCase{"Ipv6Loopback", "::1", 2102, AF_INET6, "::1", 2102},
+                      AddressCase{"Ipv6", "2001:db8::5", 0x10000 + 2101, AF_INET6, "2001:db8::5", 2101},
+                      // Brackets belong to the caster text, never to an address.
+                      AddressCase{"Bracketed", "[::1]", 2101, AF_INET, "255.255.255.255", 2101}),
     test::CaseName());
 
 TEST(TCPSocketConnect, RefusedConnectionFailsAtOnce)
@@ -112,6 +121,114 @@ TEST(TCPSocketConnect, ConnectingAgainClosesTheOldConnection)
     ASSERT_TRUE(socket.ConnectSocket(kLoopback, second.Port()));
     EXPECT_TRUE(socket.m_connected);
     EXPECT_TRUE(test::WaitFor([&] { return first.Connection(0).closedByClient; }));
+}
+
+platform::HostAddress Address(const char* text)
+{
+    const std::optional<platform::HostAddress> address = platform::NumericAddress(text);
+    EXPECT_TRUE(address.has_value()) << text;
+    return address.value_or(platform::HostAddress{});
+}
+
+class Ipv6ConnectTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!test::HasIpv6Loopback()) {
+            GTEST_SKIP() << "this machine has no ::1";
+        }
+    }
+};
+
+TEST_F(Ipv6ConnectTest, ConnectsToAListenerOnIpv6Loopback)
+{
+    TestCaster caster(test::Ipv6Loopback{}, {CasterReply::Silence()});
+    TCPSocket socket;
+    ASSERT_TRUE(socket.ConnectSocket("::1", caster.Port()));
+    EXPECT_TRUE(socket.m_connected);
+    EXPECT_TRUE(test::WaitFor([&] { return caster.ConnectionCount() == 1; }));
+    ASSERT_TRUE(socket.sendData(kRequest, sizeof kRequest - 1));
+    EXPECT_TRUE(test::WaitFor([&] { return caster.Requests() == QList<QByteArray>{kRequest}; }));
+}
+
+// The caster's name gives 127.0.0.1 first, where nothing answers at the caster's port, and ::1
+// second, where the caster listens: the connection goes on to ::1 within the limit.
+struct NextAddressCase
+{
+    const char* name;
+    bool firstHangs; // else it refuses at once
+
+    friend void PrintTo(const NextAddressCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class NextAddressTest : public Ipv6ConnectTest, public ::testing::WithParamInterface<NextAddressCase>
+{
+};
+
+TEST_P(NextAddressTest, GoesOnToTheNextAddress)
+{
+    std::optional<test::RefusedPort> refused;
+    std::optional<test::HangingPort> hanging;
+    const quint16 port = GetParam().firstHangs ? hanging.emplace().Port() : refused.emplace().Port();
+    TestCaster caster(test::Ipv6Loopback{port}, {CasterReply::Silence()});
+    TCPSocket socket;
+    // Short, so that the hanging address's share of it ends soon.
+    socket.m_connectLimit = 400ms;
+
+    const auto start = Clock::now();
+    ASSERT_TRUE(socket.ConnectSocket({Address("127.0.0.1"), Address("::1")}, port));
+    EXPECT_LT(Clock::now() - start, 400ms + kPrompt);
+    EXPECT_TRUE(socket.m_connected);
+    EXPECT_EQ(socket.m_serverAddr.Text(), "::1");
+    EXPECT_TRUE(test::WaitFor([&] { return caster.ConnectionCount() == 1; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstAddress, NextAddressTest,
+                         ::testing::Values(NextAddressCase{"Refused", false}, NextAddressCase{"Hangs", true}),
+                         test::CaseName());
+
+// Addresses that all hang share the one limit: the attempt ends with it, not once per address.
+TEST(TCPSocketConnect, AddressesThatAllHangShareTheLimit)
+{
+    test::HangingPort hanging;
+    TCPSocket socket;
+    socket.m_connectLimit = 300ms;
+    const auto start = Clock::now();
+    EXPECT_FALSE(socket.ConnectSocket({Address("127.0.0.1"), Address("127.0.0.1"), Address("127.0.0.1")},
+                                      hanging.Port()));
+    EXPECT_GE(Clock::now() - start, 300ms);
+    EXPECT_LT(Clock::now() - start, 300ms + kPrompt);
+    EXPECT_FALSE(socket.m_connected);
+}
+
+TEST(TCPSocketConnect, NoAddressFailsAndClosesTheOldConnection)
+{
+    TestCaster caster({CasterReply::Silence()});
+    TCPSocket socket;
+    ConnectAndAsk(socket, caster);
+    EXPECT_FALSE(socket.ConnectSocket(std::vector<platform::HostAddress>{}, caster.Port()));
+    EXPECT_FALSE(socket.m_connected);
+    EXPECT_EQ(socket.m_socket, -1);
+    EXPECT_TRUE(test::WaitFor([&] { return caster.Connection(0).closedByClient; }));
+}
+
+// A stop during the first address's wait ends the attempt: the next address is not tried.
+TEST_F(Ipv6ConnectTest, InterruptEndsTheAttemptAtEveryAddress)
+{
+    test::HangingPort hanging;
+    TestCaster caster(test::Ipv6Loopback{hanging.Port()}, {CasterReply::Silence()});
+    TCPSocket socket;
+    auto connect = std::async(std::launch::async, [&] {
+        std::lock_guard lock(socket.m_lock);
+        return socket.ConnectSocket({Address("127.0.0.1"), Address("::1")}, hanging.Port());
+    });
+    ASSERT_TRUE(test::WaitFor([&] { return socket.m_socket >= 0; }));
+    socket.Interrupt();
+    ASSERT_EQ(connect.wait_for(kPrompt), std::future_status::ready);
+    EXPECT_FALSE(connect.get());
+    EXPECT_FALSE(socket.m_connected);
+    EXPECT_EQ(socket.m_serverAddr.Family(), AF_INET);
 }
 
 TEST(TCPSocketClose, CloseWithoutConnectionOrTwiceOnlyClearsTheFlag)

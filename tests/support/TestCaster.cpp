@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -27,7 +30,44 @@ constexpr milliseconds kForever{std::chrono::hours(24)};
 
 constexpr char kBlankLine[] = "\r\n\r\n";
 
+// A socket bound to ::1 at `port` (0: the kernel picks, and `port` gets it), listening unless
+// `listen` is false; no socket when ::1 cannot be bound there.
+SocketFd BindIpv6Loopback(quint16& port, bool listen)
+{
+    SocketFd socket(::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const int only = 1;
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    address.sin6_port = htons(port);
+    socklen_t size = sizeof address;
+    if (socket.Get() < 0 || ::setsockopt(socket.Get(), IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only) != 0 ||
+        ::bind(socket.Get(), reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        (listen && ::listen(socket.Get(), 16) != 0) ||
+        ::getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        return SocketFd();
+    }
+    port = ntohs(address.sin6_port);
+    return socket;
+}
+
+SocketFd ListenOnIpv6Loopback(quint16& port)
+{
+    SocketFd socket = BindIpv6Loopback(port, true);
+    if (socket.Get() < 0) {
+        std::perror("::1 socket");
+        std::abort();
+    }
+    return socket;
+}
+
 } // namespace
+
+bool HasIpv6Loopback()
+{
+    quint16 port = 0;
+    return BindIpv6Loopback(port, false).Get() >= 0;
+}
 
 CasterReply CasterReply::Text(QByteArray bytes)
 {
@@ -398,6 +438,12 @@ private:
 
 TestCaster::TestCaster(std::vector<CasterReply> replies)
     : m_replies(std::move(replies)), m_listener(BindLoopback(m_port, true, 16)), m_thread([this] { Run(); })
+{
+}
+
+TestCaster::TestCaster(Ipv6Loopback where, std::vector<CasterReply> replies)
+    : m_replies(std::move(replies)), m_port(where.port), m_listener(ListenOnIpv6Loopback(m_port)),
+      m_thread([this] { Run(); })
 {
 }
 

@@ -74,6 +74,16 @@ struct CasterConnection
     bool closedByClient = false;
 };
 
+// Where a test caster listens other than 127.0.0.1 at a port the kernel picks: ::1 alone (no
+// IPv4 connection reaches it), at `port` (0: one the kernel picks).
+struct Ipv6Loopback
+{
+    quint16 port = 0;
+};
+
+// Whether this machine has ::1 to listen on.
+bool HasIpv6Loopback();
+
 // A scriptable NTRIP caster on 127.0.0.1 at an ephemeral port, served from its own thread.
 // Connections are served one at a time, in order; connection n gets replies[n], the last reply
 // repeating. The destructor ends the connection in progress and joins the thread.
@@ -81,6 +91,8 @@ class TestCaster
 {
 public:
     explicit TestCaster(std::vector<CasterReply> replies);
+    // As above, on ::1. Aborts the test program when ::1 cannot be bound (see HasIpv6Loopback).
+    TestCaster(Ipv6Loopback where, std::vector<CasterReply> replies);
     // As above, but a request for the caster's table ("GET / ") gets `tableReply` instead.
     TestCaster(std::vector<CasterReply> replies, CasterReply tableReply);
     // A caster that comes up where connections were refused until now: a caster that was away.

@@ -136,10 +136,9 @@ TEST_P(NoStreamSelectedTest, StartAsksForTheSourceTableWithoutAPosition)
 INSTANTIATE_TEST_SUITE_P(Selections, NoStreamSelectedTest, ::testing::Values(0, -1),
                          [](const auto& info) { return info.param == 0 ? "FirstEntry" : "NoSelection"; });
 
-TEST_F(MainWindowTest, UnresolvableHostShowsTheServerErrorAndStops)
+TEST_F(MainWindowTest, UnusableCasterTextShowsTheServerErrorAndStops)
 {
-    m_dlg->Engine().m_lookupHost = [](const QByteArray&) { return std::optional<QByteArray>(); };
-    m_dlg->m_dlgBroadcaster.m_strHostPort = "caster.invalid:2101";
+    m_dlg->m_dlgBroadcaster.m_strHostPort = "[caster.invalid]:2101";
     Click(IDC_START);
     EXPECT_EQ(Text(IDC_STATUS), "ERROR: Adjust Server Settings.");
     ExpectRunControlsEnabled(true);

@@ -64,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn(std::vector<TextCase>{
         // StatusTexts.h
         {"ConnectionFailed", kConnectionFailed},
+        {"CasterNameNotFound", kCasterNameNotFound},
         {"UnsendableMountPoint", kUnsendableMountPoint},
         {"MountPointTooLong", kMountPointTooLong},
         {"UnsendableHost", kUnsendableHost},
