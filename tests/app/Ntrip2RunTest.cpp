@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "HTTP/1.1 401 Unauthorized\r\nNtrip-Version: Ntrip/2.0\r\nWWW-Authenticate: Basic "
                     "realm=\"MP1\"\r\nContent-Length: 0\r\n\r\n",
                     QStringLiteral("Adjust User-ID and Password")},
-        RefusalCase{"NotFound", k404, QString::fromUtf8(k404)}),
+        RefusalCase{"NotFound", k404, kCasterAnswered + "HTTP/1.1 404 Not Found"}),
     test::CaseName());
 
 // A chunked stream whose framing breaks: the run stops with its status, and of the stream only
