@@ -2,6 +2,7 @@
 #include "control/InThread.h"
 #include "control/Messages.h"
 #include "control/StatusTexts.h"
+#include "ntrip/CasterText.h"
 #include "ntrip/HostPort.h"
 #include "ntrip/NtripReply.h"
 #include "ntrip/NtripRequest.h"
@@ -34,6 +35,21 @@ RunFailure RefusalFailure(TlsRefusal refusal)
     return RunFailure::TlsHandshakeFailed;
 }
 
+// A caster that forbids the stream refuses the login too (casters answer 403 to a user who may not
+// have that stream); an error of its own may pass; anything else is an unexpected reply.
+RunFailure RefusalFailure(ReplyType type)
+{
+    switch (type) {
+    case ReplyType::Forbidden:
+        return RunFailure::LoginRefused;
+    case ReplyType::ServerError:
+        return RunFailure::CasterError;
+    default:
+        break;
+    }
+    return RunFailure::UnexpectedReply;
+}
+
 QString RefusalStatus(TlsRefusal refusal)
 {
     switch (refusal) {
@@ -52,6 +68,26 @@ QString RefusalStatus(TlsRefusal refusal)
         break;
     }
     return kTlsHandshakeFailed;
+}
+
+// Why a stream's or a table's header was not taken, for the tooltip.
+QString BrokenReplyReason(ReplyReception reception)
+{
+    switch (reception) {
+    case ReplyReception::HeaderTooLong:
+        return HeaderTooLongReason(TCPSocket::kBufferSize);
+    case ReplyReception::HeaderTooSlow:
+        return kHeaderTooSlowReason;
+    case ReplyReception::HeaderCut:
+        return kHeaderCutReason;
+    case ReplyReception::HeaderFolded:
+        return kHeaderFoldedReason;
+    case ReplyReception::Whole:
+    case ReplyReception::NoReply:
+    case ReplyReception::Closed:
+        break;
+    }
+    return {};
 }
 
 } // namespace
@@ -175,34 +211,38 @@ void InThread::OnSendRequest()
         static_cast<void>(socket.sendMsg());
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + m_pOwner->m_timeouts.reply;
-    // The reply is the text up to its first NUL byte.
-    const QByteArray reply = ReceiveReplyLine(socket, deadline) ? QByteArray(socket.m_buffer) : QByteArray();
-    NtripReply kind = ClassifyReply(reply);
-    // An HTTP reply's header says what its body is: NTRIP 2.0 sends its table as "200 OK" with
-    // the table's type, and a stream or a table may come chunked.
-    ReplyBody body;
-    if (kind == NtripReply::Stream || (kind == NtripReply::SourceTable && reply.startsWith("HTTP/1."))) {
-        const qsizetype bodyStart = ReceiveHeader(socket, deadline);
-        body = ReadReplyBody(socket.Received().first(bodyStart < 0 ? socket.m_length : bodyStart));
-        if (body.sourceTable) {
-            kind = NtripReply::SourceTable;
-        }
-        if (kind == NtripReply::Stream) {
-            KeepStreamStart(socket, bodyStart);
-        }
+    const ReceivedReply reply =
+        ReceiveReply(socket, std::chrono::steady_clock::now() + m_pOwner->m_timeouts.reply);
+    const QByteArrayView received = socket.Received();
+    switch (reply.reception) {
+    case ReplyReception::Whole:
+        break;
+    case ReplyReception::NoReply:
+        Fail(RunFailure::NoReply, kNoReply);
+        return;
+    case ReplyReception::Closed:
+        Fail(RunFailure::ClosedBeforeReply, kCasterClosed);
+        return;
+    case ReplyReception::HeaderTooLong:
+    case ReplyReception::HeaderTooSlow:
+    case ReplyReception::HeaderCut:
+    case ReplyReception::HeaderFolded:
+        Fail(RunFailure::UnexpectedReply, kBrokenReply,
+             BrokenReplyDetail(CasterText(received), BrokenReplyReason(reply.reception)));
+        return;
     }
-    if (kind == NtripReply::Stream) {
+    if (reply.type == ReplyType::Stream) {
+        KeepStreamStart(socket, reply.bodyStart);
         // The framing belongs to this connection's reply: a fresh decoder, or none.
         std::lock_guard lock(socket.m_lock);
         m_pOwner->m_streamChunks.reset();
-        if (body.chunked) {
+        if (reply.body.chunked) {
             m_pOwner->m_streamChunks.emplace();
         }
     }
 
-    switch (kind) {
-    case NtripReply::SourceTable:
+    switch (reply.type) {
+    case ReplyType::SourceTable:
         // The connection stays open with the reply in the buffer, where the download begins.
         ReportIfCurrent([&] {
             if (!Retry()) {
@@ -211,10 +251,10 @@ void InThread::OnSendRequest()
             }
         });
         break;
-    case NtripReply::Unauthorized:
+    case ReplyType::Unauthorized:
         Fail(RunFailure::LoginRefused, kLoginRefused);
         break;
-    case NtripReply::Stream:
+    case ReplyType::Stream:
         ReportIfCurrent([&] {
             // Input that the receiver sent before the stream began is stale; in output mode
             // none the port is closed and the purge simply fails.
@@ -230,8 +270,14 @@ void InThread::OnSendRequest()
             m_pOwner->m_state = RunState::Streaming;
         });
         break;
-    case NtripReply::Other:
-        Fail(RunFailure::UnexpectedReply, QString::fromUtf8(reply));
+    case ReplyType::Forbidden:
+    case ReplyType::NotFound:
+    case ReplyType::ServerError:
+    case ReplyType::Other:
+        // The caster's first line, and the rest of its header for the tooltip: never its body,
+        // which may be a page of markup or lines made to look like Corvane's.
+        Fail(RefusalFailure(reply.type), kCasterAnswered + CasterText(received),
+             CasterHeaderText(reply.bodyStart < 0 ? received : received.first(reply.bodyStart)));
         break;
     }
 }

@@ -67,7 +67,8 @@ void OutThread::OnReceiveData()
 
 // The stream's next chunk, into the socket's buffer and the health's copy. A chunked body gives
 // its payload only: a receive that held framing alone is followed by the next, and the body's
-// last chunk ends the stream as a close does.
+// last chunk ends the stream as a close does. A fault in the framing breaks the stream once the
+// payload decoded before it, in the same receive, has gone on.
 OutThread::Receive OutThread::ReceiveChunk()
 {
     TCPSocket& socket = m_pOwner->m_tcpSocket;
@@ -78,6 +79,9 @@ OutThread::Receive OutThread::ReceiveChunk()
             if (chunks && chunks->Status() == ChunkedDecoder::State::Ended) {
                 return Receive::Lost;
             }
+            if (chunks && chunks->Status() == ChunkedDecoder::State::Broken) {
+                return Receive::Broken;
+            }
         }
         if (!socket.recvMsg()) {
             return Receive::Lost;
@@ -87,9 +91,6 @@ OutThread::Receive OutThread::ReceiveChunk()
         if (std::optional<ChunkedDecoder>& chunks = m_pOwner->m_streamChunks) {
             socket.m_length = static_cast<int32_t>(chunks->DecodeInPlace(socket.m_buffer, socket.m_length));
             socket.m_buffer[socket.m_length] = '\0';
-            if (chunks->Status() == ChunkedDecoder::State::Broken) {
-                return Receive::Broken;
-            }
             if (socket.m_length == 0) {
                 continue;
             }

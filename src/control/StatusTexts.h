@@ -69,3 +69,26 @@ inline const QString kTlsUnknownIssuer = QStringLiteral("ERROR: Certificate issu
 inline const QString kTlsUntrusted = QStringLiteral("ERROR: Caster's certificate refused.");
 inline const QString kTlsHandshakeFailed = QStringLiteral("ERROR: TLS handshake failed.");
 inline const QString kTlsUnavailable = QStringLiteral("ERROR: TLS cannot be loaded.");
+
+// The caster's reply, when it is no table, no login refused and no stream.
+inline const QString kNoReply = QStringLiteral("ERROR: Caster sent no reply.");
+inline const QString kCasterClosed = QStringLiteral("ERROR: Caster closed the connection.");
+// Followed by the reply's first line, as CasterText shows it; the rest of its header goes to the
+// tooltip.
+inline const QString kCasterAnswered = QStringLiteral("ERROR: Caster answered: ");
+// A stream's or a table's header that is not taken: nothing of the reply reaches the receiver.
+// The tooltip holds the reply's first line and one of the reasons below.
+inline const QString kBrokenReply = QStringLiteral("ERROR: Caster's reply header is broken.");
+inline QString BrokenReplyDetail(const QString& firstLine, const QString& reason)
+{
+    return QStringLiteral("%1\n%2").arg(firstLine, reason);
+}
+inline QString HeaderTooLongReason(int bufferSize)
+{
+    return QStringLiteral("The header did not end within %1 bytes.").arg(bufferSize);
+}
+inline const QString kHeaderTooSlowReason =
+    QStringLiteral("The header was still coming when the reply wait ended.");
+inline const QString kHeaderCutReason = QStringLiteral("The caster closed the connection within the header.");
+inline const QString kHeaderFoldedReason =
+    QStringLiteral("A header line begins with a blank (a folded line), which HTTP/1.1 forbids.");

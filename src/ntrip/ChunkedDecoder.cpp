@@ -75,9 +75,10 @@ qsizetype ChunkedDecoder::Feed(const char* in, qsizetype length, char* out)
             continue;
         }
         if (!Frame(in[read])) {
-            // The payload of the broken chunk is not given either: it may be garbage.
+            // What came before the fault is given: it would have gone on had the network cut the
+            // receive just before it. Nothing from the fault on is.
             m_step = Step::Broken;
-            return 0;
+            return written;
         }
         ++read;
     }

@@ -11,7 +11,8 @@
 // payload and a line end, until a size of 0, optional trailer lines and an empty line. The bytes
 // may be cut anywhere: a size line or a line end split across two receives is carried over. A
 // bare line feed is taken for a line end, as HTTP allows a recipient to. Anything else where a
-// size or a line end belongs breaks the body for good; nothing of it is given as payload.
+// size or a line end belongs breaks the body for good: the payload before the fault is given,
+// nothing from the fault on.
 class ChunkedDecoder
 {
 public:
@@ -29,7 +30,8 @@ public:
     };
 
     // Decodes `length` bytes at `data` in place and returns how many payload bytes now stand at
-    // its start. Bytes after the body's end, and every byte from a fault on, give no payload.
+    // its start. Bytes after the body's end, and every byte from a fault on, give no payload; the
+    // payload before a fault in the same bytes is given, and Status() then says Broken.
     qsizetype DecodeInPlace(char* data, qsizetype length);
     // The same for bytes that stay as they are: their payload is appended to `payload`.
     void Decode(QByteArrayView chunked, QByteArray& payload);

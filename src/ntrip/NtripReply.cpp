@@ -9,21 +9,98 @@ QByteArray Normalised(QByteArrayView value)
     return value.trimmed().toByteArray().toLower();
 }
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+enum class Protocol
+{
+    Icy,
+    Http,
+    SourceTable,
+    None, // no status line
+};
+
+struct Status
+{
+    Protocol protocol = Protocol::None;
+    int code = 0;
+};
+
+// The protocol, one blank, three digits, then the line's end or a blank and the reason phrase.
+Status ReadStatus(QByteArrayView reply)
+{
+    Status status;
+    qsizetype at = 0;
+    if (reply.startsWith("ICY ")) {
+        status.protocol = Protocol::Icy;
+        at = 4;
+    } else if (reply.startsWith("SOURCETABLE ")) {
+        status.protocol = Protocol::SourceTable;
+        at = 12;
+    } else if (reply.size() > 9 && reply.startsWith("HTTP/1.") && IsDigit(reply[7]) && reply[8] == ' ') {
+        status.protocol = Protocol::Http;
+        at = 9;
+    } else {
+        return {};
+    }
+    if (reply.size() < at + 3 || !IsDigit(reply[at]) || !IsDigit(reply[at + 1]) || !IsDigit(reply[at + 2])) {
+        return {};
+    }
+    const char after = reply.size() > at + 3 ? reply[at + 3] : '\n';
+    if (after != ' ' && after != '\r' && after != '\n') {
+        return {};
+    }
+    status.code = (reply[at] - '0') * 100 + (reply[at + 1] - '0') * 10 + (reply[at + 2] - '0');
+    return status;
+}
+
+// The codings of one Transfer-Encoding line, the last one that is not empty (HTTP lists may hold
+// empty elements, which count for nothing); empty when the line has none.
+QByteArray LastCoding(QByteArrayView value)
+{
+    while (!value.isEmpty()) {
+        const qsizetype comma = value.lastIndexOf(',');
+        const QByteArray coding = Normalised(comma < 0 ? value : value.sliced(comma + 1));
+        if (!coding.isEmpty()) {
+            return coding;
+        }
+        value = comma < 0 ? QByteArrayView() : value.first(comma);
+    }
+    return {};
+}
+
 } // namespace
 
-NtripReply ClassifyReply(QByteArrayView reply)
+ReplyType StatusType(QByteArrayView reply)
 {
-    if (reply.contains("SOURCETABLE")) {
-        return NtripReply::SourceTable;
+    const Status status = ReadStatus(reply);
+    if (status.protocol == Protocol::None) {
+        return ReplyType::Other;
     }
-    if (reply.contains("Unauthorized")) {
-        return NtripReply::Unauthorized;
+    switch (status.code) {
+    case 200:
+        return status.protocol == Protocol::SourceTable ? ReplyType::SourceTable : ReplyType::Stream;
+    case 401:
+        return ReplyType::Unauthorized;
+    case 403:
+        return ReplyType::Forbidden;
+    case 404:
+        return ReplyType::NotFound;
+    default:
+        return status.code >= 500 && status.code <= 599 ? ReplyType::ServerError : ReplyType::Other;
     }
-    const qsizetype lineEnd = FirstLineEnd(reply);
-    if (reply.first(lineEnd < 0 ? reply.size() : lineEnd).contains("OK")) {
-        return NtripReply::Stream;
+}
+
+ReplyType ClassifyReply(QByteArrayView header)
+{
+    const ReplyType type = StatusType(header);
+    if (type == ReplyType::Stream && ReadStatus(header).protocol == Protocol::Http &&
+        ReadReplyBody(header).sourceTable) {
+        return ReplyType::SourceTable;
     }
-    return NtripReply::Other;
+    return type;
 }
 
 qsizetype FirstLineEnd(QByteArrayView reply)
@@ -35,8 +112,7 @@ qsizetype FirstLineEnd(QByteArrayView reply)
 qsizetype StreamStart(QByteArrayView reply)
 {
     qsizetype start = FirstLineEnd(reply);
-    // An HTTP status line is followed by header lines up to an empty one; a caster's ICY line is not.
-    if (start < 0 || !reply.startsWith("HTTP/1.")) {
+    if (start < 0 || ReadStatus(reply).protocol != Protocol::Http) {
         return start;
     }
     while (start < reply.size()) {
@@ -59,18 +135,29 @@ ReplyBody ReadReplyBody(QByteArrayView header)
     qsizetype start = FirstLineEnd(header);
     while (start >= 0 && start < header.size()) {
         const qsizetype lineFeed = header.indexOf('\n', start);
-        const QByteArrayView line = header.sliced(start, (lineFeed < 0 ? header.size() : lineFeed) - start);
-        const qsizetype colon = line.indexOf(':');
-        if (line.trimmed().isEmpty()) {
+        QByteArrayView line = header.sliced(start, (lineFeed < 0 ? header.size() : lineFeed) - start);
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+        if (line.isEmpty()) {
             break;
         }
+        // A line that goes on the one before (obs-fold) could make a field say one thing to
+        // Corvane and another to whoever wrote it; HTTP/1.1 lets no server send one.
+        if (line.front() == ' ' || line.front() == '\t') {
+            body.folded = true;
+        }
+        const qsizetype colon = line.indexOf(':');
         if (colon > 0) {
             const QByteArray name = Normalised(line.first(colon));
             const QByteArrayView value = line.sliced(colon + 1);
             if (name == "transfer-encoding") {
-                // Chunked is always the last of the codings listed.
-                const qsizetype comma = value.lastIndexOf(',');
-                body.chunked = Normalised(comma < 0 ? value : value.sliced(comma + 1)) == "chunked";
+                // The codings of every such line make one list, and the body is chunked only when
+                // chunked is the last of them; a line without codings changes nothing.
+                const QByteArray last = LastCoding(value);
+                if (!last.isEmpty()) {
+                    body.chunked = last == "chunked";
+                }
             } else if (name == "content-type") {
                 // The media type, without parameters such as a charset.
                 const qsizetype parameters = value.indexOf(';');

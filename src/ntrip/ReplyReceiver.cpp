@@ -1,24 +1,44 @@
 #include "ReplyReceiver.h"
 
-#include "ntrip/NtripReply.h"
-
-bool ReceiveReplyLine(TCPSocket& socket, std::chrono::steady_clock::time_point deadline)
+ReceivedReply ReceiveReply(TCPSocket& socket, std::chrono::steady_clock::time_point deadline)
 {
-    if (!socket.recvMsg()) {
-        return false;
+    ReceivedReply reply;
+    socket.m_length = 0;
+    socket.m_buffer[0] = '\0';
+    // A receive that brings nothing before the deadline found the connection ended.
+    bool connectionEnded = false;
+    for (;;) {
+        reply.bodyStart = StreamStart(socket.Received());
+        if (reply.bodyStart >= 0 || socket.m_length >= TCPSocket::kBufferSize) {
+            break;
+        }
+        if (!socket.ReceiveMore(deadline)) {
+            connectionEnded = std::chrono::steady_clock::now() < deadline;
+            break;
+        }
     }
-    while (FirstLineEnd(socket.Received()) < 0 && socket.ReceiveMore(deadline)) {
+    const QByteArrayView received = socket.Received();
+    if (received.isEmpty()) {
+        reply.reception = connectionEnded ? ReplyReception::Closed : ReplyReception::NoReply;
+        return reply;
     }
-    return true;
-}
-
-qsizetype ReceiveHeader(TCPSocket& socket, std::chrono::steady_clock::time_point deadline)
-{
-    qsizetype start = StreamStart(socket.Received());
-    while (start < 0 && socket.ReceiveMore(deadline)) {
-        start = StreamStart(socket.Received());
+    const QByteArrayView header = reply.bodyStart < 0 ? received : received.first(reply.bodyStart);
+    reply.type = ClassifyReply(header);
+    reply.body = ReadReplyBody(header);
+    reply.reception = ReplyReception::Whole;
+    if (reply.type != ReplyType::Stream && reply.type != ReplyType::SourceTable) {
+        return reply;
     }
-    return start;
+    if (reply.bodyStart < 0) {
+        if (socket.m_length >= TCPSocket::kBufferSize) {
+            reply.reception = ReplyReception::HeaderTooLong;
+        } else {
+            reply.reception = connectionEnded ? ReplyReception::HeaderCut : ReplyReception::HeaderTooSlow;
+        }
+    } else if (reply.body.folded) {
+        reply.reception = ReplyReception::HeaderFolded;
+    }
+    return reply;
 }
 
 void KeepStreamStart(TCPSocket& socket, qsizetype bodyStart)

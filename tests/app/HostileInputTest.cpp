@@ -4,8 +4,12 @@
 #include "ReceiverDrain.h"
 #include "RunFixture.h"
 #include "SampleSourceTable.h"
+#include "ToolTipText.h"
 #include "control/Messages.h"
 #include "control/StatusTexts.h"
+#include "ntrip/CasterText.h"
+#include "ntrip/NtripProtocol.h"
+#include "ntrip/TCPSocket.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
@@ -77,14 +81,15 @@ protected:
 };
 
 // Each row: what the caster answers to Start on MPA1 (or on "Update source table"), and what the
-// status line shows once the run has ended, well before the reply wait would be over.
+// status line shows once the run has ended, well before the reply wait would be over; nothing of
+// the reply reaches the receiver, and the run makes no second attempt.
 struct ReplyCase
 {
     const char* name;
     bool askForTable;
     CasterReply reply;
     QString status;
-    bool tableKept = true;
+    QString detail = {}; // the end of the status line's tooltip
 
     friend void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -103,11 +108,14 @@ TEST_P(HostileReplyTest, RunEndsWithTheReplyShownAndNothingLost)
     Button(ui::IDC_START)->click();
     ASSERT_TRUE(WaitForRunEnd(15s)) << Statuses();
     EXPECT_EQ(Text(ui::IDC_STATUS), row.status);
+    const QString toolTip = test::ToolTipText(m_dlg->GetDlgItem(ui::IDC_STATUS));
+    EXPECT_TRUE(toolTip.endsWith(row.detail)) << toolTip.toStdString();
+    EXPECT_FALSE(toolTip.contains(QStringLiteral("COM3"))) << "a line of the reply's body is shown";
+    EXPECT_EQ(Count(WM_RECEIVE_DATA), 0);
+    EXPECT_EQ(Count(WM_WRITE_PORT), 0);
     EXPECT_EQ(m_caster->ConnectionCount(), 1);
     EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
-    if (row.tableKept) {
-        ExpectFilesKept();
-    }
+    ExpectFilesKept();
 }
 
 CasterReply Held(CasterReply reply)
@@ -116,18 +124,60 @@ CasterReply Held(CasterReply reply)
     return reply;
 }
 
-// Noise with its first zero byte at 2000 and no line feed before it: the reply is the 2000 bytes.
+// Noise with its first zero byte at 2000 and no line feed before it.
 const QByteArray kNoise = Noise(2000, QByteArrayView("\0\n", 2)) + '\0' + Noise(50000);
 
-INSTANTIATE_TEST_SUITE_P(Replies, HostileReplyTest,
-                         ::testing::Values(
-                             // The reply's first line fills the buffer without ending: it is shown as it
-                             // came, and the caster holding the connection open makes nobody wait for more.
-                             ReplyCase{"LineOfTenThousandBytesWithoutEnd", false,
-                                       Held(CasterReply::Text(QByteArray(20000, 'A'))), QString(10000, u'A')},
-                             ReplyCase{"NoiseInsteadOfTheTable", true, CasterReply::Text(kNoise),
-                                       QString::fromUtf8(kNoise.first(2000))}),
-                         test::CaseName());
+// An error page behind the header: markup, lines made to look like the journal's, and terminal
+// escapes that would clear the screen and retitle the window.
+const QByteArray kErrorPage = "<html><body>OK\r\n2027-01-04T12:00:00Z Writing data to COM3...\r\n"
+                              "\x1b[2J\x1b]0;corvane\x07</body></html>\r\n";
+
+// A stream's header with `size` bytes of further header lines.
+QByteArray PaddedHeader(qsizetype size)
+{
+    QByteArray header = "HTTP/1.1 200 OK\r\n";
+    while (header.size() < size) {
+        header += "X-Padding: " + QByteArray(60, 'p') + "\r\n";
+    }
+    return header + "\r\n";
+}
+
+const QString kEllipsis = QString(QChar(0x2026));
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, HostileReplyTest,
+    ::testing::Values(
+        // Words of a refusal that hold "OK", with an error page behind.
+        ReplyCase{
+            "NotFoundThatSaysOk", false,
+            CasterReply::Text("HTTP/1.1 404 Mount point TOKYO not found\r\nContent-Type: text/html\r\n\r\n" +
+                              kErrorPage),
+            kCasterAnswered + "HTTP/1.1 404 Mount point TOKYO not found", "Content-Type: text/html"},
+        ReplyCase{
+            "UnavailableThatSaysOk", false,
+            Held(CasterReply::Text("HTTP/1.1 503 Caster BROKEN\r\nRetry-After: 30\r\n\r\n" + kErrorPage)),
+            kCasterAnswered + "HTTP/1.1 503 Caster BROKEN", "Retry-After: 30"},
+        // The first line's control characters shown as such; the lines behind it nowhere.
+        ReplyCase{"UnavailableWithEscapesAndForgedLines", false,
+                  CasterReply::Text("HTTP/1.1 503 \x1b[2JBusy\rforged\r\nX: \x1b[31m\r\n\r\n" +
+                                    kErrorPage.repeated(40)),
+                  kCasterAnswered + "HTTP/1.1 503 \\x1B[2JBusy\\x0Dforged", "X: \\x1B[31m"},
+        // A header that never ends in the buffer, or is broken, is no stream's.
+        ReplyCase{"HeaderLongerThanTheBuffer", false, Held(CasterReply::Stream(PaddedHeader(12000), 5000)),
+                  kBrokenReply, HeaderTooLongReason(TCPSocket::kBufferSize)},
+        ReplyCase{
+            "FoldedTransferEncoding", false,
+            Held(CasterReply::Text("HTTP/1.1 200 OK\r\nTransfer-Encoding: identity\r\n chunked\r\n\r\n" +
+                                   test::ChunkEncoded(test::StreamBytes(0, 3000), 1000))),
+            kBrokenReply, kHeaderFoldedReason},
+        ReplyCase{"ClosedBeforeAReply", false, CasterReply::Text(""), kCasterClosed},
+        // The reply's first line fills the buffer without ending: it is shown cut, and the caster
+        // holding the connection open makes nobody wait for more.
+        ReplyCase{"LineOfTenThousandBytesWithoutEnd", false, Held(CasterReply::Text(QByteArray(20000, 'A'))),
+                  kCasterAnswered + QString(119, u'A') + kEllipsis},
+        ReplyCase{"NoiseInsteadOfTheTable", true, CasterReply::Text(kNoise),
+                  kCasterAnswered + CasterText(kNoise)}),
+    test::CaseName());
 
 // Noise after a source table's status line is no table: the cached one stays.
 TEST_F(HostileInputTest, NoiseAfterTheTablesStatusLineKeepsTheTable)
@@ -140,9 +190,34 @@ TEST_F(HostileInputTest, NoiseAfterTheTablesStatusLineKeepsTheTable)
     ExpectFilesKept();
 }
 
+// NTRIP 2.0: good chunks and a broken one in one receive. The receiver gets the good chunks'
+// payload, then the run stops.
+TEST_F(HostileInputTest, ChunkFaultRelaysThePayloadBeforeIt)
+{
+    constexpr qint64 kGood = 5000;
+    QByteArray chunks;
+    for (qint64 at = 0; at < kGood; at += 500) {
+        chunks += "1f4\r\n" + test::StreamBytes(at, 500) + "\r\n";
+    }
+    CasterReply reply = CasterReply::Text(test::kChunkedStreamReply + chunks + "zz\r\ngarbage\r\n");
+    reply.cuts = {test::kChunkedStreamReply.size()};
+    reply.holdOpen = true;
+    StartCaster({reply});
+    m_dlg->m_dlgBroadcaster.m_protocol = NtripProtocol::Ntrip2;
+
+    const test::ReceiverDrain receiver(m_receiver);
+    Button(ui::IDC_START)->click();
+    ASSERT_TRUE(WaitForRunEnd(15s)) << Statuses();
+    EXPECT_EQ(Text(ui::IDC_STATUS), kBrokenChunkedStream);
+    ASSERT_TRUE(WaitUntil([&] { return receiver.Received().size() >= kGood; }, 5s))
+        << receiver.Received().size() << " of " << kGood << " bytes";
+    EXPECT_TRUE(receiver.Received() == test::StreamBytes(0, kGood));
+    EXPECT_EQ(m_caster->ConnectionCount(), 1);
+}
+
 // A caster whose kernel completes the connection but who never accepts it, reads the request or
-// answers: the run ends after the reply wait with an empty status line, and the window answered
-// all the while.
+// answers: the run ends after the reply wait with its status, and the window answered all the
+// while.
 TEST_F(HostileInputTest, CasterThatNeverReadsEndsTheRunAfterTheReplyWait)
 {
     quint16 port = 0;
@@ -152,7 +227,7 @@ TEST_F(HostileInputTest, CasterThatNeverReadsEndsTheRunAfterTheReplyWait)
     Button(ui::IDC_START)->click();
     ASSERT_TRUE(WaitUntil([&] { return Text(ui::IDC_STATUS) == "Connected to Server"; })) << Statuses();
     ASSERT_TRUE(WaitForRunEnd(60s)) << Statuses();
-    EXPECT_EQ(Text(ui::IDC_STATUS), "");
+    EXPECT_EQ(Text(ui::IDC_STATUS), kNoReply);
     ExpectFilesKept();
 }
 

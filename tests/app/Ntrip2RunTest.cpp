@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "HTTP/1.1 401 Unauthorized\r\nNtrip-Version: Ntrip/2.0\r\nWWW-Authenticate: Basic "
                     "realm=\"MP1\"\r\nContent-Length: 0\r\n\r\n",
                     QStringLiteral("Adjust User-ID and Password")},
-        RefusalCase{"NotFound", k404, QString::fromUtf8(k404)}),
+        RefusalCase{"NotFound", k404, kCasterAnswered + "HTTP/1.1 404 Not Found"}),
     test::CaseName());
 
 // A chunked stream whose framing breaks: the run stops with its status, and of the stream only
@@ -136,12 +136,12 @@ TEST_P(Ntrip2BrokenStreamTest, StopsWithItsStatusAndRelaysNoGarbage)
 INSTANTIATE_TEST_SUITE_P(
     Faults, Ntrip2BrokenStreamTest,
     ::testing::Values(BrokenCase{"SizeNotHex", "5\r\nfirst\r\n", "zz\r\ngarbage\r\n", "first"},
-                      BrokenCase{"MissingLineEnd", "5\r\nfirst\r\n", "3\r\nabcdefgh\r\n", "first"},
+                      BrokenCase{"MissingLineEnd", "5\r\nfirst\r\n", "3\r\nabcdefgh\r\n", "firstabc"},
                       BrokenCase{"SizeTooLarge", "5\r\nfirst\r\n", "7fffffffffff\r\ngarbage", "first"},
                       BrokenCase{"SizeLineThatNeverEnds", "5\r\nfirst\r\n", "5;" + QByteArray(2000, 'x'),
                                  "first"},
-                      // The fault in the stream's first receive: nothing at all goes on.
-                      BrokenCase{"FaultInTheFirstReceive", "", "5\r\nfirst\r\nzz\r\ngarbage\r\n", ""}),
+                      // The fault in the stream's first receive: the chunk before it goes on.
+                      BrokenCase{"FaultInTheFirstReceive", "", "5\r\nfirst\r\nzz\r\ngarbage\r\n", "first"}),
     test::CaseName());
 
 // NTRIP 2.0's table: "200 OK" with the table's type, chunked or not. The cache holds what a 1.0

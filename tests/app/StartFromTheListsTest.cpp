@@ -82,7 +82,7 @@ TEST_P(StartFromTheListsTest, StartAsksForWhatTheListsShow)
         EXPECT_EQ(m_caster->ConnectionCount(), 0);
         return;
     }
-    EXPECT_EQ(Text(IDC_STATUS), kNotFound);
+    EXPECT_EQ(Text(IDC_STATUS), kCasterAnswered + "HTTP/1.0 404 Not Found");
     ASSERT_EQ(m_caster->Requests().size(), 1);
     EXPECT_TRUE(m_caster->Requests().front().startsWith(row.requestLine + "\r\n"))
         << m_caster->Requests().front().toStdString();

@@ -90,7 +90,7 @@ struct FaultCase
 {
     const char* name;
     QByteArray chunked;
-    // The broken chunk's payload before the fault: it may have gone on in an earlier receive.
+    // The broken chunk's payload before the fault.
     QByteArray before = {};
 };
 
@@ -103,10 +103,9 @@ class ChunkedFaultTest : public ::testing::TestWithParam<FaultCase>
 {
 };
 
-// A body that goes wrong breaks for good, however it was cut: what came with the fault in the same
-// receive gives nothing, so only payload of earlier receives ever went on, never a byte at or
-// behind the fault.
-TEST_P(ChunkedFaultTest, BreaksAndGivesNoGarbage)
+// A body that goes wrong breaks for good, however it was cut: the payload before the fault is
+// given, in the receive of the fault as in earlier ones, and never a byte at or behind the fault.
+TEST_P(ChunkedFaultTest, BreaksAndKeepsWhatCameBefore)
 {
     const QByteArray good = "3\r\nabc\r\n";
     const QByteArray chunked = good + GetParam().chunked;
@@ -114,8 +113,7 @@ TEST_P(ChunkedFaultTest, BreaksAndGivesNoGarbage)
         ChunkedDecoder decoder;
         const QByteArray payload = DecodeInReceives(chunked, {cut}, decoder);
         EXPECT_EQ(decoder.Status(), State::Broken) << "cut at " << cut;
-        EXPECT_TRUE(QByteArray("abc" + GetParam().before).startsWith(payload))
-            << "cut at " << cut << ": " << payload.toStdString();
+        EXPECT_EQ(payload, "abc" + GetParam().before) << "cut at " << cut;
         QByteArray more = "4\r\nmore\r\n";
         EXPECT_EQ(decoder.DecodeInPlace(more.data(), more.size()), 0) << "cut at " << cut;
     }
@@ -136,5 +134,25 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"TrailerThatNeverEnds",
                                 "0\r\nX: " + QByteArray(ChunkedDecoder::kLineLimit, 'x')}),
     test::CaseName());
+
+// Many good chunks and a broken one in one receive: the payload of the good ones stands at the
+// start of the buffer, and the decoder says the body is broken.
+TEST(ChunkedDecoder, FaultAfterGoodChunksInOneReceiveKeepsTheirPayload)
+{
+    QByteArray payload(5000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < payload.size(); ++i) {
+        payload[i] = static_cast<char>(i % 251);
+    }
+    QByteArray chunked;
+    for (qsizetype at = 0; at < payload.size(); at += 500) {
+        chunked += "1f4\r\n" + payload.mid(at, 500) + "\r\n";
+    }
+    chunked += "zz\r\ngarbage\r\n";
+    ChunkedDecoder decoder;
+    const qsizetype decoded = decoder.DecodeInPlace(chunked.data(), chunked.size());
+    EXPECT_EQ(decoder.Status(), State::Broken);
+    ASSERT_EQ(decoded, payload.size());
+    EXPECT_TRUE(chunked.first(decoded) == payload);
+}
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "RunFixture.h"
 #include "control/Messages.h"
 #include "control/StatusTexts.h"
+#include "ntrip/CasterText.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
@@ -114,32 +115,41 @@ TEST_P(ReplyTest, ReplyDecidesWhatFollows)
 INSTANTIATE_TEST_SUITE_P(
     Replies, ReplyTest,
     // A table cut short after "STR;" is downloaded, and refused as no table.
-    ::testing::Values(ReplyCase{"SourceTableAtFirstAttempt", "SOURCETABLE 200 OK\r\n\r\nSTR;", false,
-                                WM_RECEIVE_SOURCETABLE, kBrokenTable},
-                      ReplyCase{"SourceTableInsideReconnectCycle", "SOURCETABLE 200 OK\r\n\r\n", true,
-                                WM_START_RECONNECT_TIMER, "Connected to Server"},
-                      ReplyCase{"Reply401", "HTTP/1.0 401 Unauthorized\r\n\r\n", false, WM_STOP_ALL,
-                                "Adjust User-ID and Password"},
-                      ReplyCase{"IcyOk", "ICY 200 OK\r\n", false, WM_RECEIVE_DATA, "Connected to Server"},
-                      ReplyCase{"HttpOk", "HTTP/1.0 200 OK\r\n\r\n", true, WM_RECEIVE_DATA,
-                                "Connected to Server"},
-                      ReplyCase{"Reply404", "HTTP/1.0 404 Not Found\r\n\r\n", false, WM_STOP_ALL,
-                                "HTTP/1.0 404 Not Found\r\n\r\n"},
-                      // "OK" starts a stream only in the first line, not in an error page's body.
-                      ReplyCase{"Reply404WithOkInItsBody", "HTTP/1.0 404 Not Found\r\n\r\nNo such TOKEN\r\n",
-                                false, WM_STOP_ALL, "HTTP/1.0 404 Not Found\r\n\r\nNo such TOKEN\r\n"}),
+    ::testing::Values(
+        ReplyCase{"SourceTableAtFirstAttempt", "SOURCETABLE 200 OK\r\n\r\nSTR;", false,
+                  WM_RECEIVE_SOURCETABLE, kBrokenTable},
+        ReplyCase{"SourceTableInsideReconnectCycle", "SOURCETABLE 200 OK\r\n\r\n", true,
+                  WM_START_RECONNECT_TIMER, "Connected to Server"},
+        ReplyCase{"Reply401", "HTTP/1.0 401 Unauthorized\r\n\r\n", false, WM_STOP_ALL,
+                  "Adjust User-ID and Password"},
+        ReplyCase{"IcyOk", "ICY 200 OK\r\n", false, WM_RECEIVE_DATA, "Connected to Server"},
+        ReplyCase{"HttpOk", "HTTP/1.0 200 OK\r\n\r\n", true, WM_RECEIVE_DATA, "Connected to Server"},
+        ReplyCase{"Reply404", "HTTP/1.0 404 Not Found\r\n\r\n", false, WM_STOP_ALL,
+                  kCasterAnswered + "HTTP/1.0 404 Not Found"},
+        // A refusal inside a reconnect cycle ends the run as well.
+        ReplyCase{"Reply503InsideReconnectCycle", "HTTP/1.1 503 Service Unavailable\r\n\r\n", true,
+                  WM_STOP_ALL, kCasterAnswered + "HTTP/1.1 503 Service Unavailable"},
+        // The status line tells the reply, not words found in it.
+        ReplyCase{"Reply404ThatSaysOk", "HTTP/1.1 404 Mount point TOKYO not found\r\n\r\nOK", false,
+                  WM_STOP_ALL, kCasterAnswered + "HTTP/1.1 404 Mount point TOKYO not found"},
+        ReplyCase{"Reply403ThatSaysUnauthorized", "HTTP/1.1 403 Forbidden\r\n\r\nUnauthorized", false,
+                  WM_STOP_ALL, kCasterAnswered + "HTTP/1.1 403 Forbidden"},
+        ReplyCase{"StreamThatSaysUnauthorized", "ICY 200 OK\r\nUnauthorized", false, WM_RECEIVE_DATA,
+                  "Connected to Server"},
+        ReplyCase{"StreamWhoseServerSaysSourcetable", "HTTP/1.1 200 OK\r\nServer: SOURCETABLE/1.0\r\n\r\n",
+                  false, WM_RECEIVE_DATA, "Connected to Server"}),
     test::CaseName());
 
-TEST_F(ReplyTest, ReplyCutIntoChunksIsClassifiedOnItsFirstChunk)
+TEST_F(ReplyTest, HeaderInSegmentsIsReadWholeBeforeItIsClassified)
 {
-    // "SOURCETABLE" arrives only in the second receive: the first chunk holds a stream's "OK".
-    CasterReply reply = CasterReply::Text("HTTP/1.0 200 OK\r\nX: SOURCETABLE\r\n\r\n");
+    // The table's type arrives only in the second receive: the first holds a stream's "200 OK".
+    CasterReply reply = CasterReply::Ntrip2SourceTable("STR;\r\n", 0);
     reply.cuts = {17};
-    reply.holdOpen = true;
     StartCaster({reply});
     StartChain("MP1");
-    ASSERT_TRUE(WaitUntil([&] { return Count(WM_RECEIVE_DATA) > 0; }));
-    EXPECT_EQ(Count(WM_LOAD_SOURCETABLE), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Count(WM_RECEIVE_SOURCETABLE) > 0; }))
+        << StatusesSeen().join(" | ").toStdString();
+    EXPECT_EQ(Count(WM_RECEIVE_DATA), 0);
 }
 
 TEST_F(ReplyTest, FirstLineInSegmentsIsReadWholeBeforeItIsClassified)
@@ -182,7 +192,7 @@ TEST_P(MarkupReplyTest, IsShownAsItsText)
     StartCaster({CasterReply::Text(markup)});
     StartChain("MP1");
     ASSERT_TRUE(WaitForRunEnd(10s));
-    EXPECT_EQ(Text(ui::IDC_STATUS), QString::fromUtf8(markup));
+    EXPECT_EQ(Text(ui::IDC_STATUS), kCasterAnswered + CasterText(markup));
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, MarkupReplyTest,
@@ -204,12 +214,12 @@ TEST_F(ConnectionTest, FirstConnectionRefusedStopsAtOnceWhateverTheAttempts)
     EXPECT_FALSE(m_dlg->Engine().IsCountingDown());
 }
 
-TEST_F(ConnectionTest, CasterThatNeverAnswersEndsTheRunWithAnEmptyStatus)
+TEST_F(ConnectionTest, CasterThatNeverAnswersEndsTheRunAfterTheReplyWait)
 {
     StartCaster({CasterReply::Silence()});
     StartChain("MP1");
     ASSERT_TRUE(WaitForRunEnd(30s));
-    EXPECT_EQ(m_dlg->Engine().Status(), "");
+    EXPECT_EQ(m_dlg->Engine().Status(), kNoReply);
     EXPECT_EQ(m_caster->ConnectionCount(), 1);
 }
 

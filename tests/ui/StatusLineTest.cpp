@@ -86,6 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
         {"TlsUntrusted", kTlsUntrusted},
         {"TlsHandshakeFailed", kTlsHandshakeFailed},
         {"TlsUnavailable", kTlsUnavailable},
+        {"NoReply", kNoReply},
+        {"CasterClosed", kCasterClosed},
+        {"BrokenReply", kBrokenReply},
+        // A caster's first line is as long as the caster makes it: the line shows its status code
+        // at least, and the tooltip the whole text (LongTextAndDetail below).
+        {"CasterAnswered", kCasterAnswered + "HTTP/1.1 503"},
         // The texts written where they are shown.
         {"Idle", "Adjust Settings or press START."},
         {"AdjustServerSettings", "ERROR: Adjust Server Settings."},
