@@ -1,7 +1,5 @@
 #include "NtripRequest.h"
 
-#include "ntrip/Base64Encode.h"
-
 bool IsSendableMountPoint(QByteArrayView mountPoint)
 {
     // A byte that is no UTF-8 reads as a replacement character, which ends no line.
@@ -41,7 +39,7 @@ std::optional<QByteArray> BuildNtripRequest(NtripProtocol protocol, const Caster
     request += "Accept: */*\r\n";
     request += "Connection: close\r\n";
     if (!userPassword.isEmpty()) {
-        request += "Authorization: Basic " + Base64Encode(userPassword.toUtf8()) + "\r\n";
+        request += "Authorization: Basic " + userPassword.toUtf8().toBase64() + "\r\n";
     }
     request += "\r\n";
     if (request.size() > limit) {
