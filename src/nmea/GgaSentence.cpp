@@ -38,20 +38,6 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int HexValue(char c)
-{
-    if (IsDigit(c)) {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 // Digits only, and few enough of them for an int.
 std::optional<int> Count(QByteArrayView text)
 {
@@ -165,9 +151,10 @@ GgaResult ParseGga(QByteArrayView sentence)
         return result;
     }
     const QByteArrayView body = sentence.sliced(1, star - 1);
-    const int high = HexValue(sentence[star + 1]);
-    const int low = HexValue(sentence[star + 2]);
-    if (high < 0 || low < 0 || NmeaChecksum(body) != high * 16 + low) {
+    const char* const digits = sentence.data() + star + 1;
+    uint8_t checksum = 0;
+    const auto [end, error] = std::from_chars(digits, digits + 2, checksum, 16);
+    if (error != std::errc() || end != digits + 2 || NmeaChecksum(body) != checksum) {
         result.kind = GgaParse::BadChecksum;
         return result;
     }
