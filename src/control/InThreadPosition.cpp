@@ -3,7 +3,7 @@
 #include "control/Messages.h"
 #include "control/StatusTexts.h"
 #include "nmea/FixedPosition.h"
-#include "ntrip/ExtractGGA.h"
+#include "nmea/ReceiverSentences.h"
 #include "platform/Pause.h"
 
 #include <algorithm>
@@ -67,7 +67,7 @@ void InThread::OnReadNmea()
                 return;
             }
             // One character per byte, so that the upload's low 8 bits give the bytes back as read.
-            sentence = ExtractGGA(QString::fromLatin1(port.m_buffer, read));
+            sentence = QString::fromLatin1(nmea::FirstGga(QByteArrayView(port.m_buffer, read)));
             if (!sentence.isEmpty()) {
                 ReportIfCurrent([&] { PostToSelf(WM_CONNECT_SERVER); });
                 return;

@@ -4,6 +4,7 @@
 #include "nmea/FixedPosition.h"
 #include "nmea/GgaIntervals.h"
 #include "ntrip/NtripProtocol.h"
+#include "platform/TextNumbers.h"
 #include "serial/ComSettings.h"
 
 #include <QDir>
@@ -11,9 +12,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <span>
 #include <utility>
 
@@ -124,21 +123,9 @@ std::optional<SettingsFault> LineFault(const FileLine& line)
 }
 
 // A decimal number written as the writer writes one: an optional minus and digits, nothing else.
-// A value beyond 32 bits saturates.
-std::optional<int64_t> DecimalOf(QByteArrayView value)
+std::optional<int32_t> DecimalOf(QByteArrayView value)
 {
-    const bool negative = value.startsWith('-');
-    const QByteArrayView digits = negative ? value.sliced(1) : value;
-    if (digits.isEmpty() ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    constexpr int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    int64_t magnitude = 0;
-    for (const char c : digits) {
-        magnitude = std::min(magnitude * 10 + (c - '0'), limit);
-    }
-    return negative ? -magnitude : magnitude;
+    return platform::ReadInteger(value, platform::IntegerForm::Signed);
 }
 
 // Each check gives why a value is not as the run needs it, or an empty text.
@@ -157,7 +144,7 @@ QString Credential(QByteArrayView value, const platform::CredentialStore& creden
 
 QString CountUpTo1000(QByteArrayView value, const char* what)
 {
-    const std::optional<int64_t> number = DecimalOf(value);
+    const std::optional<int32_t> number = DecimalOf(value);
     return number && *number >= 0 && *number <= 1000
                ? QString()
                : QStringLiteral("the %1 are a whole number from 0 to 1000").arg(QLatin1StringView(what));
@@ -175,7 +162,7 @@ QString Seconds(QByteArrayView value, const platform::CredentialStore&)
 
 QString Output(QByteArrayView value, const platform::CredentialStore&)
 {
-    const std::optional<int64_t> number = DecimalOf(value);
+    const std::optional<int32_t> number = DecimalOf(value);
     return number == 0 || number == 1 ? QString() : QStringLiteral("the output is 0 (COM port) or 1 (none)");
 }
 
@@ -384,9 +371,9 @@ private:
             return fault;
         }
         m_interval = line;
-        bool ok = false;
-        const int seconds = line.text.sliced(kGgaIntervalKey.size()).trimmed().toInt(&ok);
-        if (ok && nmea::GgaIntervalIndex(seconds) >= 0) {
+        const std::optional<int32_t> seconds =
+            platform::ReadInteger(line.text.sliced(kGgaIntervalKey.size()), platform::IntegerForm::Padded);
+        if (seconds && nmea::GgaIntervalIndex(*seconds) >= 0) {
             return std::nullopt;
         }
         QStringList offered;

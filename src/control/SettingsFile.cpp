@@ -2,12 +2,11 @@
 
 #include "control/SettingsText.h"
 #include "nmea/FixedPosition.h"
+#include "platform/TextNumbers.h"
 
 #include <QList>
 #include <QStringDecoder>
 
-#include <algorithm>
-#include <limits>
 #include <optional>
 #include <span>
 #include <utility>
@@ -121,35 +120,15 @@ private:
     qsizetype m_next = 0;
 };
 
-bool IsCSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// The number of a line "<key>%d" as sscanf reads it: the key itself, white space, a sign and at
-// least one digit. A value beyond 32 bits saturates, where sscanf's result would be undefined.
+// The number of a line "<key>%d" as sscanf reads it: the key itself, then the C library's leading
+// integer, of at least one digit. A value beyond 32 bits saturates, where sscanf's result would be
+// undefined.
 std::optional<int32_t> ScanNumber(QByteArrayView line, QByteArrayView key)
 {
     if (!line.startsWith(key)) {
         return std::nullopt;
     }
-    qsizetype i = key.size();
-    while (i < line.size() && IsCSpace(line[i])) {
-        ++i;
-    }
-    const bool negative = i < line.size() && line[i] == '-';
-    if (i < line.size() && (line[i] == '-' || line[i] == '+')) {
-        ++i;
-    }
-    if (i == line.size() || line[i] < '0' || line[i] > '9') {
-        return std::nullopt;
-    }
-    constexpr int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    int64_t magnitude = 0;
-    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
-        magnitude = std::min(magnitude * 10 + (line[i] - '0'), limit);
-    }
-    return static_cast<int32_t>(negative ? -magnitude : std::min(magnitude, limit - 1));
+    return platform::ReadInteger(line.sliced(key.size()), platform::IntegerForm::Leading);
 }
 
 // The text of a value's UTF-8. QString::fromUtf8 would drop a byte order mark that begins the value,
@@ -188,9 +167,8 @@ QString TakeValue(const Field& field, QByteArrayView line, SettingsValues& value
 // The interval of a "GGA-Interval=" value, when it is one that is offered.
 std::optional<int32_t> GgaIntervalOf(QByteArrayView value)
 {
-    bool ok = false;
-    const int seconds = value.trimmed().toInt(&ok);
-    if (!ok || nmea::GgaIntervalIndex(seconds) < 0) {
+    const std::optional<int32_t> seconds = platform::ReadInteger(value, platform::IntegerForm::Padded);
+    if (!seconds || nmea::GgaIntervalIndex(*seconds) < 0) {
         return std::nullopt;
     }
     return seconds;

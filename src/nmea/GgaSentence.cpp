@@ -1,5 +1,7 @@
 #include "nmea/GgaSentence.h"
 
+#include "platform/TextNumbers.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -36,38 +38,17 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int HexValue(char c)
-{
-    if (IsDigit(c)) {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 // Digits only, and few enough of them for an int.
 std::optional<int> Count(QByteArrayView text)
 {
-    if (text.isEmpty() || text.size() > 9) {
+    if (text.size() > 9) {
         return std::nullopt;
     }
-    int value = 0;
-    for (const char c : text) {
-        if (!IsDigit(c)) {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    return platform::ReadInteger(text, platform::IntegerForm::Digits);
 }
 
 // A plain decimal as receivers write it: an optional minus sign when `signedValue`, digits, and an
-// optional point with more digits. No exponent, no "nan" or "inf".
+// optional point with more digits. No exponent, no "nan" or "inf", which from_chars would take.
 std::optional<double> Decimal(QByteArrayView text, bool signedValue)
 {
     QByteArrayView digits = text;
@@ -87,22 +68,6 @@ std::optional<double> Decimal(QByteArrayView text, bool signedValue)
     }
     if (before == 0 || after != digits.size()) {
         return std::nullopt;
-    }
-    // A receiver's field has few digits: as a whole number they and the power of ten of the
-    // decimals are exact doubles, and their quotient is the correctly rounded value, as from_chars
-    // gives it. The service then never touches from_chars's part of the C++ library.
-    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const qsizetype decimals = after == before ? 0 : after - before - 1;
-    if (before + decimals <= 15) {
-        uint64_t whole = 0;
-        for (const char c : digits) {
-            if (c != '.') {
-                whole = whole * 10 + static_cast<uint64_t>(c - '0');
-            }
-        }
-        const double magnitude = static_cast<double>(whole) / kPowersOfTen[decimals];
-        return digits.size() < text.size() ? -magnitude : magnitude;
     }
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -186,9 +151,10 @@ GgaResult ParseGga(QByteArrayView sentence)
         return result;
     }
     const QByteArrayView body = sentence.sliced(1, star - 1);
-    const int high = HexValue(sentence[star + 1]);
-    const int low = HexValue(sentence[star + 2]);
-    if (high < 0 || low < 0 || NmeaChecksum(body) != high * 16 + low) {
+    const char* const digits = sentence.data() + star + 1;
+    uint8_t checksum = 0;
+    const auto [end, error] = std::from_chars(digits, digits + 2, checksum, 16);
+    if (error != std::errc() || end != digits + 2 || NmeaChecksum(body) != checksum) {
         result.kind = GgaParse::BadChecksum;
         return result;
     }

@@ -48,4 +48,33 @@ void ReceiverSentences::Reset()
     *this = ReceiverSentences();
 }
 
+namespace {
+
+// Casters know the fix by these talkers; a receiver's GLONASS-only or Galileo-only fix is not sent.
+bool HasFixTalker(QByteArrayView sentence)
+{
+    return sentence.startsWith("$GPGGA") || sentence.startsWith("$GNGGA");
+}
+
+} // namespace
+
+QByteArray FirstGga(QByteArrayView bytes)
+{
+    ReceiverSentences sentences;
+    // Line by line, so that the sentence that a line end completes is the only new one.
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') {
+            ++end;
+        }
+        sentences.Feed(bytes.sliced(start, end - start), {});
+        if (sentences.Feed("\n", {}) && HasFixTalker(sentences.LatestGga())) {
+            return sentences.LatestGga();
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
 } // namespace nmea

@@ -47,4 +47,11 @@ private:
     int64_t m_badChecksums = 0;
 };
 
+// The fix to send to a caster from one read of the receiver's bytes: the first valid GGA (a right
+// checksum, fields that read) of the GPS or the multi-system talker ("$GPGGA", "$GNGGA"), as it
+// came, ending in "\r\n"; empty when the read holds none. The bytes are cut into sentences as
+// ReceiverSentences cuts them; a read that ends right behind a sentence's checksum completes it.
+// A sentence cut by the read's start or end is not joined to another read's.
+QByteArray FirstGga(QByteArrayView bytes);
+
 } // namespace nmea

@@ -1,6 +1,5 @@
 #include "NtripRequest.h"
 
-#include "ntrip/Base64Encode.h"
 #include "ntrip/HostPort.h"
 
 bool IsSendableMountPoint(QByteArrayView mountPoint)
@@ -43,7 +42,7 @@ std::optional<QByteArray> BuildNtripRequest(NtripProtocol protocol, const Caster
     request += "Accept: */*\r\n";
     request += "Connection: close\r\n";
     if (!userPassword.isEmpty()) {
-        request += "Authorization: Basic " + Base64Encode(userPassword.toUtf8()) + "\r\n";
+        request += "Authorization: Basic " + userPassword.toUtf8().toBase64() + "\r\n";
     }
     request += "\r\n";
     if (request.size() > limit) {

@@ -1,7 +1,5 @@
 #include "rtcm/Geodesy.h"
 
-#include "rtcm/Trigonometry.h"
-
 #include <cmath>
 #include <numbers>
 
@@ -42,15 +40,15 @@ Geodetic ToGeodetic(const Ecef& position)
     return {latitude / kDegree, std::atan2(position.y, position.x) / kDegree, height};
 }
 
-// The health line's baseline comes this way: its sines and cosines are the program's own.
 Ecef ToEcef(const Geodetic& position)
 {
-    const SineCosine latitude = SinCos(position.latitude * kDegree);
-    const SineCosine longitude = SinCos(position.longitude * kDegree);
-    const double n = kA / std::sqrt(1 - kE2 * latitude.sine * latitude.sine);
-    const double across = (n + position.height) * latitude.cosine;
-    return {across * longitude.cosine, across * longitude.sine,
-            (n * (1 - kE2) + position.height) * latitude.sine};
+    const double latitude = position.latitude * kDegree;
+    const double longitude = position.longitude * kDegree;
+    const double sinLatitude = std::sin(latitude);
+    const double n = kA / std::sqrt(1 - kE2 * sinLatitude * sinLatitude);
+    const double across = (n + position.height) * std::cos(latitude);
+    return {across * std::cos(longitude), across * std::sin(longitude),
+            (n * (1 - kE2) + position.height) * sinLatitude};
 }
 
 double Distance(const Ecef& a, const Ecef& b)

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "platform/TextNumbers.h"
+
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -56,20 +58,12 @@ std::string UnknownArgument(std::string_view argument)
 // A decimal of digits alone: no sign, no space, no unit.
 std::optional<std::chrono::milliseconds> ParsePause(std::string_view text)
 {
-    if (text.empty()) {
+    const std::optional<int32_t> value = platform::ReadInteger(
+        QByteArrayView(text.data(), static_cast<qsizetype>(text.size())), platform::IntegerForm::Digits);
+    if (!value || *value > kLongestPause) {
         return std::nullopt;
     }
-    long value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-        if (value > kLongestPause) {
-            return std::nullopt;
-        }
-    }
-    return std::chrono::milliseconds(value);
+    return std::chrono::milliseconds(*value);
 }
 
 } // namespace

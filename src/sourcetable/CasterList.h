@@ -2,19 +2,22 @@
 
 #include "sourcetable/PickListEntries.h"
 #include "sourcetable/SourceTableChunks.h"
+#include "sourcetable/SourceTableRecords.h"
 
+#include <QList>
 #include <QString>
 
 class SourceTableReader;
 
-// The entries of the Broadcaster dialog's host:port pick list: "host:port/identifier" of each line
-// whose first field holds "CAS", in file order, standing on the last one whose "host:port" equals
-// `hostPort` without its last "/" and what follows it. When none does, `hostPort` itself is
-// appended and stood on; `found` tells which.
-//
-// The reading ends at the end marker's line, at the first read that brings nothing (or fails), or
-// after as many bytes as a download may store. A line too long for the join buffer is skipped
-// whole. A NUL byte ends what is read of its chunk, as it ends a C string.
+// The entries of the Broadcaster dialog's host:port pick list: "host:port/identifier" of each
+// caster record, in table order, standing on the last one whose "host:port" equals `hostPort`
+// without its last "/" and what follows it. When none does, `hostPort` itself is appended and
+// stood on; `found` tells which.
+PickListEntries CasterEntries(const QList<CasterRecord>& casters, const QString& hostPort);
+
+// The same for the casters of the table that the source-table parser reads from `reader`, in
+// `buffers` or in buffers of its own: a table that it refuses (a malformed record, a line longer
+// than its buffers, a failed read) offers no caster, as the window offers none of its streams.
 PickListEntries CasterEntries(SourceTableReader& reader, const QString& hostPort,
                               const SourceTableBuffers& buffers);
 PickListEntries CasterEntries(SourceTableReader& reader, const QString& hostPort);

@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
-// What the readers of the cache file share: the parser and the Broadcaster dialog's caster list
-// read it in chunks of kChunkSize bytes into a read buffer, with room for a NUL behind them. A line
+// How the parser reads the cache file, for the window's lists and the Broadcaster dialog's caster
+// list alike: in chunks of kChunkSize bytes into a read buffer, with room for a NUL behind them. A line
 // that a chunk leaves unfinished moves to the join buffer's start and the next chunk is appended to
 // it; from the first such join on, the join buffer is the window that the rest of the reading
 // works in.

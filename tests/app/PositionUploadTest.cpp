@@ -5,7 +5,6 @@
 #include "SampleSourceTable.h"
 #include "WaitFor.h"
 #include "control/Messages.h"
-#include "ntrip/ExtractGGA.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
@@ -26,12 +25,6 @@ const QString kWaiting = QStringLiteral("Waiting for NMEA data on COM3...");
 const QString kReading = QStringLiteral("Reading NMEA data...");
 const QString kFailedRead = QStringLiteral("ERROR: Failed read data from COM3");
 const QString kIdle = QStringLiteral("Adjust Settings or press START.");
-
-// Ends a remembered fix, so that a run that finds none in what the receiver sends really has none.
-void ForgetRememberedFix()
-{
-    static_cast<void>(ExtractGGA(QStringLiteral("$GPGGA,cut")));
-}
 
 // Starts on stream MPA2 of the sample table, whose record asks for the rover's position, with
 // output to COM3, a pseudo-terminal whose other side is the receiver.
@@ -76,7 +69,7 @@ TEST_F(PositionUploadTest, FixGoesToTheCasterAfterEachStreamReplyAndTheStreamToT
 
     // The fix ends with a line feed alone and a sentence follows at once: the caster gets it
     // through its checksum, then CR LF.
-    const QByteArray fix = "$GNGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*5A";
+    const QByteArray fix = "$GNGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*59";
     ASSERT_TRUE(m_receiver.Send(fix + "\n$GPRMC,123519,A,4807.038,N*6A\r\n"));
     const QByteArray received = ReceiveWhileRunning(kFirst + kSecond, 60s);
 
@@ -116,7 +109,6 @@ TEST_P(NoFixTest, RunStopsAfterTheLimit)
 {
     EXPECT_EQ(m_dlg->Engine().m_timeouts.nmeaRead, 60s);
     m_dlg->Engine().m_timeouts.nmeaRead = 1s;
-    ForgetRememberedFix();
     StartCaster({CasterReply::Stream(kIcy, 1000)});
 
     Button(ui::IDC_START)->click();
@@ -136,7 +128,12 @@ INSTANTIATE_TEST_SUITE_P(Receivers, NoFixTest,
                                                "OtherSentencesOnly",
                                                "$GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00*7C\r\n"
                                                "$GPGLL,4916.45,N,12311.12,W,225444,A*31\r\n",
-                                               true}),
+                                               true},
+                                           // A fix whose checksum is wrong is no position to send.
+                                           NoFixCase{"FixWithABadChecksum",
+                                                     "$GNGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,"
+                                                     "46.9,M,,*5A\r\n",
+                                                     true}),
                          test::CaseName());
 
 TEST_F(PositionUploadTest, StopWhileWaitingEndsTheWaitQuietly)

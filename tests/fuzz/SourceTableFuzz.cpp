@@ -33,7 +33,7 @@ QString FuzzSourceTable(QByteArrayView bytes)
         }
     }
 
-    // The Broadcaster dialog's own reading of the same file.
+    // The Broadcaster dialog's list of the same file: the parser's casters, read again.
     std::array<PickListEntries, 2> casters;
     for (std::size_t i = 0; i < fillers.size(); ++i) {
         test::GuardedBuffers buffers(fillers[i]);

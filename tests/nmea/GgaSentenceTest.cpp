@@ -130,6 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
         GgaCase{"OneChecksumDigit", "$GNGGA,,,,,,0,00,99.99,,,,,,*5", GgaParse::BadChecksum, {}},
         GgaCase{"ChecksumNotHex", "$GNGGA,,,,,,0,00,99.99,,,,,,*5G", GgaParse::BadChecksum, {}},
         GgaCase{"BytesAfterChecksum", "$GNGGA,,,,,,0,00,99.99,,,,,,*56 ", GgaParse::BadChecksum, {}},
+        // "AD" sums to 05: a checksum digit is a hex digit, never a sign or a blank before one.
+        GgaCase{"ShortChecksumRight", "$AD*05", GgaParse::NotGga, {}},
+        GgaCase{"SignInTheChecksum", "$AD*+5", GgaParse::BadChecksum, {}},
+        GgaCase{"BlankInTheChecksum", "$AD* 5", GgaParse::BadChecksum, {}},
         GgaCase{"NoDollar", "GNGGA,,,,,,0,00,99.99,,,,,,*56", GgaParse::BadChecksum, {}},
         GgaCase{"Empty", "", GgaParse::BadChecksum, {}},
 

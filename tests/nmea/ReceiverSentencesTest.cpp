@@ -1,5 +1,8 @@
 #include "nmea/ReceiverSentences.h"
 
+#include "CaseName.h"
+#include "QtPrinters.h"
+
 #include <QByteArray>
 
 #include <gtest/gtest.h>
@@ -101,6 +104,75 @@ TEST(ReceiverSentencesTest, KeepsSentencesUpToTheLongestAndDropsLongerOnes)
         sentences.Feed(padded(ReceiverSentences::kLongestSentence + 2) + "\r\n", Clock::time_point()));
     EXPECT_EQ(sentences.Sentences(), 1);
     EXPECT_EQ(sentences.LatestGga(), longest + "\r\n");
+}
+
+// The fix of one read for the first upload.
+const QByteArray kGps = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+const QByteArray kMultiSystem = "$GNGGA,123520,4807.038,N,01131.000,E,4,12,0.7,545.4,M,46.9,M,1.0,0031*7E";
+const QByteArray kSatellites = "$GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00*49\r\n";
+const QByteArray kRmc = "$GPRMC,123519,A,4807.038,N*57";
+
+struct FirstGgaCase
+{
+    const char* name;
+    QByteArray read;
+    QByteArray sent;
+
+    friend void PrintTo(const FirstGgaCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FirstGgaTest : public ::testing::TestWithParam<FirstGgaCase>
+{
+};
+
+TEST_P(FirstGgaTest, IsTheFirstValidFixOfTheRead)
+{
+    EXPECT_EQ(nmea::FirstGga(GetParam().read), GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, FirstGgaTest,
+    ::testing::Values(
+        FirstGgaCase{"BetweenOtherSentences", kSatellites + kGps + "\n" + kRmc + "\r\n", kGps + "\r\n"},
+        FirstGgaCase{"OtherSentencesOnly", kSatellites + kRmc + "\r\n", ""},
+        FirstGgaCase{"TheReceiversStream", kStream, kRtkFixed + "\r\n"},
+        FirstGgaCase{"BadChecksumIsPassedOver",
+                     "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*48\r\n" + kMultiSystem +
+                         "\r\n",
+                     kMultiSystem + "\r\n"},
+        FirstGgaCase{"BadChecksumOnly", kGps.chopped(1) + "8\r\n", ""},
+        FirstGgaCase{"NoChecksum", kGps.chopped(3) + "\r\n", ""},
+        FirstGgaCase{"CutBeforeTheStar", kRmc + "\r\n" + kGps.first(30), ""},
+        FirstGgaCase{"CutInsideTheChecksum", kGps.chopped(1), ""},
+        // The receiver's line end comes with the next read.
+        FirstGgaCase{"ReadEndsBehindTheChecksum", kSatellites + kMultiSystem, kMultiSystem + "\r\n"},
+        FirstGgaCase{"CutAtTheReadsStart", kGps.sliced(1) + "\r\n", ""},
+        FirstGgaCase{"NoLineEndBeforeTheFix", kRmc + kGps + "\r\n", kGps + "\r\n"},
+        FirstGgaCase{"SeveralFixesGiveTheFirst", kGps + "\r\n" + kMultiSystem + "\r\n", kGps + "\r\n"},
+        FirstGgaCase{"MultiSystemTalkerFirst", kMultiSystem + "\r\n" + kGps + "\r\n", kMultiSystem + "\r\n"},
+        FirstGgaCase{"OtherTalkersAreNotTaken",
+                     "$GLGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*5B\r\n"
+                     "$gpgga,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*67\r\n",
+                     ""},
+        FirstGgaCase{"FieldsThatDoNotReadArePassedOver",
+                     "$GPGGA,123519,4807.038,N,01131.000,E,X,08,0.9,545.4,M,46.9,M,,*2E\r\n" + kGps + "\r\n",
+                     kGps + "\r\n"},
+        // A receiver that has no fix yet says so in a valid sentence, which goes as it came.
+        FirstGgaCase{"ReceiverWithoutAFix", "$GPGGA,120001.00,,,,,0,00,99.9,,,,,,*5D\r\n",
+                     "$GPGGA,120001.00,,,,,0,00,99.9,,,,,,*5D\r\n"},
+        // 127 bytes, its checksum right: longer than any sentence that ReceiverSentences keeps.
+        FirstGgaCase{"LongerThanAnySentence",
+                     "$GPGGA,123519,4807.0380000000000000000000000000000000,N,"
+                     "01131.0000000000000000000000000000000000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n",
+                     ""}),
+    test::CaseName());
+
+// Each read stands alone: one without a fix gives none, whatever an earlier read held.
+TEST(FirstGga, RemembersNothingBetweenReads)
+{
+    ASSERT_EQ(nmea::FirstGga(kGps + "\r\n"), kGps + "\r\n");
+    EXPECT_EQ(nmea::FirstGga(kSatellites), QByteArray());
+    EXPECT_EQ(nmea::FirstGga(QByteArrayView()), QByteArray());
 }
 
 } // namespace

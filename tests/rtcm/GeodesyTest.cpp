@@ -45,21 +45,6 @@ TEST_P(GeodesyRoundTripTest, WithinAMillimetre)
     }
 }
 
-// The conversion as the C library's sines and cosines give it, to the same micrometre.
-TEST_P(GeodesyRoundTripTest, EcefIsTheLibrarysToAMicrometre)
-{
-    const Geodetic& place = GetParam().place;
-    const double degree = std::numbers::pi / 180;
-    const double e2 = (2 - 1 / 298.257223563) / 298.257223563;
-    const double sinLatitude = std::sin(place.latitude * degree);
-    const double n = kA / std::sqrt(1 - e2 * sinLatitude * sinLatitude);
-    const double across = (n + place.height) * std::cos(place.latitude * degree);
-    const Ecef expected{across * std::cos(place.longitude * degree),
-                        across * std::sin(place.longitude * degree),
-                        (n * (1 - e2) + place.height) * sinLatitude};
-    EXPECT_LT(rtcm::Distance(rtcm::ToEcef(place), expected), 1e-6);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Places, GeodesyRoundTripTest,
     ::testing::Values(
@@ -69,6 +54,22 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"Aircraft", {45, 10, 12000}}, PlaceCase{"NearTheNorthPole", {89.999999, 45, 10}},
         PlaceCase{"SouthPole", {-90, 0, 2835}}),
     test::CaseName());
+
+// The worked example of the conversion in EPSG's Guidance Note 7-2 (WGS 84), both ways, to the
+// millimetre that it gives.
+TEST(GeodesyTest, PublishedExample)
+{
+    const Geodetic place{53 + 48 / 60.0 + 33.820 / 3600, 2 + 7 / 60.0 + 46.380 / 3600, 73.0};
+    const Ecef published{3771793.968, 140253.342, 5124304.349};
+    const Ecef ecef = rtcm::ToEcef(place);
+    EXPECT_NEAR(ecef.x, published.x, kMillimetre);
+    EXPECT_NEAR(ecef.y, published.y, kMillimetre);
+    EXPECT_NEAR(ecef.z, published.z, kMillimetre);
+    const Geodetic back = rtcm::ToGeodetic(published);
+    EXPECT_NEAR(back.latitude, place.latitude, kMillimetre / 111000);
+    EXPECT_NEAR(back.longitude, place.longitude, kMillimetre / 111000);
+    EXPECT_NEAR(back.height, place.height, kMillimetre);
+}
 
 TEST(GeodesyTest, PointsOnTheAxes)
 {

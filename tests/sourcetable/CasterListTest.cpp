@@ -98,28 +98,31 @@ INSTANTIATE_TEST_SUITE_P(
                  "h:1",
                  {"h:1/I"},
                  0},
-        // A line without ';' is skipped alone, not read together with the line after it.
+        // A line without ';' is read as one head with the caster line after it, whose tag it then holds.
         ListCase{"LineWithoutSeparatorBeforeACaster",
                  "no separator here\n" + kAlpha,
                  "",
                  {"alpha.example.org:2101/ALPHA", ""},
                  1},
-        // The missing fields come from the next line, which then counts as part of the caster's.
-        ListCase{"ShortCasterLineBorrowsFromTheNextLine",
+        // The missing fields come from the lines after it, as many as the record has: the caster line
+        // that follows becomes the rest of this one.
+        ListCase{"ShortCasterLineBorrowsFromTheNextLines",
                  "CAS;short.example.org;2101;SHORT\r\nop;0;DEU;1;rest\r\n" + kBeta,
                  "short.example.org:2101",
-                 {"short.example.org:2101/SHORT\r\nop", "beta.example.org:80/BETA"},
+                 {"short.example.org:2101/SHORT\r\nop"},
                  0},
-        ListCase{"ShortCasterLineAtTheEndEndsTheList",
+        // A table that ends inside a record is refused whole, as the window refuses it.
+        ListCase{"ShortCasterLineAtTheEndFailsTheTable",
                  kAlpha + "CAS;short.example.org;2101\r\nENDSOURCETABLE\r\n",
                  "alpha.example.org:2101",
-                 {"alpha.example.org:2101/ALPHA"},
+                 {"alpha.example.org:2101"},
                  0},
-        ListCase{"ShortCasterLineWithoutMatchAppendsTheText",
+        ListCase{"MalformedStreamFailsTheTable", kAlpha + "STR;short\r\n" + kEndLine, "x:1", {"x:1"}, 0},
+        ListCase{"ShortCasterLineWithoutEndMarkerFailsTheTable",
                  kAlpha + "CAS;h;1;I\r\nENDSOURCETABLE",
                  "x:1",
-                 {"alpha.example.org:2101/ALPHA", "x:1"},
-                 1},
+                 {"x:1"},
+                 0},
         ListCase{"TextBehindTheEndMarker",
                  kAlpha + "ENDSOURCETABLE\r\n" + kBeta,
                  "",
@@ -221,22 +224,22 @@ QByteArray CasterLineOfLength(qsizetype length)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CasterListHostileTest,
-    ::testing::Values(HostileCase{"NoLineFeedAtAll", QByteArray(20 * kChunkSize, 'x'), {"x:1"}},
-                      HostileCase{"NoLineFeedButSeparators", QByteArray(4 * kChunkSize, ';'), {"x:1"}},
-                      HostileCase{"LongestLineThatAlwaysFits",
-                                  Padding(kChunkSize - 1) + CasterLineOfLength(kChunkSize + 1) + kBeta,
-                                  {"long.example.org:2101/EXAMPLE", "beta.example.org:80/BETA", "x:1"}},
-                      // Begun two bytes before a chunk's end, it leaves one byte more than fits beside a
-                      // chunk: it is skipped, and the caster after it is listed.
-                      HostileCase{"OneByteLongerIsSkipped",
-                                  Padding(kChunkSize - 2) + CasterLineOfLength(kChunkSize + 2) + kBeta,
-                                  {"beta.example.org:80/BETA", "x:1"}},
-                      HostileCase{"LongerThanBothBuffersIsSkipped",
-                                  kAlpha + CasterLineOfLength(5 * kChunkSize) + kBeta + kEndLine,
-                                  {"alpha.example.org:2101/ALPHA", "beta.example.org:80/BETA", "x:1"}},
-                      HostileCase{"LongLineAtTheEndOfTheFile",
-                                  kAlpha + QByteArray(3 * kChunkSize, 'm'),
-                                  {"alpha.example.org:2101/ALPHA", "x:1"}}),
+    ::testing::Values(
+        HostileCase{"NoLineFeedAtAll", QByteArray(20 * kChunkSize, 'x'), {"x:1"}},
+        HostileCase{"NoLineFeedButSeparators", QByteArray(4 * kChunkSize, ';'), {"x:1"}},
+        HostileCase{"LongestLineThatAlwaysFits",
+                    Padding(kChunkSize - 1) + CasterLineOfLength(kChunkSize + 1) + kBeta,
+                    {"long.example.org:2101/EXAMPLE", "beta.example.org:80/BETA", "x:1"}},
+        // Begun two bytes before a chunk's end, it leaves one byte more than fits beside a
+        // whole chunk; the last chunk is short, and it fits beside that one.
+        HostileCase{"OneByteLongerFitsBesideTheLastChunk",
+                    Padding(kChunkSize - 2) + CasterLineOfLength(kChunkSize + 2) + kBeta,
+                    {"long.example.org:2101/EXAMPLE", "beta.example.org:80/BETA", "x:1"}},
+        // A line that fits no buffer fails the table, and the list offers none of its casters.
+        HostileCase{"LongerThanBothBuffersFailsTheTable",
+                    kAlpha + CasterLineOfLength(5 * kChunkSize) + kBeta + kEndLine,
+                    {"x:1"}},
+        HostileCase{"LongLineAtTheEndFailsTheTable", kAlpha + QByteArray(3 * kChunkSize, 'm'), {"x:1"}}),
     test::CaseName());
 
 TEST(CasterListNoise, BinaryNoiseIsReadWithinTheBuffersToItsEnd)
@@ -261,7 +264,7 @@ public:
     bool Rewind() override { return true; }
 };
 
-TEST(CasterListNoise, EndlessFileEndsAfterTheLargestTableADownloadStores)
+TEST(CasterListNoise, EndlessTextWithoutALineFeedFailsTheTable)
 {
     EndlessReader reader;
     test::GuardedBuffers buffers;
@@ -269,7 +272,7 @@ TEST(CasterListNoise, EndlessFileEndsAfterTheLargestTableADownloadStores)
     EXPECT_TRUE(buffers.GuardsAreIntact());
 }
 
-// A reader whose reads fail after the first chunk: what was read is listed.
+// A reader whose reads fail after the first chunk: the table is refused, with the casters read before.
 class FailingReader : public SourceTableReader
 {
 public:
@@ -286,10 +289,10 @@ private:
     int m_reads = 0;
 };
 
-TEST(CasterListNoise, FailedReadEndsTheList)
+TEST(CasterListNoise, FailedReadFailsTheTable)
 {
     FailingReader reader(kAlpha + Padding(2 * kChunkSize) + kBeta);
-    EXPECT_EQ(CasterEntries(reader, "").entries, (QStringList{"alpha.example.org:2101/ALPHA", ""}));
+    EXPECT_EQ(CasterEntries(reader, "x:1").entries, QStringList{"x:1"});
 }
 
 TEST(CasterListFile, FileIsReadAndAMissingOneListsTheTextAlone)
