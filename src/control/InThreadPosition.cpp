@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 QString FailedReadText(const QString& portName)
 {
-    return QStringLiteral("ERROR: Failed read data from %1").arg(portName);
+    return kFailedReadData.arg(portName);
 }
 
 } // namespace
@@ -52,11 +52,11 @@ void InThread::OnReadNmea()
     // the port, so a wait that Stop ends reports nothing.
     while (sentence.isEmpty() && port.m_isOpen) {
         if (port.BytesInQueue() <= kReadThreshold) {
-            if (!Report(QStringLiteral("Waiting for NMEA data on %1...").arg(port.m_name))) {
+            if (!Report(kWaitingForNmea.arg(port.m_name))) {
                 return;
             }
         } else {
-            if (!Report(QStringLiteral("Reading NMEA data..."))) {
+            if (!Report(kReadingNmea)) {
                 return;
             }
             std::lock_guard lock(port.m_lock);
@@ -109,8 +109,7 @@ void InThread::OnSendNmea()
         socket.m_buffer[sentence.size()] = '\0';
         socket.m_length = static_cast<int32_t>(sentence.size());
         if (!socket.sendMsg()) {
-            Fail(RunFailure::PositionNotSent,
-                 QStringLiteral("ERROR: Closed Server Socket: Failed NMEA write operation"));
+            Fail(RunFailure::PositionNotSent, kNmeaWriteFailed);
             return;
         }
     }

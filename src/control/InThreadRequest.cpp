@@ -120,7 +120,7 @@ void InThread::OnConnectServer()
 {
     TCPSocket& socket = m_pOwner->m_tcpSocket;
     Enter(RunState::Connecting);
-    Report(QStringLiteral("Connect to Server"));
+    Report(kConnecting);
     TlsHandshake handshake;
     std::optional<platform::HostLookupResult> lookupFailed;
     {
@@ -130,6 +130,7 @@ void InThread::OnConnectServer()
             return;
         }
         socket.m_connectLimit = m_pOwner->m_timeouts.connect;
+        socket.m_receiveLimit = m_pOwner->m_timeouts.receive;
         // A name is looked up at every attempt: a caster that moves is found at its new address.
         // An address is used as it stands, as is a dotted text that reads as none (it then fails
         // to connect).
@@ -168,7 +169,7 @@ void InThread::OnConnectServer()
         lookupFailed ? QStringLiteral("%1: %2").arg(Run().host, lookupFailed->reason) : QString();
     const bool current =
         connected
-            ? Report(QStringLiteral("Connected to Server"))
+            ? Report(kConnected)
             : Fail(lookupFailed ? RunFailure::NameNotFound : RunFailure::ConnectionFailed, failure, detail);
     if (current && connected) {
         Enter(RunState::Asking);

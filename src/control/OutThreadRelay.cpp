@@ -18,8 +18,7 @@ void OutThread::OnOpenPort()
     if (!port.Open()) {
         // The device and the system's reason go where the user can find them: the status line's
         // tooltip, and standard error.
-        if (Fail(RunFailure::PortFailed, QStringLiteral("ERROR#5: Failed to set up %1").arg(port.m_name),
-                 port.m_openFailure)) {
+        if (Fail(RunFailure::PortFailed, kPortSetUpFailed.arg(port.m_name), port.m_openFailure)) {
             std::fprintf(stderr, "Corvane: %s\n", qPrintable(port.m_openFailure));
         }
         return;
@@ -139,11 +138,11 @@ void OutThread::OnWritePort()
 
     // A chunk that did not go out whole is a failed send, unless its time ran out first.
     if (std::chrono::steady_clock::now() >= giveUpAt) {
-        Fail(RunFailure::PortTooSlow, QStringLiteral("COM-Port too slow. Adjust Settings"));
+        Fail(RunFailure::PortTooSlow, kPortTooSlow);
         return;
     }
     if (written == 0 || written != length) {
-        Fail(RunFailure::PortFailed, QStringLiteral("ERROR: Failed send data to %1").arg(port.m_name));
+        Fail(RunFailure::PortFailed, kFailedSendData.arg(port.m_name));
         return;
     }
     if (!Report(WritingStatus(port.m_name))) {
@@ -156,7 +155,7 @@ void OutThread::OnWritePort()
 void OutThread::OnNoOutput()
 {
     LookAtChunk();
-    Report(QStringLiteral("Reading data stream..."));
+    Report(kReadingStream);
     PostToSelf(WM_RECEIVE_DATA);
 }
 
@@ -181,7 +180,7 @@ const QString& OutThread::WritingStatus(const QString& portName)
 {
     if (m_writingStatus.isEmpty() || m_writingPort != portName) {
         m_writingPort = portName;
-        m_writingStatus = QStringLiteral("Writing data to %1...").arg(portName);
+        m_writingStatus = kWritingData.arg(portName);
     }
     return m_writingStatus;
 }

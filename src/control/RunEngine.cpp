@@ -101,7 +101,7 @@ void RunEngine::StartRun(const StreamChoice& choice)
     m_frontEnd.DisableControls();
 
     if (!ResolveServer()) {
-        RefuseStart(QStringLiteral("ERROR: Adjust Server Settings."));
+        RefuseStart(kAdjustServerSettings);
         return;
     }
 
@@ -360,8 +360,7 @@ void RunEngine::OnTimer(int)
 {
     {
         std::lock_guard lock(m_runControl.Mutex());
-        SetStatusLocked(QStringLiteral("Reconnect in %1 seconds").arg(m_nCountdown), QString(),
-                        StatusKind::Tick);
+        SetStatusLocked(kCountdownTick.arg(m_nCountdown), QString(), StatusKind::Tick);
     }
     m_frontEnd.ShowStatus();
     // Wraps like the 32-bit counter it stands for, instead of overflowing.

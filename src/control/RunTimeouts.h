@@ -8,6 +8,8 @@ struct RunTimeouts
 {
     // A connection to the caster not made within this long is not made; several addresses share it.
     std::chrono::milliseconds connect{std::chrono::seconds(10)};
+    // A stream or a table that sends nothing for this long has gone.
+    std::chrono::milliseconds receive{std::chrono::seconds(20)};
     // A caster that sent no whole reply header within this long sent none.
     std::chrono::milliseconds reply{std::chrono::seconds(20)};
     // A chunk still going out after this long means the port cannot keep up with the stream.

@@ -5,6 +5,22 @@
 // Status texts that more than one handler shows, and the program's own texts beyond the classic
 // set. Each must fit the status line at the window's template size (the line cuts what does not):
 // StatusLineTest measures every text listed here, so a new one goes into its table as well.
+// The steps of a run as the status line tells them; %1 is the port's name.
+inline const QString kConnecting = QStringLiteral("Connect to Server");
+inline const QString kConnected = QStringLiteral("Connected to Server");
+inline const QString kWaitingForNmea = QStringLiteral("Waiting for NMEA data on %1...");
+inline const QString kReadingNmea = QStringLiteral("Reading NMEA data...");
+inline const QString kFailedReadData = QStringLiteral("ERROR: Failed read data from %1");
+inline const QString kNmeaWriteFailed =
+    QStringLiteral("ERROR: Closed Server Socket: Failed NMEA write operation");
+inline const QString kPortSetUpFailed = QStringLiteral("ERROR#5: Failed to set up %1");
+inline const QString kPortTooSlow = QStringLiteral("COM-Port too slow. Adjust Settings");
+inline const QString kFailedSendData = QStringLiteral("ERROR: Failed send data to %1");
+inline const QString kReadingStream = QStringLiteral("Reading data stream...");
+inline const QString kWritingData = QStringLiteral("Writing data to %1...");
+inline const QString kAdjustServerSettings = QStringLiteral("ERROR: Adjust Server Settings.");
+inline const QString kCountdownTick = QStringLiteral("Reconnect in %1 seconds");
+
 inline const QString kIdleStatus = QStringLiteral("Adjust Settings or press START.");
 inline const QString kConnectionFailed = QStringLiteral("ERROR: Connection to Server failed.");
 inline const QString kLoginRefused = QStringLiteral("Adjust User-ID and Password");

@@ -19,14 +19,13 @@
 
 namespace {
 
-constexpr std::chrono::seconds kReceiveWait{20};
 constexpr std::chrono::seconds kHandshakeWait{10};
 // How long a TLS send waits for room; a plain send never waits.
 constexpr std::chrono::seconds kTlsSendWait{10};
 
 // Diagnostics on standard error, each on a line of its own.
 constexpr const char* kCreateSocketError = "ERROR: CreateSocket TCPSocket.\n";
-constexpr const char* kReceiveError = "Error with recvMsg TCPSocket.\n";
+constexpr const char* kReceiveError = "Error with recvMsg TCPSocket: %s\n";
 
 int PendingError(int fd)
 {
@@ -212,13 +211,18 @@ bool TCPSocket::recvMsg()
     }
     // A wait that ends with nothing leaves the buffer as it was; a receive that fails empties it.
     const std::optional<ssize_t> received =
-        Receive(*descriptor, m_buffer, kBufferSize, std::chrono::steady_clock::now() + kReceiveWait);
+        Receive(*descriptor, m_buffer, kBufferSize, std::chrono::steady_clock::now() + m_receiveLimit.load());
+    const int error = errno;
     if (!received) {
         return false;
     }
     if (*received <= 0) {
+        // A caster that closes, or a stop that closed the socket, is the stream's end; only a
+        // failure of the connection itself is worth a line.
+        if (*received < 0 && descriptor == Current()) {
+            std::fprintf(stderr, kReceiveError, std::strerror(error));
+        }
         m_buffer[0] = '\0';
-        std::fputs(kReceiveError, stderr);
         return false;
     }
     m_buffer[*received] = '\0';

@@ -85,6 +85,8 @@ public:
     platform::HostAddress m_serverAddr;
     // How long ConnectSocket may take for all of the caster's addresses together. Tests shorten it.
     std::chrono::milliseconds m_connectLimit{std::chrono::seconds(10)};
+    // A stream that sends nothing for this long has gone; tests shorten it.
+    std::atomic<std::chrono::milliseconds> m_receiveLimit{std::chrono::seconds(20)};
     char m_buffer[kBufferSize + 1] = {};
     int32_t m_length = 0;
     std::atomic<bool> m_connected{false};

@@ -224,6 +224,7 @@ TEST_F(HostileInputTest, CasterThatNeverReadsEndsTheRunAfterTheReplyWait)
     const test::SocketFd listener = test::BindLoopback(port, true, 16);
     PointAt(port);
     m_dlg->m_dlgSettings.m_nOutput = 1;
+    m_dlg->Engine().m_timeouts.reply = 300ms;
     Button(ui::IDC_START)->click();
     ASSERT_TRUE(WaitUntil([&] { return Text(ui::IDC_STATUS) == "Connected to Server"; })) << Statuses();
     ASSERT_TRUE(WaitForRunEnd(60s)) << Statuses();

@@ -216,6 +216,8 @@ TEST_F(ConnectionTest, FirstConnectionRefusedStopsAtOnceWhateverTheAttempts)
 
 TEST_F(ConnectionTest, CasterThatNeverAnswersEndsTheRunAfterTheReplyWait)
 {
+    EXPECT_EQ(m_dlg->Engine().m_timeouts.reply, 20s);
+    m_dlg->Engine().m_timeouts.reply = 300ms;
     StartCaster({CasterReply::Silence()});
     StartChain("MP1");
     ASSERT_TRUE(WaitForRunEnd(30s));

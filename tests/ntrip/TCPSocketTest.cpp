@@ -255,7 +255,7 @@ struct FailedReceiveCase
     CasterReply reply;
     const char* bufferAfter;
     const char* diagnostic;
-    bool waitsOut; // the whole 20-second wait
+    bool waitsOut; // the whole receive limit
 
     friend void PrintTo(const FailedReceiveCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -264,12 +264,21 @@ class FailedReceiveTest : public ::testing::TestWithParam<FailedReceiveCase>
 {
 };
 
+CasterReply ResetAtOnce()
+{
+    CasterReply reply = CasterReply::Text({});
+    reply.reset = true;
+    return reply;
+}
+
 // The buffer holds "previous" before; a failed receive changes neither the length nor the flag.
 TEST_P(FailedReceiveTest, FailsAsTheCasterMakesIt)
 {
     const FailedReceiveCase& c = GetParam();
     TestCaster caster({c.reply});
     TCPSocket socket;
+    EXPECT_EQ(socket.m_receiveLimit.load(), 20s);
+    socket.m_receiveLimit = 300ms;
     ConnectAndAsk(socket, caster);
     FillBuffer(socket, "previous");
 
@@ -279,7 +288,7 @@ TEST_P(FailedReceiveTest, FailsAsTheCasterMakesIt)
     const auto waited = Clock::now() - start;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.diagnostic);
     if (c.waitsOut) {
-        EXPECT_GE(waited, 19s);
+        EXPECT_GE(waited, 300ms);
     } else {
         EXPECT_LT(waited, kPrompt);
     }
@@ -288,12 +297,14 @@ TEST_P(FailedReceiveTest, FailsAsTheCasterMakesIt)
     EXPECT_TRUE(socket.m_connected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FailedReceiveTest,
-                         ::testing::Values(FailedReceiveCase{"SilentCaster", CasterReply::Silence(),
-                                                             "previous", "", true},
-                                           FailedReceiveCase{"CasterCloses", CasterReply::Text({}), "",
-                                                             "Error with recvMsg TCPSocket.\n", false}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedReceiveTest,
+    ::testing::Values(FailedReceiveCase{"SilentCaster", CasterReply::Silence(), "previous", "", true},
+                      // A close is the stream's end, not worth a line.
+                      FailedReceiveCase{"CasterCloses", CasterReply::Text({}), "", "", false},
+                      FailedReceiveCase{"CasterResets", ResetAtOnce(), "",
+                                        "Error with recvMsg TCPSocket: Connection reset by peer\n", false}),
+    test::CaseName());
 
 // Guard bytes on both sides of the socket object, to see that a receive writes nowhere else.
 struct GuardedSocket
