@@ -42,6 +42,8 @@ RunEngine::RunEngine(RunFrontEnd& frontEnd) : m_frontEnd(frontEnd)
 {
     m_strStatus = kIdleStatus;
     m_strBytes = QStringLiteral("0");
+    // The progress wraps at its range, which is never 0, read or not the settings.
+    m_nProgressRange = kProgressRange;
 }
 
 RunEngine::~RunEngine()
@@ -429,19 +431,20 @@ void RunEngine::OnLoadSourceTable()
     SetStatus(TableLoadedStatus(asked));
     // The stream that was asked for is not on the caster now: the service tries again later, as
     // casters drop streams while they are serviced.
+    const RunId run = m_runControl.Current();
     if (!asked.isEmpty()) {
+        const int32_t attempts = Settings().attempts;
         std::lock_guard lock(m_runControl.Mutex());
         m_lastFailure = RunFailure::NotOnCaster;
         int32_t left = m_nAttemptsLeft;
-        const int32_t attempts = Settings().attempts;
-        if (m_retry.ShouldRetry(RunFailure::NotOnCaster, left, attempts, std::chrono::steady_clock::now())) {
-            m_nAttemptsLeft = left;
-            platform::Post(m_messages, WM_START_RECONNECT_TIMER, m_runControl.Current());
-            return;
-        }
+        const bool retry =
+            m_retry.ShouldRetry(RunFailure::NotOnCaster, left, attempts, std::chrono::steady_clock::now());
+        m_nAttemptsLeft = left;
+        platform::Post(m_messages, retry ? WM_START_RECONNECT_TIMER : WM_STOP_ALL, run);
+        return;
     }
     m_outcome = m_bNoTable ? RunOutcome::Failed : RunOutcome::TableStored;
-    platform::Post(m_messages, WM_STOP_ALL, m_runControl.Current());
+    platform::Post(m_messages, WM_STOP_ALL, run);
 }
 
 bool RunEngine::ReadLoadedTable(QString& asked)
