@@ -9,7 +9,11 @@ PickListEntries CasterEntries(const QList<CasterRecord>& casters, const QString&
     PickListEntries list;
     const QString wanted = CasterHostPort(hostPort);
     for (const CasterRecord& caster : casters) {
-        const QString hostAndPort = caster.host() + QLatin1Char(':') + caster.port();
+        // An IPv6 address stands in brackets, so that its last group is not read as the port.
+        const QString host = caster.host();
+        const bool bracketed = host.contains(u':') && !host.startsWith(u'[');
+        const QString hostAndPort =
+            (bracketed ? u'[' + host + u']' : host) + QLatin1Char(':') + caster.port();
         list.entries << hostAndPort + QLatin1Char('/') + caster.identifier();
         if (hostAndPort == wanted) {
             list.selected = static_cast<int>(list.entries.size()) - 1;

@@ -51,9 +51,10 @@ protected:
     }
 
     void WriteSettingsFor(quint16 casterPort, const QByteArray& mountPoint = "MPA1",
-                          const QByteArray& output = "Output=0", const QByteArray& attempts = "3")
+                          const QByteArray& output = "Output=0", const QByteArray& attempts = "3",
+                          const QByteArray& host = "127.0.0.1")
     {
-        const QByteArray settings = "[NtripCaster]\nIP Port=127.0.0.1:" + QByteArray::number(casterPort) +
+        const QByteArray settings = "[NtripCaster]\nIP Port=" + host + ":" + QByteArray::number(casterPort) +
                                     "\nPassword=\nAttemps=" + attempts + "\nTime=1\n[Settings]\n" + output +
                                     "\n[COM-Port]\n"
                                     "COM-Port=COM3\nBaudrate=38400\nDatabits=8 data bits\nParity=no parity\n"
@@ -200,6 +201,30 @@ TEST_F(ServiceJourney, CasterAwayThenBrokenThenBackResumesTheStream)
     EXPECT_EQ(m_lines.back(), QStringLiteral("Stopped (SIGTERM)."));
     // No line for each second of a countdown.
     EXPECT_TRUE(m_lines.filter(QStringLiteral(" seconds")).isEmpty()) << m_lines.join(u'\n').toStdString();
+}
+
+// A caster on the IPv6 loopback alone, named by its bracketed address: the stream arrives whole.
+TEST_F(ServiceJourney, CasterOnIpv6LoopbackStreamsWhole)
+{
+    if (!test::HasIpv6Loopback()) {
+        GTEST_SKIP() << "this machine has no ::1";
+    }
+    constexpr qint64 kStreamLength = 20000;
+    test::CasterReply stream = test::CasterReply::Stream("ICY 200 OK\r\n", kStreamLength, 0, 2000);
+    stream.holdOpen = true;
+    m_caster = std::make_unique<test::TestCaster>(test::Ipv6Loopback{}, std::vector{stream});
+    WriteSettingsFor(m_caster->Port(), "MPA1", "Output=0", "3", "[::1]");
+    StartService();
+
+    EXPECT_EQ(m_receiver.Receive(kStreamLength, std::chrono::seconds(30)),
+              test::StreamBytes(0, kStreamLength));
+    const QStringList lines = WaitForLine(QStringLiteral("Writing data to COM3..."));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(
+        lines.front().startsWith(QStringLiteral("Corvane [::1]:%1 (NTRIP 1.0)").arg(m_caster->Port())))
+        << lines.front().toStdString();
+    m_service.terminate();
+    EXPECT_EQ(WaitForExit(), 0);
 }
 
 struct EndCase
