@@ -324,6 +324,7 @@ void RunEngine::OnStop()
         std::this_thread::sleep_for(m_timeouts.stopPause);
     }
     m_state = RunState::Idle;
+    TellState();
     SetStatus(kIdleStatus);
     m_frontEnd.ShowStatus();
     m_frontEnd.EnableControls();
@@ -336,6 +337,7 @@ void RunEngine::OnStopAll()
     m_frontEnd.ShowStatus();
     m_timer.Kill();
     m_frontEnd.EnableControls();
+    TellState();
     m_frontEnd.RunEnded(outcome);
 }
 
@@ -468,6 +470,15 @@ QString RunEngine::TableLoadedStatus(const QString& asked) const
     return m_bNoTable ? kNoSourceTable : asked.isEmpty() ? kTableUpdated : kStreamNotOnCaster.arg(asked);
 }
 
+void RunEngine::TellState()
+{
+    const RunState state = m_state;
+    if (state != m_toldState) {
+        m_toldState = state;
+        m_frontEnd.StateChanged(state);
+    }
+}
+
 bool RunEngine::HandleEvent(QEvent* event)
 {
     if (const platform::PostedMessage* message = platform::AsPostedMessage(m_messages, event)) {
@@ -477,11 +488,13 @@ bool RunEngine::HandleEvent(QEvent* event)
                 m_windowTrace(message->message());
             }
             OnMessage(message->message());
+            TellState();
         }
         return true;
     }
     if (event->type() == QEvent::Timer && static_cast<QTimerEvent*>(event)->timerId() == m_timer.Id()) {
         OnTimer(m_timer.Id());
+        TellState();
         return true;
     }
     return false;

@@ -159,5 +159,8 @@ private:
     // Set by what ends a run without a failure (a stored table, Stop); otherwise the last failure
     // says how it ended.
     std::optional<RunOutcome> m_outcome;
+    // The state the front end was last told of.
+    RunState m_toldState = RunState::Idle;
+    void TellState();
     void OnMessage(int message);
 };

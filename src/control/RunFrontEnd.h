@@ -35,6 +35,8 @@ public:
     // A download has been read into Table(); `asked` is the stream that Start asked for, empty for
     // the table. The front end fills its lists from it before the run ends.
     virtual void TableRead(const QString& /*asked*/) {}
+    // The run has moved to `state` (seen as the engine handles the run's next message).
+    virtual void StateChanged(RunState /*state*/) {}
     // The service's countdown to attempt `attempt` has begun, of `seconds`.
     virtual void CountdownStarted(int32_t /*seconds*/, int32_t /*attempt*/) {}
     // The run has ended by itself (not by Stop), with `outcome`.

@@ -24,5 +24,3 @@ enum class RunOutcome
     BadSettings, // Start refused what the settings say
     Failed,      // anything else that ended it
 };
-
-const char* RunStateName(RunState state);

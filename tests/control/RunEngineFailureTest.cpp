@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -37,11 +38,13 @@ public:
         countdowns.push_back({seconds, attempt});
     }
     void RunEnded(RunOutcome ended) override { outcome = ended; }
+    void StateChanged(RunState state) override { states.push_back(state); }
 
     SettingsValues values;
     CSourceTable table;
     std::vector<std::pair<int32_t, int32_t>> countdowns;
     std::optional<RunOutcome> outcome;
+    std::vector<RunState> states;
 };
 
 // The engine driven as a front end drives it, with limits short enough that no case waits long.
@@ -269,6 +272,13 @@ TEST_F(EngineFixture, ReceiverUnpluggedAndPluggedBackGetsTheStreamAgain)
     EXPECT_EQ(m_engine->m_state, RunState::Streaming);
     EXPECT_GE(m_caster->ConnectionCount(), 2);
     m_engine->OnStop();
+    // What the front end heard: the stream, the countdowns while the port was gone, the stream again.
+    const std::vector<RunState>& states = m_frontEnd.states;
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), RunState::Idle);
+    const auto streaming = std::find(states.begin(), states.end(), RunState::Streaming);
+    const auto countingDown = std::find(streaming, states.end(), RunState::CountingDown);
+    EXPECT_NE(std::find(countingDown, states.end(), RunState::Streaming), states.end());
 }
 
 } // namespace
