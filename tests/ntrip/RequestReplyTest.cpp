@@ -100,6 +100,8 @@ TEST_P(ReplyTest, ReplyDecidesWhatFollows)
     ASSERT_TRUE(WaitUntil([&] { return Count(c.handledMessage) > 0; }))
         << StatusesSeen().join(" | ").toStdString();
     WaitUntil([] { return false; }, 200ms);
+    // A stream's first bytes may still be on their way to the relay.
+    WaitUntil([&] { return m_dlg->Engine().Status() == c.status; }, 5s);
     EXPECT_EQ(m_dlg->Engine().Status(), c.status);
     if (c.handledMessage == WM_START_RECONNECT_TIMER) {
         EXPECT_EQ(m_dlg->Engine().m_nAttemptsLeft, 1);
@@ -134,8 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                   WM_STOP_ALL, kCasterAnswered + "HTTP/1.1 404 Mount point TOKYO not found"},
         ReplyCase{"Reply403ThatSaysUnauthorized", "HTTP/1.1 403 Forbidden\r\n\r\nUnauthorized", false,
                   WM_STOP_ALL, kCasterAnswered + "HTTP/1.1 403 Forbidden"},
+        // Its body is the stream's first bytes, which the relay counts.
         ReplyCase{"StreamThatSaysUnauthorized", "ICY 200 OK\r\nUnauthorized", false, WM_RECEIVE_DATA,
-                  "Connected to Server"},
+                  "Reading data stream..."},
         ReplyCase{"StreamWhoseServerSaysSourcetable", "HTTP/1.1 200 OK\r\nServer: SOURCETABLE/1.0\r\n\r\n",
                   false, WM_RECEIVE_DATA, "Connected to Server"}),
     test::CaseName());
