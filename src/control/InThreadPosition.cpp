@@ -19,10 +19,13 @@ constexpr int32_t kReadThreshold = 50;
 constexpr auto kPollPause = 100ms;
 constexpr auto kPauseBeforeUpload = 100ms;
 constexpr auto kPauseAfterUpload = 250ms;
-// The longest wait of one pass for the receiver's bytes while the stream runs: how soon a pass
-// sees that the connection has gone, and so how long it may hold up the reconnection's messages.
-// Each pass wakes the worker, which costs more CPU than a second's stream at 1 kB/s: not shorter.
-constexpr auto kFollowPass = 1000ms;
+// The longest wait of one pass for the receiver's bytes while the stream runs. A pass ends on the
+// receiver's bytes, when a position is due, when the relay tells it that the stream has gone
+// (CSerialPort::Nudge) and at a stop; this limit only bounds a pass of a silent receiver. Longer than
+// a receiver's second, so that one whose sentences come a little later than once a second does not
+// wake the worker twice a second.
+constexpr auto kFollowPass = 5000ms;
+constexpr auto kPortlessPass = 1000ms;
 
 using Clock = std::chrono::steady_clock;
 
@@ -173,7 +176,9 @@ void InThread::OnFollowReceiver()
             }
         }
     } else {
-        m_pOwner->m_pauses.Pause(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()));
+        // Without a port nothing tells the pause that the stream has gone: it looks again each second.
+        const auto look = std::min(until, now + kPortlessPass);
+        m_pOwner->m_pauses.Pause(std::chrono::duration_cast<std::chrono::milliseconds>(look - Clock::now()));
     }
     ReportIfCurrent([&] {
         if (socket.m_connected) {

@@ -49,7 +49,11 @@ void OutThread::OnReceiveData()
     if (received == Receive::Lost) {
         // Under the run lock, so that this close and the one of a stop never overlap, and a
         // receive that failed because of the stop does nothing at all.
-        Fail(RunFailure::StreamLost, kConnectionFailed, QString(), [&] { socket.CloseSocket(); });
+        Fail(RunFailure::StreamLost, kConnectionFailed, QString(), [&] {
+            socket.CloseSocket();
+            // The receiver's reader waits on the port alone: it learns now that the stream has gone.
+            m_pOwner->m_serialPort.Nudge();
+        });
         return;
     }
     if (received == Receive::Broken) {

@@ -62,11 +62,17 @@ QString RefusedLineText(const serial::LineSettings& line)
 
 } // namespace
 
-CSerialPort::CSerialPort() : m_wakeUp(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+CSerialPort::CSerialPort()
+    : m_wakeUp(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), m_nudge(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+{
+}
 
 CSerialPort::~CSerialPort()
 {
     Close();
+    if (m_nudge >= 0) {
+        ::close(m_nudge);
+    }
     if (m_wakeUp >= 0) {
         ::close(m_wakeUp);
     }
@@ -169,8 +175,13 @@ int32_t CSerialPort::ReadWhenArrived(char* destination, int32_t maximum, Clock::
     }
     // Rounded up, so that a wait is never cut short and turned into a spin of empty polls.
     const auto left = std::max(std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()), 0ms);
-    pollfd waits[] = {{fd, POLLIN, 0}, {m_wakeUp, POLLIN, 0}};
+    pollfd waits[] = {{fd, POLLIN, 0}, {m_wakeUp, POLLIN, 0}, {m_nudge, POLLIN, 0}};
     const int ready = ::poll(waits, std::size(waits), static_cast<int>(left.count()));
+    if (waits[2].revents != 0) {
+        uint64_t pending = 0;
+        [[maybe_unused]] const ssize_t drained = ::read(m_nudge, &pending, sizeof pending);
+        return 0;
+    }
     if (ready <= 0 || waits[1].revents != 0) {
         return 0;
     }
@@ -240,6 +251,12 @@ void CSerialPort::Interrupt()
     m_interrupted = true;
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(m_wakeUp, &one, sizeof one);
+}
+
+void CSerialPort::Nudge()
+{
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_nudge, &one, sizeof one);
 }
 
 int32_t CSerialPort::WriteBytes(const char* bytes, int32_t count, Clock::time_point giveUpAt)

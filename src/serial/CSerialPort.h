@@ -42,7 +42,7 @@ public:
     [[nodiscard]] int32_t WriteBuffer();
     int32_t Read(char* destination, int32_t maximum);
     int32_t BytesInQueue();
-    // Waits until the receiver has sent something, `until` comes or Interrupt(), then reads what
+    // Waits until the receiver has sent something, `until` comes, Interrupt() or Nudge(), then reads what
     // is queued, up to `maximum` bytes, and returns how many. Without m_lock: a write under way
     // goes on beside it. 0 when nothing came, the port is closed or the device reports an error.
     int32_t ReadWhenArrived(char* destination, int32_t maximum, std::chrono::steady_clock::time_point until);
@@ -58,6 +58,10 @@ public:
     // room; later writes do nothing until the next Open. Any thread, without m_lock: Stop calls
     // it so that it need not wait for a whole chunk to go out to a receiver that takes nothing.
     void Interrupt();
+    // Ends a ReadWhenArrived under way (or the next one) with nothing read, once; unlike Interrupt
+    // it leaves the port as it is. Any thread: the relay tells the receiver's reader that the
+    // stream has gone, so that the reader need not wake on its own to find out.
+    void Nudge();
 
     // The descriptor, -1 when closed. Atomic because BytesInQueue and PurgeReceive run without m_lock.
     std::atomic<int> m_hPort{-1};
@@ -93,4 +97,5 @@ private:
     std::atomic<bool> m_interrupted{false};
     // Readable while an interrupt is pending, so that a write waiting for room wakes up.
     int m_wakeUp = -1;
+    int m_nudge = -1;
 };

@@ -252,6 +252,23 @@ TEST_F(SerialPortTest, ReadWhenArrivedWaitsForTheReceiverWithoutASpin)
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
+// The relay tells the receiver's reader that the stream has gone: the wait ends at once with
+// nothing read, once, and the port reads on as before.
+TEST_F(SerialPortTest, NudgeEndsOneWaitForTheReceiver)
+{
+    ASSERT_TRUE(m_port.Open());
+    char read[64] = {};
+    m_port.Nudge();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(m_port.ReadWhenArrived(read, sizeof read, std::chrono::steady_clock::now() + 1h), 0);
+    EXPECT_LT(timer.elapsed(), 5000);
+
+    ASSERT_TRUE(m_pty.Send("$GNGGA"));
+    const int32_t count = m_port.ReadWhenArrived(read, sizeof read, std::chrono::steady_clock::now() + 10s);
+    EXPECT_EQ(QByteArray(read, count), "$GNGGA");
+}
+
 TEST_F(SerialPortTest, WriteByteTellsWhetherTheByteWasTaken)
 {
     ASSERT_TRUE(m_port.Open());
