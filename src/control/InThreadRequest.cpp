@@ -131,6 +131,7 @@ void InThread::OnConnectServer()
         }
         socket.m_connectLimit = m_pOwner->m_timeouts.connect;
         socket.m_receiveLimit = m_pOwner->m_timeouts.receive;
+        socket.m_handshakeLimit = m_pOwner->m_timeouts.handshake;
         // A name is looked up at every attempt: a caster that moves is found at its new address.
         // An address is used as it stands, as is a dotted text that reads as none (it then fails
         // to connect).

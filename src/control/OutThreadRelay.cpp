@@ -135,6 +135,7 @@ void OutThread::OnWritePort()
     port.m_length = length;
     // A monotonic clock: a change of the wall clock must neither stop a chunk nor let one run on.
     const auto giveUpAt = std::chrono::steady_clock::now() + m_pOwner->m_timeouts.chunkWrite;
+    port.m_roomLimit = m_pOwner->m_timeouts.portRoom;
     const int32_t written = port.WriteBuffer(giveUpAt);
     socketLock.unlock();
     portLock.unlock();

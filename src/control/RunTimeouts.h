@@ -12,6 +12,10 @@ struct RunTimeouts
     std::chrono::milliseconds receive{std::chrono::seconds(20)};
     // A caster that sent no whole reply header within this long sent none.
     std::chrono::milliseconds reply{std::chrono::seconds(20)};
+    // A TLS handshake not done within this long failed.
+    std::chrono::milliseconds handshake{std::chrono::seconds(10)};
+    // A receiver's port that takes no byte for this long fails the chunk.
+    std::chrono::milliseconds portRoom{std::chrono::seconds(5)};
     // A chunk still going out after this long means the port cannot keep up with the stream.
     std::chrono::milliseconds chunkWrite{std::chrono::seconds(20)};
     // How long a receiver may take to send a position fix before the request.

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr std::chrono::seconds kHandshakeWait{10};
 // How long a TLS send waits for room; a plain send never waits.
 constexpr std::chrono::seconds kTlsSendWait{10};
 
@@ -324,7 +323,7 @@ TlsHandshake TCPSocket::StartTls(const QString& host)
     }
     descriptor->SetTls(std::unique_ptr<TlsSession>(opener.open(peer)));
 
-    const auto deadline = std::chrono::steady_clock::now() + kHandshakeWait;
+    const auto deadline = std::chrono::steady_clock::now() + m_handshakeLimit.load();
     for (;;) {
         TlsSession::Step step = TlsSession::Step::Failed;
         TlsHandshake failure;

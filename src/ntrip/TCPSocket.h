@@ -87,6 +87,8 @@ public:
     std::chrono::milliseconds m_connectLimit{std::chrono::seconds(10)};
     // A stream that sends nothing for this long has gone; tests shorten it.
     std::atomic<std::chrono::milliseconds> m_receiveLimit{std::chrono::seconds(20)};
+    // A TLS handshake not done within this long failed; tests shorten it.
+    std::atomic<std::chrono::milliseconds> m_handshakeLimit{std::chrono::seconds(10)};
     char m_buffer[kBufferSize + 1] = {};
     int32_t m_length = 0;
     std::atomic<bool> m_connected{false};

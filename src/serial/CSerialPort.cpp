@@ -22,7 +22,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // How long the device may take nothing while bytes wait for room before the write is given up.
-constexpr std::chrono::milliseconds kWriteTimeout = 5000ms;
 // How long a write that the driver answered with 0 waits before the next one: such a driver may
 // report room all the same, and asking again at once would spin until the write timeout.
 constexpr std::chrono::milliseconds kNothingTakenPause = 50ms;
@@ -283,7 +282,7 @@ int32_t CSerialPort::WriteBytes(const char* bytes, int32_t count, Clock::time_po
         }
         // Nothing taken, whether the driver said it would block or returned 0: wait for room.
         if (!roomBy) {
-            roomBy = std::min(Clock::now() + kWriteTimeout, giveUpAt);
+            roomBy = std::min(Clock::now() + m_roomLimit.load(), giveUpAt);
         }
         if (written == 0 && !PauseUnlessInterrupted(std::min(Clock::now() + kNothingTakenPause, *roomBy))) {
             break;

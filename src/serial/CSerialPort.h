@@ -63,6 +63,9 @@ public:
     // stream has gone, so that the reader need not wake on its own to find out.
     void Nudge();
 
+    // A device that takes no byte for this long fails the chunk. Tests shorten it.
+    std::atomic<std::chrono::milliseconds> m_roomLimit{std::chrono::seconds(5)};
+
     // The descriptor, -1 when closed. Atomic because BytesInQueue and PurgeReceive run without m_lock.
     std::atomic<int> m_hPort{-1};
     std::mutex m_lock;

@@ -175,6 +175,8 @@ TEST_F(SerialPortTest, WholeChunkGoesOutInAFewWrites)
 // over, which the receiver finds behind the earlier chunks when it reads again.
 TEST_F(SerialPortTest, ReceiverThatStopsReadingEndsTheChunkWithWhatWasTaken)
 {
+    EXPECT_EQ(m_port.m_roomLimit.load(), 5s);
+    m_port.m_roomLimit = 500ms;
     ASSERT_TRUE(m_port.Open());
     QByteArray handedOver;
     int32_t written = CSerialPort::kBufferSize;
@@ -189,7 +191,7 @@ TEST_F(SerialPortTest, ReceiverThatStopsReadingEndsTheChunkWithWhatWasTaken)
         handedOver += QByteArray(m_port.m_buffer, written);
     }
     ASSERT_LT(written, CSerialPort::kBufferSize) << "the terminal never filled";
-    EXPECT_GE(elapsed, 4500) << "the chunk was given up before the device had 5 s to take a byte";
+    EXPECT_GE(elapsed, 450) << "the chunk was given up before the device had its time to take a byte";
     EXPECT_LT(elapsed, 30000);
 
     const QByteArray received = m_pty.Receive(handedOver.size() + 1, 1s);
