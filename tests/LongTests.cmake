@@ -1,0 +1,31 @@
+# The cases that take longest, with their seconds in a run of the default build, so that a build
+# tree that has no durations of its own yet (a fresh clone, CI) starts them first instead of ending
+# its run waiting for one of them. CTest takes the durations it measures over these once it has
+# them. Read after each test folder's cases are known (tests/CMakeLists.txt); a name that is not
+# one of the folder's cases is passed over.
+set_tests_properties(RelayToPortTest.StreamArrivesByteForByteAcrossAReconnection PROPERTIES COST 57)
+set_tests_properties(SourceTableDownloadTest.CasterThatKeepsTheConnectionIsReadAfterTheWait PROPERTIES COST 20)
+set_tests_properties(HostileInputTest.CasterThatNeverReadsEndsTheRunAfterTheReplyWait PROPERTIES COST 20)
+set_tests_properties(ConnectionTest.CasterThatNeverAnswersEndsTheRunWithAnEmptyStatus PROPERTIES COST 20)
+set_tests_properties(SerialPortTest.ReceiverThatStopsReadingEndsTheChunkWithWhatWasTaken PROPERTIES COST 11)
+set_tests_properties(TlsJourneyTest.NtripTwoOverTlsRelaysAChunkedStreamWhole PROPERTIES COST 9)
+set_tests_properties(PositionUploadTest.FixGoesToTheCasterAfterEachStreamReplyAndTheStreamToTheReceiver PROPERTIES COST 6)
+set_tests_properties(OutThreadPortTest.ChunkStillGoingOutAtItsTimeLimitEndsTheRunAsTooSlow PROPERTIES COST 6)
+set_tests_properties(OutThreadPortTest.ReceiverThatStopsReadingEndsTheRunAsAFailedSend PROPERTIES COST 5)
+set_tests_properties(JourneyTest.WrongPasswordIsAskedOnceAndNothingReachesTheReceiver PROPERTIES COST 5)
+set_tests_properties(JourneyTest.LostStreamComesBackAfterTheCountdown PROPERTIES COST 5)
+set_tests_properties(RelayToPortTest.PortNamedByItsPathGetsTheStreamWholeAndIsNamedByItInTheStatus PROPERTIES COST 4)
+set_tests_properties(RelayPauseTest.RelaysAStreamWholeChunkByChunkAsItComes PROPERTIES COST 4)
+set_tests_properties(PositionResendTest.LatestFixGoesAgainEachIntervalUntilTheReceiverFallsSilent PROPERTIES COST 4)
+set_tests_properties(JourneyTest.TypedMountPointIsAskedForAndReachesTheReceiver PROPERTIES COST 4)
+set_tests_properties(JourneyTest.PickedNetworkAndStreamReachTheReceiver PROPERTIES COST 4)
+set_tests_properties(JourneyTest.ClosedWithOkStartsAgainWithEverySettingKept PROPERTIES COST 4)
+set_tests_properties(HostileInputTest.ResetInTheMiddleOfABlockReconnectsAndRelaysTheNextStream PROPERTIES COST 4)
+set_tests_properties(PositionUploadTest.StopWhileWaitingEndsTheWaitQuietly PROPERTIES COST 3)
+set_tests_properties(CountOnlyRelayTest.StreamThatComesBackIsCountedOnFromTheOldTotal PROPERTIES COST 3)
+set_tests_properties(ReconnectTimerTest.TicksOnceASecondUntilTheAttemptIsPosted PROPERTIES COST 2)
+set_tests_properties(JourneyTest.StreamThatWantsThePositionGetsTheReceiversFix PROPERTIES COST 2)
+set_tests_properties(JourneyTest.HealthLineTellsTheReceiversFixAndTheStationsDistance PROPERTIES COST 2)
+set_tests_properties(JourneyTest.FirstStartWithoutTableDownloadsItOnUpdateAndStart PROPERTIES COST 2)
+set_tests_properties(JourneyTest.ChangedCasterInTheBroadcasterDialogSendsItsTable PROPERTIES COST 2)
+set_tests_properties(HealthLineWindowTest.FollowsTheRunOnItsOwnAndEmptiesWhenItEnds PROPERTIES COST 2)
