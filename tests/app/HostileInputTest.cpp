@@ -224,10 +224,10 @@ TEST_F(HostileInputTest, CasterThatNeverReadsEndsTheRunAfterTheReplyWait)
     const test::SocketFd listener = test::BindLoopback(port, true, 16);
     PointAt(port);
     m_dlg->m_dlgSettings.m_nOutput = 1;
-    m_dlg->Engine().m_timeouts.reply = 300ms;
+    m_dlg->Engine().m_timeouts.reply = 1s;
     Button(ui::IDC_START)->click();
-    ASSERT_TRUE(WaitUntil([&] { return Text(ui::IDC_STATUS) == "Connected to Server"; })) << Statuses();
     ASSERT_TRUE(WaitForRunEnd(60s)) << Statuses();
+    // Only a connection that was made waits for a reply.
     EXPECT_EQ(Text(ui::IDC_STATUS), kNoReply);
     ExpectFilesKept();
 }

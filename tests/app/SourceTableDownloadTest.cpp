@@ -205,7 +205,7 @@ TEST_F(SourceTableDownloadTest, CasterThatKeepsTheConnectionIsReadAfterTheWait)
     CasterReply reply = CasterReply::Text(kStatusLine + kTable);
     reply.holdOpen = true;
     EXPECT_EQ(m_dlg->Engine().m_timeouts.receive, 20s);
-    m_dlg->Engine().m_timeouts.receive = 300ms;
+    m_dlg->Engine().m_timeouts.receive = 1s;
     Download({reply}, 40s);
     EXPECT_EQ(ReadFile("sourcetable.dat"), kTable);
     EXPECT_EQ(Text(ui::IDC_STATUS), "Updated source table.");

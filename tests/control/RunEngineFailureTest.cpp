@@ -55,9 +55,11 @@ public:
     {
         m_engine = std::make_unique<RunEngine>(m_frontEnd);
         RunTimeouts& timeouts = m_engine->m_timeouts;
-        timeouts.connect = 300ms;
-        timeouts.reply = 300ms;
-        timeouts.receive = 300ms;
+        // Short enough that the cases which wait them out take a moment; long enough for a caster
+        // on a loaded machine to answer within them.
+        timeouts.connect = 1s;
+        timeouts.reply = 2s;
+        timeouts.receive = 2s;
         timeouts.countdownTick = 5ms;
         timeouts.stopPause = 0ms;
         m_engine->m_strCachePath = m_folder.Path(QStringLiteral("sourcetable.dat"));

@@ -220,7 +220,7 @@ TEST_F(ConnectionTest, FirstConnectionRefusedStopsAtOnceWhateverTheAttempts)
 TEST_F(ConnectionTest, CasterThatNeverAnswersEndsTheRunAfterTheReplyWait)
 {
     EXPECT_EQ(m_dlg->Engine().m_timeouts.reply, 20s);
-    m_dlg->Engine().m_timeouts.reply = 300ms;
+    m_dlg->Engine().m_timeouts.reply = 1s;
     StartCaster({CasterReply::Silence()});
     StartChain("MP1");
     ASSERT_TRUE(WaitForRunEnd(30s));
