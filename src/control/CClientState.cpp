@@ -30,6 +30,15 @@ void CClientState::SetStatusLocked(const QString& status, const QString& detail,
     m_strStatusDetail = detail;
 }
 
+bool CClientState::RetryAfterLocked(RunFailure failure, int32_t attempts)
+{
+    m_lastFailure = failure;
+    int32_t left = m_nAttemptsLeft;
+    const bool retry = m_retry.ShouldRetry(failure, left, attempts, std::chrono::steady_clock::now());
+    m_nAttemptsLeft = left;
+    return retry;
+}
+
 std::vector<CClientState::StatusEntry> CClientState::TakeStatusLog()
 {
     std::lock_guard lock(m_runControl.Mutex());

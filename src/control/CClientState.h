@@ -90,6 +90,10 @@ public:
     // The detail that explains the status shown now; empty when none does. Under the run lock.
     QString StatusDetailLocked() const;
 
+    // Call under the run lock: notes `failure` as the run's last and asks the retry rule whether the
+    // run tries again, with `attempts` the setting; the attempts left follow the rule's answer.
+    bool RetryAfterLocked(RunFailure failure, int32_t attempts);
+
     // A status as it was written, and when.
     struct StatusEntry
     {

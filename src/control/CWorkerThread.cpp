@@ -83,15 +83,11 @@ bool CWorkerThread::Fail(RunFailure failure, const QString& status, const QStrin
         }
         const bool changed = status != m_pOwner->m_strStatus;
         m_pOwner->SetStatusLocked(status, detail);
-        m_pOwner->m_lastFailure = failure;
         if (changed || m_pOwner->m_bShowsCounters) {
             PostToWindow(WM_REFRESH_VIEW);
         }
-        int32_t left = m_pOwner->m_nAttemptsLeft;
-        const bool retry =
-            m_pOwner->m_retry.ShouldRetry(failure, left, Run().attempts, std::chrono::steady_clock::now());
-        m_pOwner->m_nAttemptsLeft = left;
-        PostToWindow(retry ? WM_START_RECONNECT_TIMER : WM_STOP_ALL);
+        PostToWindow(m_pOwner->RetryAfterLocked(failure, Run().attempts) ? WM_START_RECONNECT_TIMER
+                                                                         : WM_STOP_ALL);
     });
 }
 

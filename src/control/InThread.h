@@ -30,8 +30,7 @@ public:
 private:
     void Dispatch(int message) override;
 
-    bool MayRetry() const;
-    bool Retry();
+    bool RetryInsteadOfTable();
     // Adds the block that the last receive left in the socket's buffer to `download` and counts
     // it; false once the run has ended. The first block is the reply's: when its header says the
     // body is chunked, `chunks` is made and takes the framing off this block's body and the later

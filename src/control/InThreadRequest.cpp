@@ -92,26 +92,15 @@ QString BrokenReplyReason(ReplyReception reception)
 
 } // namespace
 
-// A table in the place of the stream is another attempt only inside the window's reconnect cycle
-// (the attempts left differ from the setting) and while attempts are left; the service stores the
-// table and tries again by its own rule.
-bool InThread::MayRetry() const
+// Call under the run lock. A table in the place of the stream is another attempt inside the
+// window's reconnect cycle, by the window's rule; the service stores the table first and tries
+// again by its own rule once the table is read. Starts the countdown, and returns whether it did.
+bool InThread::RetryInsteadOfTable()
 {
-    if (m_pOwner->m_retry.GetMode() != RetryRule::Mode::Attempts) {
+    if (m_pOwner->m_retry.GetMode() != RetryRule::Mode::Attempts ||
+        !m_pOwner->RetryAfterLocked(RunFailure::NotOnCaster, Run().attempts)) {
         return false;
     }
-    const int32_t left = m_pOwner->m_nAttemptsLeft;
-    return left != Run().attempts && left >= 1;
-}
-
-// Call under the run lock: lowers the attempts left and starts the countdown when another
-// attempt may be made; returns whether it did.
-bool InThread::Retry()
-{
-    if (!MayRetry()) {
-        return false;
-    }
-    --m_pOwner->m_nAttemptsLeft;
     PostToWindow(WM_START_RECONNECT_TIMER);
     return true;
 }
@@ -247,7 +236,7 @@ void InThread::OnSendRequest()
     case ReplyType::SourceTable:
         // The connection stays open with the reply in the buffer, where the download begins.
         ReportIfCurrent([&] {
-            if (!Retry()) {
+            if (!RetryInsteadOfTable()) {
                 m_pOwner->m_state = RunState::DownloadingTable;
                 PostToSelf(WM_RECEIVE_SOURCETABLE);
             }

@@ -32,9 +32,9 @@ bool RetryRule::ShouldRetry(RunFailure failure, int32_t& attemptsLeft, int32_t a
         bool retry = false;
         if (failure == RunFailure::StreamLost) {
             retry = true;
-        } else if (failure == RunFailure::ConnectionFailed || failure == RunFailure::NameNotFound) {
-            // Only inside the cycle that a lost stream began, while attempts are left.
-            retry = attemptsLeft != attempts && attemptsLeft >= 1;
+        } else if (failure == RunFailure::ConnectionFailed || failure == RunFailure::NameNotFound ||
+                   failure == RunFailure::NotOnCaster) {
+            retry = InsideCycle(attemptsLeft, attempts);
         }
         if (retry) {
             --attemptsLeft;

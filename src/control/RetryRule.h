@@ -9,7 +9,8 @@
 // Whether a failed run tries again, and how long it waits first.
 //
 // The window keeps the classic rule: a lost stream starts a cycle of the attempts setting, a
-// connection that fails inside the cycle uses one more attempt, and anything else ends the run.
+// connection that fails inside the cycle, or a caster that answers with its table there, uses one
+// more attempt, and anything else ends the run.
 // The service cannot ask anyone: it tries again on every failure that can pass, for as long as it
 // runs, first at the countdown setting and, once the attempts are used up, at a pause that doubles
 // up to `longest` with a little jitter, so that many rovers that lost the same caster do not all
@@ -49,6 +50,13 @@ public:
     void Reset();
     // The caster accepted the stream at `now`.
     void NoteStreamStarted(Clock::time_point now);
+
+    // The window's cycle is under way: a lost stream began it (the attempts left differ from the
+    // setting) and attempts are left.
+    static bool InsideCycle(int32_t attemptsLeft, int32_t attempts)
+    {
+        return attemptsLeft != attempts && attemptsLeft >= 1;
+    }
 
     // Whether the run tries again after `failure`, with `attemptsLeft` of the `attempts` setting;
     // lowers the attempts left when it does.

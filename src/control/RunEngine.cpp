@@ -437,16 +437,12 @@ void RunEngine::OnLoadSourceTable()
     if (!asked.isEmpty()) {
         const int32_t attempts = Settings().attempts;
         std::lock_guard lock(m_runControl.Mutex());
-        m_lastFailure = RunFailure::NotOnCaster;
-        int32_t left = m_nAttemptsLeft;
-        const bool retry =
-            m_retry.ShouldRetry(RunFailure::NotOnCaster, left, attempts, std::chrono::steady_clock::now());
-        m_nAttemptsLeft = left;
-        platform::Post(m_messages, retry ? WM_START_RECONNECT_TIMER : WM_STOP_ALL, run);
+        const bool retry = RetryAfterLocked(RunFailure::NotOnCaster, attempts);
+        platform::Post(Messages(), retry ? WM_START_RECONNECT_TIMER : WM_STOP_ALL, run);
         return;
     }
     m_outcome = m_bNoTable ? RunOutcome::Failed : RunOutcome::TableStored;
-    platform::Post(m_messages, WM_STOP_ALL, run);
+    platform::Post(Messages(), WM_STOP_ALL, run);
 }
 
 bool RunEngine::ReadLoadedTable(QString& asked)

@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"ConnectionInsideTheCycle", RunFailure::ConnectionFailed, 2, true, 1},
                       WindowCase{"NameNotFoundInsideTheCycle", RunFailure::NameNotFound, 1, true, 0},
                       WindowCase{"NoAttemptLeft", RunFailure::ConnectionFailed, 0, false, 0},
+                      WindowCase{"TableInsideTheCycle", RunFailure::NotOnCaster, 2, true, 1},
+                      WindowCase{"TableAtTheFirstAttempt", RunFailure::NotOnCaster, 3, false, 3},
                       WindowCase{"CasterErrorEndsTheRun", RunFailure::CasterError, 2, false, 2},
                       WindowCase{"LoginRefusedEndsTheRun", RunFailure::LoginRefused, 2, false, 2}),
     [](const auto& info) { return std::string(info.param.name); });
