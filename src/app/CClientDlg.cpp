@@ -44,10 +44,8 @@ CClientDlg::CClientDlg(QWidget* parent) : QDialog(parent), m_hIcon(ui::ProgramIc
     }
 }
 
-CClientDlg::~CClientDlg()
-{
-    m_engine.EndWorkers();
-}
+// The engine, the last member, goes first: its destructor ends the workers.
+CClientDlg::~CClientDlg() = default;
 
 int CClientDlg::DoModal()
 {

@@ -75,10 +75,10 @@ void RunEngine::CreateWorkers()
 {
     m_pInThread = std::make_unique<InThread>();
     m_pInThread->SetOwner(this);
-    m_pInThread->SetOwnerWindow(m_messages);
+    m_pInThread->SetOwnerWindow(Messages());
     m_pOutThread = std::make_unique<OutThread>();
     m_pOutThread->SetOwner(this);
-    m_pOutThread->SetOwnerWindow(m_messages);
+    m_pOutThread->SetOwnerWindow(Messages());
     platform::MessageWorker::StartAll({m_pInThread.get(), m_pOutThread.get()});
 }
 
@@ -280,15 +280,16 @@ void RunEngine::CloseSocketAndPort()
     // A write under way holds both locks: it lets go once its call to the driver returns, at once
     // if it waits for room. A connection wait under way holds the socket's lock: it ends at once.
     m_serialPort.Interrupt();
+    CloseSocket();
+    std::lock_guard lock(m_serialPort.m_lock);
+    m_serialPort.Close();
+}
+
+void RunEngine::CloseSocket()
+{
     m_tcpSocket.Interrupt();
-    {
-        std::lock_guard lock(m_tcpSocket.m_lock);
-        m_tcpSocket.CloseSocket();
-    }
-    {
-        std::lock_guard lock(m_serialPort.m_lock);
-        m_serialPort.Close();
-    }
+    std::lock_guard lock(m_tcpSocket.m_lock);
+    m_tcpSocket.CloseSocket();
 }
 
 void RunEngine::ResetCounters()
@@ -414,9 +415,7 @@ void RunEngine::OnStartReconnectTimer()
         if (ReopensPort()) {
             CloseSocketAndPort();
         } else {
-            m_tcpSocket.Interrupt();
-            std::lock_guard lock(m_tcpSocket.m_lock);
-            m_tcpSocket.CloseSocket();
+            CloseSocket();
         }
         m_frontEnd.CountdownStarted(m_nCountdown, attempt);
     }
@@ -477,7 +476,7 @@ void RunEngine::TellState()
 
 bool RunEngine::HandleEvent(QEvent* event)
 {
-    if (const platform::PostedMessage* message = platform::AsPostedMessage(m_messages, event)) {
+    if (const platform::PostedMessage* message = platform::AsPostedMessage(Messages(), event)) {
         // Messages of a run that has ended are dropped: the stop has done all there is to do.
         if (m_runControl.IsCurrent(message->tag())) {
             if (m_windowTrace) {

@@ -134,7 +134,7 @@ public:
     void SetMountPoint(const StreamRecord* stream);
 
     // The object that the workers post to, on the engine's thread.
-    QObject* Messages() { return m_messages; }
+    QObject* Messages() { return &m_messageObject; }
 
 private:
     // Reads the table that the download stored into Table(), with `asked` the stream that Start
@@ -150,12 +150,13 @@ private:
     // The last failure was the receiver's port: the next attempt opens it again.
     bool ReopensPort() const;
     void CloseSocketAndPort();
+    // Ends a connection wait under way at once, and closes the connection.
+    void CloseSocket();
     void ResetCounters();
 
     RunFrontEnd& m_frontEnd;
     RunMessages m_messageObject{*this};
-    QObject* m_messages = &m_messageObject;
-    platform::WindowTimer m_timer{m_messages};
+    platform::WindowTimer m_timer{&m_messageObject};
     // Set by what ends a run without a failure (a stored table, Stop); otherwise the last failure
     // says how it ended.
     std::optional<RunOutcome> m_outcome;

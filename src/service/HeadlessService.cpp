@@ -21,10 +21,8 @@ HeadlessService::HeadlessService(std::FILE* out) : m_out(out)
     connect(&m_healthTimer, &QTimer::timeout, this, &HeadlessService::PrintHealth);
 }
 
-HeadlessService::~HeadlessService()
-{
-    m_engine.EndWorkers();
-}
+// The engine, the last member, goes first: its destructor ends the workers.
+HeadlessService::~HeadlessService() = default;
 
 void HeadlessService::Start(const platform::PlainFileRead& settings)
 {
