@@ -95,23 +95,19 @@ TCPSocket::~TCPSocket()
 
 bool TCPSocket::CreateSocket(const char* host, int32_t port)
 {
-    platform::HostAddress address;
-    in6_addr ipv6{};
-    if (host != nullptr && std::strchr(host, ':') != nullptr && ::inet_pton(AF_INET6, host, &ipv6) == 1) {
-        sockaddr_in6 socketAddress{};
-        socketAddress.sin6_family = AF_INET6;
-        socketAddress.sin6_addr = ipv6;
-        std::memcpy(&address.storage, &socketAddress, sizeof socketAddress);
-        address.length = sizeof socketAddress;
-    } else {
-        sockaddr_in socketAddress{};
-        socketAddress.sin_family = AF_INET;
-        // An unreadable text gives INADDR_NONE (255.255.255.255); the connection then fails.
-        socketAddress.sin_addr.s_addr = host ? ::inet_addr(host) : INADDR_NONE;
-        std::memcpy(&address.storage, &socketAddress, sizeof socketAddress);
-        address.length = sizeof socketAddress;
+    if (host != nullptr) {
+        if (const std::optional<platform::HostAddress> address = platform::NumericAddress(QByteArray(host))) {
+            return CreateSocket(*address, port);
+        }
     }
-    return CreateSocket(address, port);
+    // An unreadable text gives INADDR_NONE (255.255.255.255); the connection then fails.
+    platform::HostAddress none;
+    sockaddr_in socketAddress{};
+    socketAddress.sin_family = AF_INET;
+    socketAddress.sin_addr.s_addr = INADDR_NONE;
+    std::memcpy(&none.storage, &socketAddress, sizeof socketAddress);
+    none.length = sizeof socketAddress;
+    return CreateSocket(none, port);
 }
 
 bool TCPSocket::CreateSocket(const platform::HostAddress& address, int32_t port)
