@@ -59,19 +59,18 @@ void CWorkerThread::RunAtOnce(int message)
     Dispatch(message);
 }
 
-bool CWorkerThread::Report(const QString& status, std::initializer_list<int> then,
-                           const QString& detail) const
+void CWorkerThread::ShowLocked(const QString& status, const QString& detail) const
 {
-    return ReportIfCurrent([&] {
-        const bool changed = status != m_pOwner->m_strStatus;
-        m_pOwner->SetStatusLocked(status, detail);
-        if (changed || m_pOwner->m_bShowsCounters) {
-            PostToWindow(WM_REFRESH_VIEW);
-        }
-        for (const int message : then) {
-            PostToWindow(message);
-        }
-    });
+    const bool changed = status != m_pOwner->m_strStatus;
+    m_pOwner->SetStatusLocked(status, detail);
+    if (changed || m_pOwner->m_bShowsCounters) {
+        PostToWindow(WM_REFRESH_VIEW);
+    }
+}
+
+bool CWorkerThread::Report(const QString& status) const
+{
+    return ReportIfCurrent([&] { ShowLocked(status, QString()); });
 }
 
 bool CWorkerThread::Fail(RunFailure failure, const QString& status, const QString& detail,
@@ -81,11 +80,7 @@ bool CWorkerThread::Fail(RunFailure failure, const QString& status, const QStrin
         if (first) {
             first();
         }
-        const bool changed = status != m_pOwner->m_strStatus;
-        m_pOwner->SetStatusLocked(status, detail);
-        if (changed || m_pOwner->m_bShowsCounters) {
-            PostToWindow(WM_REFRESH_VIEW);
-        }
+        ShowLocked(status, detail);
         PostToWindow(m_pOwner->RetryAfterLocked(failure, Run().attempts) ? WM_START_RECONNECT_TIMER
                                                                          : WM_STOP_ALL);
     });

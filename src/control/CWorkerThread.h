@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 
 class CClientState;
 
@@ -44,13 +43,10 @@ protected:
     // the run has ended.
     void RunAtOnce(int message);
 
-    // The one way a worker reports: while its run is open, shows `status` (with `detail` in the
-    // status line's tooltip), then posts WM_REFRESH_VIEW (for a front end without counters only
-    // when the status changed) and each of `then` to the window, all in one step under the run
-    // lock. Returns whether the run was still open.
-    bool Report(const QString& status, std::initializer_list<int> then = {},
-                const QString& detail = QString()) const;
-    // The one way a step that cannot go on reports: while its run is open, runs `first`, shows
+    // The way a step reports how it goes on: while its run is open, shows `status` (see
+    // ShowLocked), in one step under the run lock. Returns whether the run was still open.
+    bool Report(const QString& status) const;
+    // The way a step that cannot go on reports: while its run is open, runs `first`, shows
     // `status` (with `detail`), notes `failure`, and by the run's retry rule either starts the
     // countdown to the next attempt (WM_START_RECONNECT_TIMER) or ends the run (WM_STOP_ALL), all in
     // one step under the run lock. Returns whether the run was still open.
@@ -71,6 +67,10 @@ protected:
     RunId m_run = 0;
 
 private:
+    // Call under the run lock: shows `status`, with `detail` in the status line's tooltip, and
+    // posts WM_REFRESH_VIEW, for a front end without counters only when the status changed.
+    void ShowLocked(const QString& status, const QString& detail) const;
+
     void OnMessage(int message, quint64 tag) final;
 
     RunControl::Parameters m_parameters;
