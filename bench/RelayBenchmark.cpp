@@ -61,15 +61,15 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
         bench::BlockCaster caster(bench::FilledBlocks(blocks, blockSize), interval);
         CClientDlg dialog;
         dialog.OnInitDialog();
-        dialog.m_dlgSettings.m_nOutput = 0;
-        ComSettings& com = dialog.m_dlgSettings.m_dlgComPort.m_settings;
-        com.portText = QStringLiteral("COM1");
-        com.baudText = QStringLiteral("38400");
-        com.dataBitsText = QStringLiteral("8 data bits");
-        com.parityText = QStringLiteral("no parity");
-        com.stopBitsText = QStringLiteral("1 stop bit");
-        com.ParseTexts();
-        dialog.m_dlgBroadcaster.m_strHostPort = QStringLiteral("127.0.0.1:%1").arg(caster.Port());
+        SettingsValues settings = dialog.Engine().Settings();
+        settings.output = 0;
+        settings.portText = QStringLiteral("COM1");
+        settings.baudText = QStringLiteral("38400");
+        settings.dataBitsText = QStringLiteral("8 data bits");
+        settings.parityText = QStringLiteral("no parity");
+        settings.stopBitsText = QStringLiteral("1 stop bit");
+        settings.hostPort = QStringLiteral("127.0.0.1:%1").arg(caster.Port());
+        dialog.Engine().TakeSettings(settings);
 
         std::atomic<pthread_t> inThread{}, outThread{};
         std::atomic<pid_t> outTid{0};

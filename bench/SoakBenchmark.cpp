@@ -15,7 +15,7 @@
 #include "TempProgramDir.h"
 #include "TestCaster.h"
 #include "app/CClientDlg.h"
-#include "control/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>

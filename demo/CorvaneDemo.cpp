@@ -5,9 +5,9 @@
 #include "TempProgramDir.h"
 #include "TestCaster.h"
 #include "app/CClientDlg.h"
-#include "control/SettingsFile.h"
 #include "platform/CredentialStore.h"
 #include "platform/Sockets.h"
+#include "settings/SettingsFile.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>

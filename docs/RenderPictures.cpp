@@ -75,11 +75,14 @@ int main(int argc, char** argv)
     saved &= Save(stream, directory, QStringLiteral("stream"));
 
     CBroadcasterDlg& broadcaster = window.m_dlgBroadcaster;
-    broadcaster.m_strUserPassword = QStringLiteral("rover:password");
+    SettingsValues shown = window.Engine().Settings();
+    shown.userPassword = QStringLiteral("rover:password");
+    broadcaster.SetValues(shown);
     broadcaster.OnInitDialog();
     saved &= Save(broadcaster, directory, QStringLiteral("broadcaster"));
 
     CSettingsDlg& settings = window.m_dlgSettings;
+    settings.SetValues(shown);
     settings.OnInitDialog();
     saved &= Save(settings, directory, QStringLiteral("settings"));
 
@@ -94,8 +97,8 @@ int main(int argc, char** argv)
     saved &= Save(about, directory, QStringLiteral("about"));
 
     CSourceTableDlg& view = window.m_dlgSourceTable;
-    view.m_strHostPort = broadcaster.m_strHostPort;
-    view.m_strMountPoint = window.Engine().m_strMountPoint;
+    view.m_strHostPort = shown.hostPort;
+    view.m_strMountPoint = shown.mountPoint;
     view.OnInitDialog();
     saved &= Save(view, directory, QStringLiteral("source-table"));
 

@@ -1,9 +1,9 @@
 #include "CClientDlg.h"
 
-#include "app/ClientDlgSettings.h"
 #include "control/StatusTexts.h"
 #include "platform/PlainFile.h"
 #include "platform/WritableFile.h"
+#include "settings/SerialSettings.h"
 #include "sourcetable/StreamLabels.h"
 #include "ui/CStreamDlg.h"
 #include "ui/HealthLineView.h"
@@ -71,7 +71,6 @@ bool CClientDlg::OnInitDialog()
     m_progress->setRange(0, m_engine.m_nProgressRange);
     m_progress->setValue(m_engine.m_nProgressPos);
     m_engine.m_serialPort.FindFirstPort();
-    m_dlgSettings.m_dlgComPort.m_settings.ParseTexts();
 
     m_engine.CreateWorkers();
     // The cached table follows the window's first paint (paintEvent).
@@ -85,8 +84,8 @@ void CClientDlg::ReadCachedTable()
     }
     m_bCachedTableRead = true;
     if (m_dlgSourceTable.m_table.Parse()) {
-        FillNetworkList(m_engine.m_strNetwork);
-        FillStreamList(m_engine.m_strNetwork, m_engine.m_strMountPoint);
+        FillNetworkList(m_engine.Settings().network);
+        FillStreamList(m_engine.Settings().network, m_engine.Settings().mountPoint);
     } else {
         m_engine.SetStatus(kCorruptTable);
         m_engine.OnStopAll();
@@ -182,14 +181,16 @@ RunId CClientDlg::BeginRun()
 
 void CClientDlg::OnBroadcaster()
 {
-    SettingsValues before = SettingsOf(*this);
-    if (m_dlgBroadcaster.DoModal() != QDialog::Accepted) {
+    SettingsValues before = m_engine.Settings();
+    std::optional<SettingsValues> edited = m_dlgBroadcaster.Edit(before);
+    if (!edited) {
         return;
     }
     // A login typed now takes the place of the stored one that could not be read.
-    if (m_dlgBroadcaster.m_strUserPassword != before.userPassword) {
-        m_engine.m_unreadCredential.clear();
+    if (edited->userPassword != before.userPassword) {
+        edited->unreadCredential.clear();
     }
+    m_engine.TakeSettings(*edited);
     m_engine.ResetReconnectCounters();
     if (m_dlgBroadcaster.m_bChanged) {
         ResetPickLists();
@@ -204,17 +205,25 @@ void CClientDlg::OnBroadcaster()
 void CClientDlg::OnSettings()
 {
     // The COM-Port Settings dialog's OK keeps its settings at once, however this dialog ends.
-    SettingsValues before = SettingsOf(*this);
-    m_dlgSettings.m_onComPortOK = [this, &before] { m_engine.KeepSettingsChangedSince(before); };
-    m_dlgSettings.DoModal();
+    SettingsValues before = m_engine.Settings();
+    m_dlgSettings.m_onComPortOK = [this, &before](const ComSettings& serial) {
+        SettingsValues values = m_engine.Settings();
+        TakeSerialSettings(serial, values);
+        m_engine.TakeSettings(values);
+        m_engine.KeepSettingsChangedSince(before);
+    };
+    const std::optional<SettingsValues> edited = m_dlgSettings.Edit(m_engine.Settings());
     m_dlgSettings.m_onComPortOK = nullptr;
+    if (edited) {
+        m_engine.TakeSettings(*edited);
+    }
     m_engine.KeepSettingsChangedSince(before);
 }
 
 void CClientDlg::OnSourceTable()
 {
-    m_dlgSourceTable.m_strHostPort = m_dlgBroadcaster.m_strHostPort;
-    m_dlgSourceTable.m_strMountPoint = m_engine.m_strMountPoint;
+    m_dlgSourceTable.m_strHostPort = m_engine.Settings().hostPort;
+    m_dlgSourceTable.m_strMountPoint = m_engine.Settings().mountPoint;
     if (m_dlgSourceTable.DoModal() != QDialog::Accepted) {
         return;
     }
@@ -279,18 +288,8 @@ void CClientDlg::BeforeWriteSettings()
 {
     // Without a selected entry (the lists could not be filled) the network read at start-up stays.
     if (m_cbNetwork) {
-        m_engine.m_strNetwork = CurrentEntry(m_cbNetwork, m_engine.m_strNetwork);
+        m_engine.SetNetwork(CurrentEntry(m_cbNetwork, m_engine.Settings().network));
     }
-}
-
-SettingsValues CClientDlg::Settings() const
-{
-    return SettingsOf(*this);
-}
-
-void CClientDlg::TakeSettings(const SettingsValues& values)
-{
-    ApplySettings(values, *this);
 }
 
 CSourceTable& CClientDlg::Table()

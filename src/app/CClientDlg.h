@@ -26,8 +26,8 @@ class HealthLineView;
 }
 
 // The main window: it owns the run engine, draws what the engine tells it and drives it from its
-// controls and dialogs, which hold the settings; its handlers, all on the window thread, read the
-// pick lists and the dialogs and hand the run's logic to the engine.
+// controls and dialogs, which edit copies of the engine's settings; its handlers, all on the window
+// thread, read the pick lists and the dialogs and hand the run's logic to the engine.
 class CClientDlg : public QDialog, private RunFrontEnd
 {
 public:
@@ -51,9 +51,7 @@ public:
     // Activating the health line opens the Stream dialog beside the window.
     void OnHealthLine();
 
-    // The settings that the dialogs and the window hold, and the table of the Source Table dialog.
-    SettingsValues Settings() const override;
-    void TakeSettings(const SettingsValues& values) override;
+    // The table of the Source Table dialog.
     CSourceTable& Table() override;
 
     RunEngine& Engine() { return m_engine; }

@@ -95,15 +95,15 @@ void CClientDlg::OnStreamSelChange()
     m_engine.SetMountPoint(table.FindStream(stream));
     const QString streamNetwork = table.LookupStreamNetwork(stream);
     if (FillNetworkList(streamNetwork)) {
-        FillStreamList(streamNetwork, m_engine.m_strMountPoint);
+        FillStreamList(streamNetwork, m_engine.Settings().mountPoint);
     } else {
-        FillStreamList(kAllNetworks, m_engine.m_strMountPoint);
+        FillStreamList(kAllNetworks, m_engine.Settings().mountPoint);
     }
 }
 
 void CClientDlg::OnNetworkSelChange()
 {
-    m_engine.m_strNetwork = CurrentEntry(m_cbNetwork, kAllNetworks);
-    FillStreamList(m_engine.m_strNetwork, QString());
+    m_engine.SetNetwork(CurrentEntry(m_cbNetwork, kAllNetworks));
+    FillStreamList(m_engine.Settings().network, QString());
     ApplyStreamKey();
 }

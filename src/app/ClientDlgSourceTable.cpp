@@ -15,7 +15,7 @@ void CClientDlg::TableRead(const QString& asked)
     FillStreamList(keptNetwork, asked);
     ApplyStreamKey();
     // A stream that the new table no longer lists is not chosen in its place by another.
-    if (!asked.isEmpty() && m_engine.m_strMountPoint != asked) {
+    if (!asked.isEmpty() && m_engine.Settings().mountPoint != asked) {
         m_cbStream->setCurrentIndex(0);
         ApplyStreamKey();
     }

@@ -9,7 +9,7 @@
 #include "ntrip/NtripRequest.h"
 #include "platform/PostedMessage.h"
 #include "platform/ProgramPaths.h"
-#include "serial/ComSettings.h"
+#include "settings/SerialSettings.h"
 #include "sourcetable/CSourceTable.h"
 #include "sourcetable/PickListEntries.h"
 #include "sourcetable/StreamKey.h"
@@ -124,7 +124,7 @@ void RunEngine::StartRun(const StreamChoice& choice)
         RefuseStart(kUnsendableMountPoint);
         return;
     }
-    const SettingsValues settings = Settings();
+    const SettingsValues& settings = m_settings;
     // Only the port brings the receiver's position, without which the caster drops the stream;
     // a fixed position stands in for it.
     if (m_bNeedsNmea && settings.output == 1 && !FixedPositionOf(settings)) {
@@ -135,9 +135,7 @@ void RunEngine::StartRun(const StreamChoice& choice)
     const int selection = std::max(choice.entry, 0);
     switch (settings.output) {
     case 0: {
-        ComSettings com{settings.portText, settings.baudText, settings.dataBitsText, settings.parityText,
-                        settings.stopBitsText};
-        com.ParseTexts();
+        const ComSettings com = SerialSettingsOf(settings);
         m_serialPort.SetParameters(com.portText, com.Numbers());
         platform::Post(m_pOutThread.get(), WM_OPEN_PORT, BeginRun(selection));
         break;
@@ -164,7 +162,7 @@ void RunEngine::RefuseStart(const QString& status)
 
 RunId RunEngine::BeginRun(int streamSelection)
 {
-    const SettingsValues settings = Settings();
+    const SettingsValues& settings = m_settings;
     RunParameters run;
     run.host = m_strHost;
     run.port = m_nPort;
@@ -194,15 +192,15 @@ RunId RunEngine::BeginRun(int streamSelection)
 QByteArray RunEngine::MountPointBytes() const
 {
     // The bytes are this mount point's when they read as its text.
-    if (QString::fromUtf8(m_mountPointBytes) == m_strMountPoint) {
+    if (QString::fromUtf8(m_mountPointBytes) == m_settings.mountPoint) {
         return m_mountPointBytes;
     }
-    return m_strMountPoint.toUtf8();
+    return m_settings.mountPoint.toUtf8();
 }
 
 void RunEngine::SetMountPoint(const QString& mountPoint, bool needsNmea)
 {
-    m_strMountPoint = mountPoint;
+    m_settings.mountPoint = mountPoint;
     m_mountPointBytes = mountPoint.toUtf8();
     m_bNeedsNmea = needsNmea && !mountPoint.isEmpty() && mountPoint != kUpdateSourceTable;
 }
@@ -224,31 +222,36 @@ bool RunEngine::ApplyStreamKey(const QString& stream, const QString& network)
     return found != nullptr;
 }
 
+bool RunEngine::AsksForTable() const
+{
+    return m_settings.mountPoint.isEmpty() || m_settings.mountPoint == kUpdateSourceTable;
+}
+
 StreamChoice RunEngine::StoredStreamChoice() const
 {
-    if (m_strMountPoint.isEmpty() || m_strMountPoint == kUpdateSourceTable) {
+    if (AsksForTable()) {
         return {};
     }
     auto& table = const_cast<RunEngine*>(this)->Table();
-    const PickListEntries networks = NetworkEntries(table, m_strNetwork);
+    const PickListEntries networks = NetworkEntries(table, m_settings.network);
     const QString network = networks.entries.value(networks.selected, kAllNetworks);
-    const StreamListEntries streams = StreamEntries(table, network, m_strMountPoint);
+    const StreamListEntries streams = StreamEntries(table, network, m_settings.mountPoint);
     if (streams.selected > 0) {
         const QString shown = streams.Text(streams.selected);
         const StreamRecord* stream = table.FindStream(StreamKey(shown, network));
-        if (stream != nullptr && stream->mountpoint() == m_strMountPoint) {
+        if (stream != nullptr && stream->mountpoint() == m_settings.mountPoint) {
             return {streams.selected, shown, network};
         }
     }
     // Not in the table: asked for as it is, as a typed mount point is.
-    return {-1, m_strMountPoint, network};
+    return {-1, m_settings.mountPoint, network};
 }
 
 // Checks the caster text and keeps its host and port for the run; InThread looks the name up at
 // each connection attempt, so that a caster that moves is found at its new address.
 bool RunEngine::ResolveServer()
 {
-    const std::optional<HostPort> hostPort = SplitHostPort(Settings().hostPort);
+    const std::optional<HostPort> hostPort = SplitHostPort(m_settings.hostPort);
     if (!hostPort) {
         return false;
     }
@@ -270,7 +273,7 @@ bool RunEngine::IsNumericHost(const QString& text)
 
 void RunEngine::ResetReconnectCounters()
 {
-    const SettingsValues settings = Settings();
+    const SettingsValues& settings = m_settings;
     m_nAttemptsLeft = settings.attempts;
     m_nCountdown = settings.seconds;
 }
@@ -353,7 +356,7 @@ RunOutcome RunEngine::FailureOutcome() const
         return RunOutcome::NeedsUser;
     case FailureClass::Passing:
         // Inside the cycle that a lost stream began, the attempts ran out.
-        return m_nAttemptsLeft != Settings().attempts ? RunOutcome::GaveUp : RunOutcome::Failed;
+        return m_nAttemptsLeft != m_settings.attempts ? RunOutcome::GaveUp : RunOutcome::Failed;
     case FailureClass::None:
     case FailureClass::Final:
         break;
@@ -371,7 +374,7 @@ void RunEngine::OnTimer(int)
     // Wraps like the 32-bit counter it stands for, instead of overflowing.
     m_nCountdown = static_cast<int32_t>(static_cast<uint32_t>(m_nCountdown) - 1U);
     if (m_nCountdown < 1) {
-        m_nCountdown = Settings().seconds;
+        m_nCountdown = m_settings.seconds;
         m_timer.Kill();
         // A port that failed is opened again first; the connection follows it as at Start.
         if (ReopensPort()) {
@@ -403,7 +406,7 @@ void RunEngine::OnStartReconnectTimer()
 {
     m_state = RunState::CountingDown;
     if (m_retry.GetMode() == RetryRule::Mode::Always) {
-        const SettingsValues settings = Settings();
+        const SettingsValues& settings = m_settings;
         int32_t attempt = 0;
         {
             std::lock_guard lock(m_runControl.Mutex());
@@ -434,7 +437,7 @@ void RunEngine::OnLoadSourceTable()
     // casters drop streams while they are serviced.
     const RunId run = m_runControl.Current();
     if (!asked.isEmpty()) {
-        const int32_t attempts = Settings().attempts;
+        const int32_t attempts = m_settings.attempts;
         std::lock_guard lock(m_runControl.Mutex());
         const bool retry = RetryAfterLocked(RunFailure::NotOnCaster, attempts);
         platform::Post(Messages(), retry ? WM_START_RECONNECT_TIMER : WM_STOP_ALL, run);

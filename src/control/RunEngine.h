@@ -4,9 +4,9 @@
 #include "control/InThread.h"
 #include "control/OutThread.h"
 #include "control/RunFrontEnd.h"
-#include "control/SettingsFile.h"
 #include "platform/PlainFile.h"
 #include "platform/WindowTimer.h"
+#include "settings/SettingsFile.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -58,8 +58,11 @@ public:
     explicit RunEngine(RunFrontEnd& frontEnd);
     ~RunEngine() override;
 
-    SettingsValues Settings() const { return m_frontEnd.Settings(); }
-    void TakeSettings(const SettingsValues& values) { m_frontEnd.TakeSettings(values); }
+    // The settings: read from the file, changed by a dialog's OK or a front end, written back.
+    const SettingsValues& Settings() const { return m_settings; }
+    void TakeSettings(const SettingsValues& values) { m_settings = values; }
+    // The network list's entry, which the settings keep for the next start.
+    void SetNetwork(const QString& network) { m_settings.network = network; }
     CSourceTable& Table() { return m_frontEnd.Table(); }
 
     // Sets the settings file's and the cache file's paths (in the program's folder) and reads the
@@ -88,12 +91,14 @@ public:
     // What the stream list shows at start-up for the stored network and mount point: the stream of
     // the table, else the stored mount point as typed, else "Update source table".
     StreamChoice StoredStreamChoice() const;
+    // The stored mount point is none, or "Update source table": a start asks for the table.
+    bool AsksForTable() const;
 
     bool ResolveServer();
     static bool IsNumericHost(const QString& text);
     // Opens a run with the address, the mount point, the settings and the stream list's entry.
     RunId BeginRun(int streamSelection);
-    // The bytes that the request carries for m_strMountPoint: those of the source table when the
+    // The bytes that the request carries for the settings' mount point: those of the source table when the
     // mount point came from it (its text cannot give back bytes that are no UTF-8), else its UTF-8.
     QByteArray MountPointBytes() const;
     void ResetReconnectCounters();
@@ -110,10 +115,7 @@ public:
     bool IsCountingDown() const { return m_timer.IsActive(); }
 
     QString m_strHost;
-    QString m_strMountPoint;
     QByteArray m_mountPointBytes; // the table's bytes of the mount point that SetMountPoint set
-    QString m_strNetwork;
-    QByteArray m_unreadCredential; // the stored login that no key opened; kept while the pair is empty
     int32_t m_nCountdown = 0;
     int32_t m_nPort = 0;
     QString m_strSettingsPath;
@@ -155,6 +157,7 @@ private:
     void ResetCounters();
 
     RunFrontEnd& m_frontEnd;
+    SettingsValues m_settings;
     RunMessages m_messageObject{*this};
     platform::WindowTimer m_timer{&m_messageObject};
     // Set by what ends a run without a failure (a stored table, Stop); otherwise the last failure

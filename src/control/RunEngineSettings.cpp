@@ -36,7 +36,7 @@ void RunEngine::ReadSettings()
 
 void RunEngine::ReadSettings(const platform::PlainFileRead& file)
 {
-    SettingsValues values = Settings();
+    SettingsValues values = m_settings;
     switch (file.result) {
     case platform::PlainFileRead::Result::Read:
         break;
@@ -80,7 +80,7 @@ void RunEngine::WriteSettings()
         return;
     }
     m_frontEnd.BeforeWriteSettings();
-    const FormattedSettings formatted = FormatSettings(Settings(), platform::CredentialStore());
+    const FormattedSettings formatted = FormatSettings(m_settings, platform::CredentialStore());
     if (!formatted.problem.isEmpty()) {
         std::fprintf(stderr, "Corvane: %s\n", qPrintable(formatted.problem));
     }
@@ -98,9 +98,9 @@ void RunEngine::WriteSettings()
 
 void RunEngine::KeepSettingsChangedSince(SettingsValues& before)
 {
-    if (Settings() == before) {
+    if (m_settings == before) {
         return;
     }
     WriteSettings();
-    before = Settings();
+    before = m_settings;
 }

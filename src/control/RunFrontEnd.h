@@ -1,7 +1,6 @@
 #pragma once
 
 #include "control/RunState.h"
-#include "control/SettingsFile.h"
 
 #include <QString>
 
@@ -16,9 +15,6 @@ class RunFrontEnd
 public:
     virtual ~RunFrontEnd() = default;
 
-    // The settings as the front end holds them now, and the values it is to hold.
-    virtual SettingsValues Settings() const = 0;
-    virtual void TakeSettings(const SettingsValues& values) = 0;
     // The table that the cache file is read into.
     virtual CSourceTable& Table() = 0;
 
@@ -30,7 +26,7 @@ public:
     // A run begins, and ends: the controls that would start another are off while it runs.
     virtual void DisableControls() {}
     virtual void EnableControls() {}
-    // The settings are about to be written: take what the front end shows into the values.
+    // The settings are about to be written: give the engine what the front end shows of them.
     virtual void BeforeWriteSettings() {}
     // A download has been read into Table(); `asked` is the stream that Start asked for, empty for
     // the table. The front end fills its lists from it before the run ends.

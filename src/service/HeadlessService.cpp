@@ -4,7 +4,6 @@
 #include "health/HealthLine.h"
 #include "platform/ProgramPaths.h"
 #include "service/UtcStamp.h"
-#include "sourcetable/StreamLabels.h"
 
 #include <QCoreApplication>
 
@@ -17,7 +16,10 @@ HeadlessService::HeadlessService(std::FILE* out) : m_out(out)
     // It prints statuses, not the byte counter: no wake-up of its thread for each chunk.
     m_engine.m_bShowsCounters = false;
     m_engine.m_retry.SetMode(RetryRule::Mode::Always);
-    ApplySettingsDefaults(m_settings);
+    // A file that cannot be read leaves the defaults, as the window's does.
+    SettingsValues defaults;
+    ApplySettingsDefaults(defaults);
+    m_engine.TakeSettings(defaults);
     connect(&m_healthTimer, &QTimer::timeout, this, &HeadlessService::PrintHealth);
 }
 
@@ -52,23 +54,6 @@ void HeadlessService::StopBySignal(int signal)
         std::chrono::system_clock::now(),
         QStringLiteral("Stopped (%1).").arg(QLatin1StringView(signal == SIGINT ? "SIGINT" : "SIGTERM")));
     Exit(0);
-}
-
-SettingsValues HeadlessService::Settings() const
-{
-    SettingsValues values = m_settings;
-    values.mountPoint = m_engine.m_strMountPoint;
-    values.network = m_engine.m_strNetwork;
-    values.unreadCredential = m_engine.m_unreadCredential;
-    return values;
-}
-
-void HeadlessService::TakeSettings(const SettingsValues& values)
-{
-    m_settings = values;
-    m_engine.m_strMountPoint = values.mountPoint;
-    m_engine.m_strNetwork = values.network;
-    m_engine.m_unreadCredential = values.unreadCredential;
 }
 
 CSourceTable& HeadlessService::Table()
@@ -134,11 +119,9 @@ void HeadlessService::CountdownStarted(int32_t seconds, int32_t attempt)
 
 void HeadlessService::PrintStart()
 {
-    const SettingsValues settings = Settings();
+    const SettingsValues& settings = m_engine.Settings();
     const QString mountPoint =
-        m_engine.m_strMountPoint.isEmpty() || m_engine.m_strMountPoint == kUpdateSourceTable
-            ? QStringLiteral("none (the table)")
-            : m_engine.m_strMountPoint;
+        m_engine.AsksForTable() ? QStringLiteral("none (the table)") : settings.mountPoint;
     const QString receiver = settings.output == 0
                                  ? QStringLiteral("%1 at %2 baud").arg(settings.portText, settings.baudText)
                                  : QStringLiteral("none (the stream is counted)");

@@ -33,8 +33,6 @@ public:
     // The Stop sequence, for SIGINT or SIGTERM: the event loop then ends with code 0.
     void StopBySignal(int signal);
 
-    SettingsValues Settings() const override;
-    void TakeSettings(const SettingsValues& values) override;
     CSourceTable& Table() override;
 
     // The code that the event loop was asked to end with; none while the service runs.
@@ -59,7 +57,6 @@ private:
     void Exit(int code);
 
     std::FILE* m_out;
-    SettingsValues m_settings;
     CSourceTable m_table;
     QTimer m_healthTimer;
     bool m_bExiting = false;

@@ -1,12 +1,12 @@
 #include "ListCommand.h"
 
-#include "control/SettingsFile.h"
 #include "control/StatusTexts.h"
 #include "nmea/FixedPosition.h"
 #include "platform/CredentialStore.h"
 #include "platform/PlainFile.h"
 #include "platform/ProgramDirectory.h"
 #include "service/StreamListing.h"
+#include "settings/SettingsFile.h"
 #include "sourcetable/CSourceTable.h"
 
 namespace {

@@ -1,7 +1,5 @@
 #include "ServiceMain.h"
 
-#include "control/SettingsCheck.h"
-#include "control/SettingsFile.h"
 #include "platform/CredentialStore.h"
 #include "platform/PlainFile.h"
 #include "platform/ProgramDirectory.h"
@@ -9,6 +7,8 @@
 #include "platform/Sockets.h"
 #include "platform/StopSignals.h"
 #include "service/HeadlessService.h"
+#include "settings/SettingsCheck.h"
+#include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

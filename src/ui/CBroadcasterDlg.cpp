@@ -14,6 +14,35 @@
 
 CBroadcasterDlg::CBroadcasterDlg(QWidget* parent) : QDialog(parent) {}
 
+std::optional<SettingsValues> CBroadcasterDlg::Edit(const SettingsValues& values)
+{
+    SetValues(values);
+    if (DoModal() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return Values(values);
+}
+
+void CBroadcasterDlg::SetValues(const SettingsValues& values)
+{
+    m_strHostPort = values.hostPort;
+    m_strUserPassword = values.userPassword;
+    m_nAttempts = values.attempts;
+    // "Time=" is a signed number; the dialog keeps the seconds unsigned.
+    m_nSeconds = static_cast<uint32_t>(values.seconds);
+    m_protocol = values.protocol;
+}
+
+SettingsValues CBroadcasterDlg::Values(SettingsValues values) const
+{
+    values.hostPort = m_strHostPort;
+    values.userPassword = m_strUserPassword;
+    values.attempts = m_nAttempts;
+    values.seconds = static_cast<int32_t>(m_nSeconds);
+    values.protocol = m_protocol;
+    return values;
+}
+
 int CBroadcasterDlg::DoModal()
 {
     OnInitDialog();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ntrip/NtripProtocol.h"
+#include "settings/SettingsFile.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class QComboBox;
 
@@ -14,16 +16,22 @@ namespace ui {
 class DataExchange;
 }
 
-// The caster, the credential and the reconnection settings. The object lives as long as the main
-// window and its members are the program's caster settings: they keep their values between
-// showings, change only on an OK whose checks all pass, and are read and written by the settings
-// file. The window itself is built on the first showing.
+// The caster, the credential and the reconnection settings. Each showing edits a copy of the
+// program's settings in its members and gives it back on an OK whose checks all pass. The window
+// itself is built on the first showing.
 class CBroadcasterDlg : public QDialog
 {
 public:
     explicit CBroadcasterDlg(QWidget* parent = nullptr);
 
-    // Runs the dialog modally: OnInitDialog(), then the modal loop. Returns QDialog::Accepted on OK.
+    // Shows the caster settings of `values` and gives `values` back with what OK took; nothing
+    // after Cancel.
+    std::optional<SettingsValues> Edit(const SettingsValues& values);
+    // The members from `values`, and `values` with the members.
+    void SetValues(const SettingsValues& values);
+    SettingsValues Values(SettingsValues values) const;
+    // Runs the dialog modally on its members: OnInitDialog(), then the modal loop. Returns
+    // QDialog::Accepted on OK.
     int DoModal();
 
     // Puts the members into the controls and fills the caster list; the list's own filling does

@@ -1,5 +1,6 @@
 #include "CSettingsDlg.h"
 
+#include "settings/SerialSettings.h"
 #include "ui/CAboutDlg.h"
 #include "ui/DataExchange.h"
 #include "ui/DialogTemplate.h"
@@ -120,6 +121,36 @@ CSettingsDlg::CSettingsDlg(QWidget* parent) : QDialog(parent)
 
 CSettingsDlg::~CSettingsDlg() = default;
 
+std::optional<SettingsValues> CSettingsDlg::Edit(const SettingsValues& values)
+{
+    SetValues(values);
+    if (DoModal() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return Values(values);
+}
+
+void CSettingsDlg::SetValues(const SettingsValues& values)
+{
+    m_nOutput = values.output;
+    m_nGgaInterval = values.ggaInterval;
+    m_strLatitude = values.fixedLatitude;
+    m_strLongitude = values.fixedLongitude;
+    m_strHeight = values.fixedHeight;
+    m_dlgComPort.m_settings = SerialSettingsOf(values);
+}
+
+SettingsValues CSettingsDlg::Values(SettingsValues values) const
+{
+    values.output = m_nOutput;
+    values.ggaInterval = m_nGgaInterval;
+    values.fixedLatitude = m_strLatitude;
+    values.fixedLongitude = m_strLongitude;
+    values.fixedHeight = m_strHeight;
+    TakeSerialSettings(m_dlgComPort.m_settings, values);
+    return values;
+}
+
 int CSettingsDlg::DoModal()
 {
     OnInitDialog();
@@ -142,7 +173,7 @@ void CSettingsDlg::OnOK()
 void CSettingsDlg::OnComPortSettings()
 {
     if (m_dlgComPort.DoModal() == QDialog::Accepted && m_onComPortOK) {
-        m_onComPortOK();
+        m_onComPortOK(m_dlgComPort.m_settings);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "nmea/FixedPosition.h"
 #include "nmea/GgaIntervals.h"
+#include "settings/SettingsFile.h"
 #include "ui/CComPortDlg.h"
 
 #include <QDialog>
@@ -31,15 +32,22 @@ enum SettingsControl : int
 
 // The output settings: where the stream goes, and the serial settings behind them, how often the
 // position goes to the caster and the fixed position sent for the receiver's, with the way to the
-// About box. The object lives as long as the controller; each showing starts from what it holds,
-// OK keeps what was chosen and typed, Cancel what was there before.
+// About box. Each showing edits a copy of the program's settings in its members: OK gives back
+// what was chosen and typed, Cancel nothing.
 class CSettingsDlg : public QDialog
 {
 public:
     explicit CSettingsDlg(QWidget* parent = nullptr);
     ~CSettingsDlg() override;
 
-    // Runs the dialog modally: OnInitDialog(), then the modal loop. Gives QDialog::Accepted on OK.
+    // Shows the output, serial and position settings of `values` and gives `values` back with what
+    // OK took; nothing after Cancel (the COM-Port Settings dialog's OK has given its own already).
+    std::optional<SettingsValues> Edit(const SettingsValues& values);
+    // The members from `values`, and `values` with the members.
+    void SetValues(const SettingsValues& values);
+    SettingsValues Values(SettingsValues values) const;
+    // Runs the dialog modally on its members: OnInitDialog(), then the modal loop. Gives
+    // QDialog::Accepted on OK.
     int DoModal();
 
     // Shows the members in the controls.
@@ -69,9 +77,9 @@ public:
     QString m_strLongitude;
     QString m_strHeight;
     CComPortDlg m_dlgComPort;
-    // Called after each OK of the COM-Port Settings dialog, while this dialog stays open: the serial
-    // settings are the program's from then on.
-    std::function<void()> m_onComPortOK;
+    // Called with the serial settings after each OK of the COM-Port Settings dialog, while this
+    // dialog stays open: they are the program's from then on.
+    std::function<void(const ComSettings&)> m_onComPortOK;
 
 private:
     QHash<int, QWidget*> m_controls;

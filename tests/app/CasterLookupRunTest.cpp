@@ -4,6 +4,7 @@
 #include "WaitFor.h"
 #include "control/Messages.h"
 #include "control/StatusTexts.h"
+#include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
@@ -60,13 +61,17 @@ protected:
     }
     void NameTheCaster(quint16 port)
     {
-        m_dlg->m_dlgBroadcaster.m_strHostPort = QStringLiteral("%1:%2").arg(kCasterName).arg(port);
+        ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) {
+            s.hostPort = QStringLiteral("%1:%2").arg(kCasterName).arg(port);
+        });
     }
     // Inside a reconnect cycle with no pause, so that a failure that may pass is tried again.
     void InsideAReconnectCycle()
     {
-        m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
-        m_dlg->m_dlgBroadcaster.m_nSeconds = 0;
+        ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) {
+            s.attempts = 3;
+            s.seconds = 0;
+        });
         m_dlg->Engine().ResetReconnectCounters();
         m_dlg->Engine().m_nAttemptsLeft = 2;
     }
@@ -81,7 +86,7 @@ TEST_F(CasterLookupTest, NameNotFoundEndsTheFirstAttemptWithItsText)
 {
     Answer({NotFound()});
     NameTheCaster(2101);
-    m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.attempts = 3; });
     m_dlg->Engine().ResetReconnectCounters();
     StartChain("MP1");
     ASSERT_TRUE(WaitForRunEnd());

@@ -3,7 +3,7 @@
 #include "ModalDialog.h"
 #include "SampleSourceTable.h"
 #include "SettingsValuesPrinter.h"
-#include "app/ClientDlgSettings.h"
+#include "app/CClientDlg.h"
 #include "platform/CredentialStore.h"
 #include "ui/BroadcasterTemplate.h"
 #include "ui/DialogTemplate.h"
@@ -95,7 +95,7 @@ protected:
         CClientDlg reader;
         reader.Engine().m_strSettingsPath = Path("Corvane.ini");
         reader.Engine().ReadSettings();
-        return SettingsOf(reader);
+        return reader.Engine().Settings();
     }
 };
 

@@ -10,6 +10,7 @@
 #include "ntrip/CasterText.h"
 #include "ntrip/NtripProtocol.h"
 #include "ntrip/TCPSocket.h"
+#include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
@@ -68,7 +69,7 @@ protected:
     void SetUp() override
     {
         ReceiverRunFixture::SetUp();
-        ASSERT_EQ(m_dlg->Engine().m_strMountPoint, QString::fromLatin1(MountPoint()));
+        ASSERT_EQ(m_dlg->Engine().Settings().mountPoint, QString::fromLatin1(MountPoint()));
     }
 
     void ExpectFilesKept() const
@@ -203,7 +204,7 @@ TEST_F(HostileInputTest, ChunkFaultRelaysThePayloadBeforeIt)
     reply.cuts = {test::kChunkedStreamReply.size()};
     reply.holdOpen = true;
     StartCaster({reply});
-    m_dlg->m_dlgBroadcaster.m_protocol = NtripProtocol::Ntrip2;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.protocol = NtripProtocol::Ntrip2; });
 
     const test::ReceiverDrain receiver(m_receiver);
     Button(ui::IDC_START)->click();
@@ -223,7 +224,7 @@ TEST_F(HostileInputTest, CasterThatNeverReadsEndsTheRunAfterTheReplyWait)
     quint16 port = 0;
     const test::SocketFd listener = test::BindLoopback(port, true, 16);
     PointAt(port);
-    m_dlg->m_dlgSettings.m_nOutput = 1;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.output = 1; });
     m_dlg->Engine().m_timeouts.reply = 1s;
     Button(ui::IDC_START)->click();
     ASSERT_TRUE(WaitForRunEnd(60s)) << Statuses();
@@ -333,10 +334,12 @@ TEST_P(TypedTextTest, RequestAndSettingsFileKeepTheirLines)
 {
     const TypedTextCase& row = GetParam();
     StartCaster({CasterReply::Text("HTTP/1.0 404 Not Found\r\n\r\n")});
-    const QString hostPort = m_dlg->m_dlgBroadcaster.m_strHostPort;
-    m_dlg->m_dlgBroadcaster.m_strHostPort += row.casterSuffix;
-    m_dlg->m_dlgBroadcaster.m_strUserPassword = row.pair;
-    m_dlg->m_dlgSettings.m_nOutput = 1;
+    const QString hostPort = m_dlg->Engine().Settings().hostPort;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) {
+        s.hostPort += row.casterSuffix;
+        s.userPassword = row.pair;
+        s.output = 1;
+    });
     Button(ui::IDC_START)->click();
     ASSERT_TRUE(WaitForRunEnd()) << Statuses();
 
@@ -364,11 +367,11 @@ TEST_P(TypedTextTest, RequestAndSettingsFileKeepTheirLines)
     CClientDlg reader;
     reader.Engine().m_strSettingsPath = Path("Corvane.ini");
     reader.Engine().ReadSettings();
-    EXPECT_EQ(reader.m_dlgBroadcaster.m_strHostPort, hostPort + row.storedSuffix);
-    EXPECT_EQ(reader.m_dlgBroadcaster.m_strUserPassword, row.pair);
-    EXPECT_EQ(reader.Engine().m_strMountPoint, "MPA1");
-    EXPECT_EQ(reader.Engine().m_strNetwork, "NETA");
-    EXPECT_EQ(reader.m_dlgSettings.m_dlgComPort.m_settings.stopBitsText, "1 stop bit");
+    EXPECT_EQ(reader.Engine().Settings().hostPort, hostPort + row.storedSuffix);
+    EXPECT_EQ(reader.Engine().Settings().userPassword, row.pair);
+    EXPECT_EQ(reader.Engine().Settings().mountPoint, "MPA1");
+    EXPECT_EQ(reader.Engine().Settings().network, "NETA");
+    EXPECT_EQ(reader.Engine().Settings().stopBitsText, "1 stop bit");
 }
 
 INSTANTIATE_TEST_SUITE_P(

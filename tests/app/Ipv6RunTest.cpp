@@ -1,6 +1,7 @@
 #include "CaseName.h"
 #include "RunFixture.h"
 #include "control/Messages.h"
+#include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
@@ -43,7 +44,7 @@ protected:
             GTEST_SKIP() << "this machine has no ::1";
         }
         UseComPort3(QStringLiteral("115200"));
-        m_dlg->m_dlgBroadcaster.m_protocol = NtripProtocol::Ntrip2;
+        ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.protocol = NtripProtocol::Ntrip2; });
         m_dlg->Engine().m_lookupHost = [this](const QByteArray& name) {
             ++m_lookups;
             HostLookupResult result;
@@ -70,7 +71,7 @@ TEST_P(Ipv6RunTest, ReceiverGetsTheStreamOfACasterOnIpv6Loopback)
     reply.holdOpen = true;
     m_caster =
         std::make_unique<test::TestCaster>(test::Ipv6Loopback{ipv4.Port()}, std::vector<CasterReply>{reply});
-    m_dlg->m_dlgBroadcaster.m_strHostPort = c.text.arg(ipv4.Port());
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.hostPort = c.text.arg(ipv4.Port()); });
 
     Button(ui::IDC_START)->click();
     const QByteArray received = ReceiveWhileRunning(kStreamLength, 30s);

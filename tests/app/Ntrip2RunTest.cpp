@@ -3,6 +3,7 @@
 #include "SampleSourceTable.h"
 #include "control/Messages.h"
 #include "control/StatusTexts.h"
+#include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
@@ -27,7 +28,7 @@ protected:
     void SetUp() override
     {
         RunFixture::SetUp();
-        m_dlg->m_dlgBroadcaster.m_protocol = NtripProtocol::Ntrip2;
+        ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.protocol = NtripProtocol::Ntrip2; });
     }
 
     QByteArray HostLine() const { return "Host: 127.0.0.1:" + QByteArray::number(m_caster->Port()) + "\r\n"; }
@@ -52,7 +53,7 @@ TEST_P(Ntrip2RequestTest, CasterReceivesTheRequestByteForByte)
 {
     const RequestCase& c = GetParam();
     StartCaster({CasterReply::Text("HTTP/1.1 404 Not Found\r\n\r\n")});
-    m_dlg->m_dlgBroadcaster.m_strUserPassword = c.userPassword;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.userPassword = c.userPassword; });
     StartChain(c.mountPoint);
     ASSERT_TRUE(WaitForRunEnd());
     ASSERT_EQ(m_caster->Requests().size(), 1);
@@ -203,7 +204,7 @@ TEST_F(Ntrip2Test, LastChunkEndsTheStreamLikeAClose)
     CasterReply reply = CasterReply::Text(test::kChunkedStreamReply + body);
     reply.holdOpen = true;
     StartCaster({reply, CasterReply::Silence()});
-    m_dlg->m_dlgBroadcaster.m_nSeconds = 100;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.seconds = 100; });
     m_dlg->Engine().m_relayPause = 0ms;
     StartChain(QStringLiteral("MP1"));
     ASSERT_TRUE(WaitUntil([&] { return m_dlg->Engine().IsCountingDown(); }, 15s))
@@ -235,7 +236,7 @@ protected:
     {
         ReceiverRunFixture::SetUp();
         UseComPort3(QStringLiteral("115200"));
-        m_dlg->m_dlgBroadcaster.m_protocol = NtripProtocol::Ntrip2;
+        ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.protocol = NtripProtocol::Ntrip2; });
     }
 };
 

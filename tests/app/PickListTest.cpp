@@ -86,8 +86,8 @@ TEST_P(NetworkFilterTest, NetworkNarrowsTheStreamsAndTheFirstOneIsChosen)
     Choose(IDC_NETWORK, row.network);
     EXPECT_EQ(Entries(Combo(IDC_STREAM)), QStringList{kUpdate} + row.streams);
     EXPECT_EQ(Current(IDC_STREAM), row.selected);
-    EXPECT_EQ(m_dlg->Engine().m_strMountPoint, row.mountPoint);
-    EXPECT_EQ(m_dlg->Engine().m_strNetwork, Current(IDC_NETWORK));
+    EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, row.mountPoint);
+    EXPECT_EQ(m_dlg->Engine().Settings().network, Current(IDC_NETWORK));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,12 +116,12 @@ TEST_F(PickListTest, StreamChosenUnderAllMovesTheNetworkListToItsNetwork)
     EXPECT_EQ(Current(IDC_NETWORK), "NETA");
     EXPECT_EQ(Entries(Combo(IDC_STREAM)), (QStringList{kUpdate, "Alpha/DGPS", "Beta/RTK/GPS+GLO"}));
     EXPECT_EQ(Current(IDC_STREAM), "Beta/RTK/GPS+GLO");
-    EXPECT_EQ(m_dlg->Engine().m_strMountPoint, "MPA2");
+    EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, "MPA2");
     EXPECT_TRUE(m_dlg->Engine().m_bNeedsNmea);
 
     // Under the named network the cut entry is found again through the key.
     Choose(IDC_STREAM, 1);
-    EXPECT_EQ(m_dlg->Engine().m_strMountPoint, "MPA1");
+    EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, "MPA1");
     EXPECT_FALSE(m_dlg->Engine().m_bNeedsNmea);
     EXPECT_EQ(Current(IDC_STREAM), "Alpha/DGPS");
 }
@@ -133,14 +133,14 @@ TEST_F(PickListTest, StreamOfANetworkWithoutRecordKeepsAllStreamsListed)
     EXPECT_EQ(Current(IDC_NETWORK), "All");
     EXPECT_EQ(Combo(IDC_STREAM)->count(), 5);
     EXPECT_EQ(Current(IDC_STREAM), "Delta/RAW/GPS/NETC");
-    EXPECT_EQ(m_dlg->Engine().m_strMountPoint, "MPC1");
+    EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, "MPC1");
 }
 
 TEST_F(PickListTest, StreamUnderANetworkWhoseNameHoldsASlashIsNotFound)
 {
     Choose(IDC_NETWORK, 3);
     Choose(IDC_STREAM, 1);
-    EXPECT_EQ(m_dlg->Engine().m_strMountPoint, kUpdate);
+    EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, kUpdate);
     EXPECT_FALSE(m_dlg->Engine().m_bNeedsNmea);
     EXPECT_EQ(Current(IDC_NETWORK), "All");
     EXPECT_EQ(Combo(IDC_STREAM)->count(), 5);
@@ -151,7 +151,7 @@ TEST_F(PickListTest, ChoosingUpdateSourceTableChangesNothing)
 {
     Choose(IDC_NETWORK, 2);
     Choose(IDC_STREAM, 0);
-    EXPECT_EQ(m_dlg->Engine().m_strMountPoint, "MPA1");
+    EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, "MPA1");
     EXPECT_EQ(Combo(IDC_STREAM)->count(), 3);
 }
 
@@ -172,7 +172,7 @@ TEST_F(StoredChoiceTest, StartUpSelectsTheStoredNetworkAndStream)
     EXPECT_EQ(Current(IDC_NETWORK), "NETA");
     EXPECT_EQ(Entries(Combo(IDC_STREAM)), (QStringList{kUpdate, "Alpha/DGPS", "Beta/RTK/GPS+GLO"}));
     EXPECT_EQ(Current(IDC_STREAM), "Beta/RTK/GPS+GLO");
-    EXPECT_EQ(m_dlg->Engine().m_strMountPoint, "MPA2");
+    EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, "MPA2");
 }
 
 // The window's own start, shown as the program shows it: the lists are filled once it is on the
@@ -187,7 +187,7 @@ TEST_F(StoredChoiceTest, ShownWindowReadsTheTableAfterItAppears)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.m_cbStream->count() == 3; }));
     EXPECT_EQ(window.m_cbNetwork->currentText(), "NETA");
     EXPECT_EQ(window.m_cbStream->currentText(), "Beta/RTK/GPS+GLO");
-    EXPECT_EQ(window.Engine().m_strMountPoint, "MPA2");
+    EXPECT_EQ(window.Engine().Settings().mountPoint, "MPA2");
 }
 
 class EmptyTableTest : public PickListTest
@@ -202,7 +202,7 @@ TEST_F(EmptyTableTest, OnlyUpdateSourceTableIsListedAndChosen)
     Choose(IDC_NETWORK, 0);
     EXPECT_EQ(Entries(Combo(IDC_STREAM)), QStringList{kUpdate});
     EXPECT_EQ(Combo(IDC_STREAM)->currentIndex(), 0);
-    EXPECT_EQ(m_dlg->Engine().m_strMountPoint, kUpdate);
+    EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, kUpdate);
     EXPECT_FALSE(m_dlg->Engine().m_bNeedsNmea);
 }
 

@@ -6,6 +6,7 @@
 #include "WaitFor.h"
 #include "nmea/FixedPosition.h"
 #include "nmea/GgaSentence.h"
+#include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
@@ -182,11 +183,13 @@ class FixedPositionTest : public PositionResendTest, public ::testing::WithParam
 TEST_P(FixedPositionTest, GoesToTheCasterInPlaceOfTheReceivers)
 {
     const FixedPositionCase& c = GetParam();
-    m_dlg->m_dlgSettings.m_nOutput = c.output;
-    m_dlg->m_dlgSettings.m_nGgaInterval = c.interval;
-    m_dlg->m_dlgSettings.m_strLatitude = QStringLiteral("-33.8568");
-    m_dlg->m_dlgSettings.m_strLongitude = QStringLiteral("151.2153");
-    m_dlg->m_dlgSettings.m_strHeight = QStringLiteral("39.6");
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) {
+        s.output = c.output;
+        s.ggaInterval = c.interval;
+        s.fixedLatitude = QStringLiteral("-33.8568");
+        s.fixedLongitude = QStringLiteral("151.2153");
+        s.fixedHeight = QStringLiteral("39.6");
+    });
     StartCaster({CasterReply::Stream(test::kStreamReply, 400000, 4000)});
     test::ReceiverDrain drain(m_receiver);
 

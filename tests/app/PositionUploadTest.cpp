@@ -5,6 +5,7 @@
 #include "SampleSourceTable.h"
 #include "WaitFor.h"
 #include "control/Messages.h"
+#include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
@@ -153,7 +154,7 @@ TEST_F(PositionUploadTest, StopWhileWaitingEndsTheWaitQuietly)
 
     // The network worker is free again: the next run, on a stream that needs no position,
     // connects.
-    m_dlg->m_dlgSettings.m_nOutput = 1;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.output = 1; });
     Combo(ui::IDC_STREAM)->setCurrentIndex(1); // Alpha/DGPS, MPA1
     Button(ui::IDC_START)->click();
     EXPECT_TRUE(WaitUntil([&] { return m_caster->ConnectionCount() == 1; })) << Statuses().toStdString();
@@ -178,7 +179,7 @@ class OutputForThePositionTest : public PositionUploadTest, public ::testing::Wi
 TEST_P(OutputForThePositionTest, StartGoesAheadOnlyWithThePort)
 {
     const OutputCase& row = GetParam();
-    m_dlg->m_dlgSettings.m_nOutput = row.output;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.output = row.output; });
     StartCaster({CasterReply::Stream(kIcy, 1000)});
     ASSERT_EQ(Combo(ui::IDC_STREAM)->currentText(), "Beta/RTK/GPS+GLO");
 
@@ -220,7 +221,7 @@ class HeldFixTest : public PositionUploadTest, public ::testing::WithParamInterf
 TEST_P(HeldFixTest, UploadSendsTheHeldFix)
 {
     const HeldFixCase& row = GetParam();
-    m_dlg->m_dlgSettings.m_nOutput = 1;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.output = 1; });
     m_dlg->Engine().m_strGGA = row.held;
     m_dlg->Engine().m_bNeedsNmea = true;
     StartCaster({CasterReply::Stream(kIcy, 5000), CasterReply::Silence()});

@@ -3,6 +3,7 @@
 #include "WaitFor.h"
 #include "control/Messages.h"
 #include "platform/PostedMessage.h"
+#include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractEventDispatcher>
@@ -22,7 +23,7 @@ class ReconnectCountdownFixture : public test::ControllerFixture
 protected:
     void UseSeconds(uint32_t seconds)
     {
-        m_dlg->m_dlgBroadcaster.m_nSeconds = seconds;
+        ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.seconds = seconds; });
         m_dlg->Engine().ResetReconnectCounters();
         m_run = m_dlg->BeginRun();
     }

@@ -1,5 +1,6 @@
 #include "CaseName.h"
 #include "ControllerFixture.h"
+#include "support/SettingsChange.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST_P(ResolveServerTest, KeepsHostAndPortOfATextThatCanBeUsed)
     const ResolveCase& c = GetParam();
     m_dlg->Engine().m_strHost = "before";
     m_dlg->Engine().m_nPort = -7;
-    m_dlg->m_dlgBroadcaster.m_strHostPort = c.hostPort;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.hostPort = c.hostPort; });
 
     EXPECT_EQ(m_dlg->Engine().ResolveServer(), c.accepted);
     if (c.accepted) {

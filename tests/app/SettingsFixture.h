@@ -4,7 +4,6 @@
 #include "QtPrinters.h"
 #include "SettingsValuesPrinter.h"
 #include "app/CClientDlg.h"
-#include "app/ClientDlgSettings.h"
 #include "platform/CredentialStore.h"
 
 #include <QTemporaryDir>
@@ -75,13 +74,13 @@ protected:
     {
         const auto dlg = Controller();
         dlg->Engine().ReadSettings();
-        return SettingsOf(*dlg);
+        return dlg->Engine().Settings();
     }
 
     void Write(const SettingsValues& values) const
     {
         const auto dlg = Controller();
-        ApplySettings(values, *dlg);
+        dlg->Engine().TakeSettings(values);
         dlg->Engine().WriteSettings();
     }
 

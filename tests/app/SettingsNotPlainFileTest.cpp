@@ -2,8 +2,9 @@
 #include "ControllerFixture.h"
 #include "SampleSourceTable.h"
 #include "SettingsValuesPrinter.h"
-#include "app/ClientDlgSettings.h"
+#include "app/CClientDlg.h"
 #include "control/StatusTexts.h"
+#include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QDir>
@@ -145,8 +146,8 @@ TEST_P(SettingsNotPlainFileTest, IsLeftAloneWithTheReasonOnTheTerminalAndTheStat
                                     .toStdString()));
     SettingsValues defaults;
     ApplySettingsDefaults(defaults);
-    defaults.hostPort = m_dlg->m_dlgBroadcaster.m_strHostPort; // the fixture's, as nothing was read
-    EXPECT_EQ(SettingsOf(*m_dlg), defaults);
+    defaults.hostPort = m_dlg->Engine().Settings().hostPort; // the fixture's, as nothing was read
+    EXPECT_EQ(m_dlg->Engine().Settings(), defaults);
     EXPECT_EQ(Text(ui::IDC_STATUS), kSettingsNotPlainFile);
 
     ::testing::internal::CaptureStderr();
@@ -200,9 +201,9 @@ protected:
 
 TEST_F(SettingsLinkTest, LinkToAPlainFileIsReadAndWrittenThrough)
 {
-    EXPECT_EQ(m_dlg->m_dlgBroadcaster.m_strHostPort, QStringLiteral("127.0.0.1:2"));
+    EXPECT_EQ(m_dlg->Engine().Settings().hostPort, QStringLiteral("127.0.0.1:2"));
     EXPECT_NE(Text(ui::IDC_STATUS), kSettingsNotPlainFile);
-    m_dlg->m_dlgBroadcaster.m_nAttempts = 7;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.attempts = 7; });
 
     m_dlg->close();
 

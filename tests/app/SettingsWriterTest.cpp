@@ -2,6 +2,7 @@
 #include "FileAccess.h"
 #include "RefusedKeys.h"
 #include "SettingsFixture.h"
+#include "support/SettingsChange.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -73,18 +74,21 @@ protected:
 TEST_F(SettingsWriterTest, WritesSixteenLinesFromTheMembers)
 {
     const auto dlg = Controller();
-    dlg->m_dlgBroadcaster.m_strHostPort = QStringLiteral("caster.test:2101");
-    dlg->m_dlgBroadcaster.m_nAttempts = 3;
-    dlg->m_dlgBroadcaster.m_nSeconds = 4000000000u;
-    dlg->m_dlgSettings.m_nOutput = 1;
-    ComSettings& com = dlg->m_dlgSettings.m_dlgComPort.m_settings;
-    com.portText = QStringLiteral("COM2");
-    com.baudText = QStringLiteral("9600");
-    com.dataBitsText = QStringLiteral("8 data bits");
-    com.parityText = QStringLiteral("no parity");
-    com.stopBitsText = QStringLiteral("1 stop bit");
-    dlg->Engine().m_strMountPoint = QString::fromUtf8("M\xC3\xBCnchen0");
-    dlg->Engine().m_strNetwork = QStringLiteral("IGS");
+    ChangeSettings(dlg->Engine(), [&](SettingsValues& s) {
+        s.hostPort = QStringLiteral("caster.test:2101");
+        s.attempts = 3;
+        s.seconds = static_cast<int32_t>(4000000000u);
+        s.output = 1;
+        s.portText = QStringLiteral("COM2");
+        s.baudText = QStringLiteral("9600");
+        s.dataBitsText = QStringLiteral("8 data bits");
+        s.parityText = QStringLiteral("no parity");
+        s.stopBitsText = QStringLiteral("1 stop bit");
+    });
+    ChangeSettings(dlg->Engine(), [&](SettingsValues& s) {
+        s.mountPoint = QString::fromUtf8("M\xC3\xBCnchen0");
+        s.network = QStringLiteral("IGS");
+    });
 
     dlg->Engine().WriteSettings();
 
@@ -116,8 +120,8 @@ TEST_F(SettingsWriterTest, ValuesComeBackWithThePairProtected)
     ::testing::internal::CaptureStderr();
     dlg->Engine().ReadSettings();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(SettingsOf(*dlg), kValues);
-    EXPECT_EQ(dlg->m_dlgBroadcaster.m_nSeconds, 4000000000u);
+    EXPECT_EQ(dlg->Engine().Settings(), kValues);
+    EXPECT_EQ(static_cast<uint32_t>(dlg->Engine().Settings().seconds), 4000000000u);
 }
 
 TEST_F(SettingsWriterTest, PlainPairIsReadAndProtectedAtTheNextWrite)
@@ -125,7 +129,7 @@ TEST_F(SettingsWriterTest, PlainPairIsReadAndProtectedAtTheNextWrite)
     WriteFile(kFileName, "[NtripCaster]\nIP Port=caster.test:2101\nPassword=" + kPair.toUtf8() + "\n");
     const auto dlg = Controller();
     dlg->Engine().ReadSettings();
-    EXPECT_EQ(dlg->m_dlgBroadcaster.m_strUserPassword, kPair);
+    EXPECT_EQ(dlg->Engine().Settings().userPassword, kPair);
 
     dlg->Engine().WriteSettings();
 
@@ -174,7 +178,7 @@ TEST_P(RefusedKeyTest, PasswordReadsEmptyIsKeptAndOpensWithTheKeyMended)
     ::testing::internal::CaptureStderr();
     dlg->Engine().ReadSettings();
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(SettingsOf(*dlg), WithoutPair(kValues, sealed));
+    EXPECT_EQ(dlg->Engine().Settings(), WithoutPair(kValues, sealed));
     EXPECT_EQ(QString::fromStdString(said), QStringLiteral("Corvane: the credential key ") + keyPath +
                                                 QLatin1Char(' ') + QLatin1String(GetParam().problem) +
                                                 QStringLiteral("; the stored password was not read.\n"));
@@ -267,8 +271,9 @@ TEST_F(SettingsWriterTest, FailedWriteLeavesThePreviousFileWhole)
     const QByteArray previous = "[NtripCaster]\nIP Port=old.test:2101\n";
     WriteFile(kFileName, previous);
     const auto dlg = Controller();
-    ApplySettings(kValues, *dlg);
-    dlg->m_dlgBroadcaster.m_strUserPassword.clear();
+    SettingsValues values = kValues;
+    values.userPassword.clear();
+    dlg->Engine().TakeSettings(values);
 
     {
         // The write fails past the previous file's length.
@@ -307,12 +312,12 @@ TEST_F(SettingsWriterTest, FileThatCannotBeCreatedIsLeftAlone)
 {
     const auto dlg = Controller();
     dlg->Engine().m_strSettingsPath = Path(QStringLiteral("missing/Corvane.ini"));
-    dlg->Engine().m_strNetwork = QStringLiteral("EUREF");
+    ChangeSettings(dlg->Engine(), [&](SettingsValues& s) { s.network = QStringLiteral("EUREF"); });
 
     dlg->Engine().WriteSettings();
 
     EXPECT_FALSE(QFile::exists(dlg->Engine().m_strSettingsPath));
-    EXPECT_EQ(dlg->Engine().m_strNetwork, QStringLiteral("EUREF"));
+    EXPECT_EQ(dlg->Engine().Settings().network, QStringLiteral("EUREF"));
 }
 
 // Key directories where no key can be had, and what the writer says about each.
@@ -409,7 +414,7 @@ TEST_P(NetworkLineTest, WritesTheSelectedNetwork)
     WriteFile(kFileName, "[GNSS]\nMount Point=MOUNT1\nNetwork=EUREF\n");
     CClientDlg dlg;
     dlg.OnInitDialog();
-    ASSERT_EQ(dlg.Engine().m_strNetwork, QStringLiteral("EUREF"));
+    ASSERT_EQ(dlg.Engine().Settings().network, QStringLiteral("EUREF"));
     dlg.m_cbNetwork->clear();
     dlg.m_cbNetwork->addItems({QStringLiteral("All"), QStringLiteral("EUREF"), QStringLiteral("IGS")});
     dlg.m_cbNetwork->setCurrentIndex(GetParam().selection);

@@ -45,7 +45,7 @@ TEST_F(SourceTableButtonTest, SelectChoosesTheStreamShownAndMovesTheNetworkList)
     m_dlg->UpdateData(false);
     PressSourceTable({ui::IDC_NEXT, ui::IDC_SELECT});
     EXPECT_EQ(m_dlg->m_dlgSourceTable.m_nEntry, 2);
-    EXPECT_EQ(m_dlg->Engine().m_strMountPoint, "MPA2");
+    EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, "MPA2");
     EXPECT_TRUE(m_dlg->Engine().m_bNeedsNmea);
     EXPECT_EQ(Combo(ui::IDC_NETWORK)->currentText(), "NETA");
     EXPECT_EQ(Combo(ui::IDC_STREAM)->currentText(), "Beta/RTK/GPS+GLO");
@@ -57,7 +57,7 @@ TEST_F(SourceTableButtonTest, CancelChangesNothing)
     m_dlg->Engine().SetStatus("ERROR: Failed connect to caster");
     m_dlg->UpdateData(false);
     PressSourceTable({ui::IDC_NEXT, ui::IDC_NEXT, ui::IDCANCEL});
-    EXPECT_EQ(m_dlg->Engine().m_strMountPoint, "MPA1");
+    EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, "MPA1");
     EXPECT_EQ(Combo(ui::IDC_STREAM)->currentText(), "Alpha/DGPS/NETA");
     EXPECT_EQ(Text(ui::IDC_STATUS), "ERROR: Failed connect to caster");
 }

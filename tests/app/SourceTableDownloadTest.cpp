@@ -192,7 +192,7 @@ TEST_F(SourceTableDownloadTest, NewTableFillsThePickListsAndKeepsTheNetwork)
     EXPECT_EQ(Combo(ui::IDC_NETWORK)->currentText(), "All");
     EXPECT_EQ(Streams().size(), 5);
     EXPECT_EQ(Combo(ui::IDC_STREAM)->currentIndex(), 1);
-    EXPECT_EQ(m_dlg->Engine().m_strMountPoint, "MPA1");
+    EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, "MPA1");
 
     Combo(ui::IDC_NETWORK)->setCurrentIndex(2); // NETA
     Download({CasterReply::Text(kStatusLine + kTable)});
@@ -286,7 +286,7 @@ TEST_P(AskedStreamTest, TableInsteadOfTheStreamSaysSo)
     EXPECT_TRUE(m_caster->Requests().front().startsWith("GET /OLD1 HTTP/1.0\r\n"));
     EXPECT_EQ(Text(ui::IDC_STATUS), "OLD1 not on caster; table updated.");
     EXPECT_EQ(ReadFile("sourcetable.dat"), GetParam().table);
-    EXPECT_EQ(m_dlg->Engine().m_strMountPoint, GetParam().mountPoint);
+    EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, GetParam().mountPoint);
     EXPECT_EQ(Combo(ui::IDC_STREAM)->currentIndex() == 0, GetParam().mountPoint == "Update source table");
 }
 

@@ -5,6 +5,7 @@
 #include "ReceiverDrain.h"
 #include "RunFixture.h"
 #include "WaitFor.h"
+#include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
@@ -61,7 +62,7 @@ protected:
     {
         ReceiverRunFixture::SetUp();
         m_dlg->Engine().m_timeouts.stopPause = 0ms;
-        m_dlg->m_dlgSettings.m_nOutput = 1;
+        ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.output = 1; });
         switch (GetParam().phase) {
         case Phase::ConnectWait:
             m_hanging.emplace();
@@ -76,11 +77,11 @@ protected:
             CasterReply stream = CasterReply::Stream(test::kStreamReply, qint64{1} << 40, 100000, 1000);
             stream.pause = 1ms;
             StartCaster({stream});
-            ComSettings& com = m_dlg->m_dlgSettings.m_dlgComPort.m_settings;
-            com.portText = "COM3";
-            com.baudText = "38400";
-            com.ParseTexts();
-            m_dlg->m_dlgSettings.m_nOutput = 0;
+            ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) {
+                s.portText = "COM3";
+                s.baudText = "38400";
+                s.output = 0;
+            });
             m_reached = [this] { return m_dlg->Engine().m_nTotalBytes > 0; };
             break;
         }

@@ -2,6 +2,7 @@
 #include "WaitFor.h"
 #include "control/Messages.h"
 #include "platform/PostedMessage.h"
+#include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
@@ -26,7 +27,8 @@ protected:
 
 TEST_F(StoppedRunTest, MessagesOfAStoppedRunDoNothingInTheNextRun)
 {
-    m_dlg->m_dlgSettings.m_nOutput = -1; // Start then posts nothing of its own
+    ChangeSettings(m_dlg->Engine(),
+                   [&](SettingsValues& s) { s.output = -1; }); // Start then posts nothing of its own
     Button(ui::IDC_START)->click();
     const RunId stopped = m_dlg->Engine().m_runControl.Current();
     Button(ui::IDC_STOP)->click();
@@ -71,7 +73,7 @@ TEST_F(StoppedRunTest, MessagesPostedWhileIdleAreDropped)
 
 TEST_F(StoppedRunTest, StopEndsACountdownAndItsQueuedAttempt)
 {
-    m_dlg->m_dlgBroadcaster.m_nSeconds = 0;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.seconds = 0; });
     m_dlg->Engine().ResetReconnectCounters();
     const RunId run = m_dlg->BeginRun();
     platform::Post(m_dlg->Engine().Messages(), WM_START_RECONNECT_TIMER, run);

@@ -1,6 +1,7 @@
 #include "CaseName.h"
 #include "RunFixture.h"
 #include "WaitFor.h"
+#include "support/SettingsChange.h"
 
 #include <QFile>
 
@@ -53,7 +54,7 @@ TEST_P(StreamHealthRunTest, CountedStreamIsReadFrameByFrame)
     reply.holdOpen = true;
     reply.chunked = c.chunked;
     if (c.chunked > 0) {
-        m_dlg->m_dlgBroadcaster.m_protocol = NtripProtocol::Ntrip2;
+        ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.protocol = NtripProtocol::Ntrip2; });
     }
     StartCaster({reply});
 

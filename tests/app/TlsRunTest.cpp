@@ -5,6 +5,7 @@
 #include "control/Messages.h"
 #include "control/StatusTexts.h"
 #include "ntrip/TlsLoader.h"
+#include "support/SettingsChange.h"
 #include "tls/OpenSslSession.h"
 #include "ui/MainWindowTemplate.h"
 
@@ -119,7 +120,7 @@ protected:
 TEST_P(TlsRefuseTest, CertificateThatDoesNotVerifyEndsTheRun)
 {
     const RefuseCase& row = GetParam();
-    m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.attempts = 3; });
     StartTlsCaster({CasterReply::Stream(kHttpStream, kTotal)}, row.certificate, row.host,
                    row.otherIssuer ? &m_otherAuthority : nullptr);
     Start();
@@ -252,7 +253,7 @@ class TlsLossTest : public TlsRunTest, public ::testing::WithParamInterface<Loss
 // run counts down to its next attempt.
 TEST_P(TlsLossTest, LostStreamIsAttemptedAgain)
 {
-    m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.attempts = 3; });
     CasterReply ending = CasterReply::Stream(kHttpStream, 5000);
     ending.reset = GetParam().reset;
     StartTlsCaster({ending, CasterReply::Silence()});

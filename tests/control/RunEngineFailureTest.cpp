@@ -7,6 +7,7 @@
 #include "control/RunEngine.h"
 #include "control/RunFrontEnd.h"
 #include "sourcetable/CSourceTable.h"
+#include "support/SettingsChange.h"
 
 #include <QFile>
 
@@ -24,14 +25,10 @@ using test::CasterReply;
 
 namespace {
 
-// A front end without a window: the settings it holds, an empty table, and what the engine told it.
+// A front end without a window: an empty table, and what the engine told it.
 class Recorder : public RunFrontEnd
 {
 public:
-    Recorder() { ApplySettingsDefaults(values); }
-
-    SettingsValues Settings() const override { return values; }
-    void TakeSettings(const SettingsValues& taken) override { values = taken; }
     CSourceTable& Table() override { return table; }
     void CountdownStarted(int32_t seconds, int32_t attempt) override
     {
@@ -40,7 +37,6 @@ public:
     void RunEnded(RunOutcome ended) override { outcome = ended; }
     void StateChanged(RunState state) override { states.push_back(state); }
 
-    SettingsValues values;
     CSourceTable table;
     std::vector<std::pair<int32_t, int32_t>> countdowns;
     std::optional<RunOutcome> outcome;
@@ -63,9 +59,12 @@ public:
         timeouts.countdownTick = 5ms;
         timeouts.stopPause = 0ms;
         m_engine->m_strCachePath = m_folder.Path(QStringLiteral("sourcetable.dat"));
-        m_frontEnd.values.output = 1;
-        m_frontEnd.values.attempts = 3;
-        m_frontEnd.values.seconds = 1;
+        SettingsValues settings;
+        ApplySettingsDefaults(settings);
+        settings.output = 1;
+        settings.attempts = 3;
+        settings.seconds = 1;
+        m_engine->TakeSettings(settings);
         m_engine->ResetReconnectCounters();
         m_engine->CreateWorkers();
     }
@@ -78,7 +77,7 @@ public:
 
     void Start(const QString& hostPort, const QString& mountPoint = QStringLiteral("MP1"))
     {
-        m_frontEnd.values.hostPort = hostPort;
+        ChangeSettings(*m_engine, [&](SettingsValues& s) { s.hostPort = hostPort; });
         m_engine->StartRun({-1, mountPoint, QString()});
     }
 
@@ -250,8 +249,10 @@ TEST_F(EngineFixture, ReceiverUnpluggedAndPluggedBackGetsTheStreamAgain)
     ASSERT_TRUE(QFile::link(receiver->SlavePath(), link));
     m_engine->m_retry.SetMode(RetryRule::Mode::Always);
     m_engine->m_relayPause = 0ms;
-    m_frontEnd.values.output = 0;
-    m_frontEnd.values.portText = link;
+    ChangeSettings(*m_engine, [&](SettingsValues& s) {
+        s.output = 0;
+        s.portText = link;
+    });
     CasterReply stream = CasterReply::Stream("ICY 200 OK\r\n", 10000000, 20000, 500);
     m_caster = std::make_unique<test::TestCaster>(std::vector{stream});
     Start(QStringLiteral("127.0.0.1:%1").arg(m_caster->Port()));

@@ -1,9 +1,9 @@
-#include "control/SettingsCheck.h"
+#include "settings/SettingsCheck.h"
 
 #include "CaseName.h"
 #include "app/SettingsFixture.h"
-#include "control/SettingsFile.h"
 #include "platform/CredentialStore.h"
+#include "settings/SettingsFile.h"
 
 #include <QTemporaryDir>
 

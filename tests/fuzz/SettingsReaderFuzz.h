@@ -1,7 +1,7 @@
 #pragma once
 
-#include "control/SettingsFile.h"
 #include "platform/CredentialStore.h"
+#include "settings/SettingsFile.h"
 
 #include <QByteArrayView>
 #include <QStringList>

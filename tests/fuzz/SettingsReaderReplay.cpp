@@ -1,8 +1,8 @@
 #include "Seeds.h"
 #include "SettingsReaderFuzz.h"
 #include "app/SettingsValuesPrinter.h"
-#include "control/SettingsCheck.h"
 #include "platform/CredentialStore.h"
+#include "settings/SettingsCheck.h"
 
 #include <QTemporaryDir>
 

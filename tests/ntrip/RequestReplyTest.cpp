@@ -4,6 +4,7 @@
 #include "control/Messages.h"
 #include "control/StatusTexts.h"
 #include "ntrip/CasterText.h"
+#include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
@@ -43,7 +44,7 @@ class RequestTest : public test::RunFixture, public ::testing::WithParamInterfac
 TEST_P(RequestTest, CasterReceivesTheRequestByteForByte)
 {
     StartCaster({kNotFound});
-    m_dlg->m_dlgBroadcaster.m_strUserPassword = GetParam().userPassword;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.userPassword = GetParam().userPassword; });
     StartChain(GetParam().mountPoint);
     ASSERT_TRUE(WaitForRunEnd());
     ASSERT_EQ(m_caster->Requests().size(), 1);
@@ -89,8 +90,10 @@ TEST_P(ReplyTest, ReplyDecidesWhatFollows)
     // The download that a source table starts reads on to the caster's close.
     reply.holdOpen = c.handledMessage != WM_RECEIVE_SOURCETABLE;
     StartCaster({reply});
-    m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
-    m_dlg->m_dlgBroadcaster.m_nSeconds = 100;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) {
+        s.attempts = 3;
+        s.seconds = 100;
+    });
     m_dlg->Engine().ResetReconnectCounters();
     if (c.insideReconnectCycle) {
         m_dlg->Engine().m_nAttemptsLeft = 2;
@@ -208,7 +211,7 @@ TEST_F(ConnectionTest, FirstConnectionRefusedStopsAtOnceWhateverTheAttempts)
 {
     const test::RefusedPort refused;
     PointAt(refused.Port());
-    m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.attempts = 3; });
     m_dlg->Engine().ResetReconnectCounters();
     StartChain("MP1");
     ASSERT_TRUE(WaitForRunEnd(5s));
@@ -269,8 +272,10 @@ TEST_P(StopWhileBlockedTest, StopIsFinal)
             reply.holdOpen = true;
             StartCaster({reply});
         }
-        m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
-        m_dlg->m_dlgBroadcaster.m_nSeconds = 0;
+        ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) {
+            s.attempts = 3;
+            s.seconds = 0;
+        });
         m_dlg->Engine().ResetReconnectCounters();
         m_dlg->Engine().m_nAttemptsLeft = 2; // inside a reconnect cycle, so that a failure would retry
         StartChain("MP1");

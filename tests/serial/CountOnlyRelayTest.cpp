@@ -2,6 +2,7 @@
 #include "RunFixture.h"
 #include "control/Messages.h"
 #include "serial/CounterText.h"
+#include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QProgressBar>
@@ -22,8 +23,10 @@ class CountOnlyRelayTest : public test::RunFixture
 protected:
     void Configure(int32_t attempts, uint32_t seconds)
     {
-        m_dlg->m_dlgBroadcaster.m_nAttempts = attempts;
-        m_dlg->m_dlgBroadcaster.m_nSeconds = seconds;
+        ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) {
+            s.attempts = attempts;
+            s.seconds = seconds;
+        });
         m_dlg->Engine().ResetReconnectCounters();
     }
 };

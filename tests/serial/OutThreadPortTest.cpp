@@ -10,6 +10,7 @@
 #include "platform/PostedMessage.h"
 #include "sourcetable/SourceTableReader.h"
 #include "sourcetable/StreamLabels.h"
+#include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
@@ -138,11 +139,11 @@ TEST_P(MissingDeviceTest, PortThatCannotOpenSaysWhichDeviceAndWhyAndStops)
         break;
     }
     // The other serial settings are the defaults of a missing settings file, which the port takes.
-    ComSettings& com = m_dlg->m_dlgSettings.m_dlgComPort.m_settings;
-    com.portText = QString::fromUtf8(row.port).replace(QStringLiteral("<dir>/"), Path());
-    com.ParseTexts();
-    m_dlg->m_dlgSettings.m_nOutput = 0;
-    m_dlg->m_dlgBroadcaster.m_strHostPort = QStringLiteral("127.0.0.1:2101");
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) {
+        s.portText = QString::fromUtf8(row.port).replace(QStringLiteral("<dir>/"), Path());
+        s.output = 0;
+        s.hostPort = QStringLiteral("127.0.0.1:2101");
+    });
     QString detail = QString::fromUtf8(row.detail);
     detail.replace(QStringLiteral("<dir>/"), Path());
 
@@ -152,7 +153,8 @@ TEST_P(MissingDeviceTest, PortThatCannotOpenSaysWhichDeviceAndWhyAndStops)
     const std::string errors = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(stopped);
 
-    const QString failed = QStringLiteral("ERROR#5: Failed to set up %1").arg(com.portText);
+    const QString failed =
+        QStringLiteral("ERROR#5: Failed to set up %1").arg(m_dlg->Engine().Settings().portText);
     EXPECT_EQ(Text(ui::IDC_STATUS), failed);
     QWidget* status = m_dlg->GetDlgItem(ui::IDC_STATUS);
     const QString explained = row.statusCut ? failed + u'\n' + detail : detail;

@@ -1,6 +1,7 @@
 #include "PtyPair.h"
 #include "RunFixture.h"
 #include "control/Messages.h"
+#include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
@@ -37,8 +38,10 @@ TEST_F(RelayToPortTest, StreamArrivesByteForByteAcrossAReconnection)
     constexpr qint64 kSecond = 450001;
     StartCaster({CasterReply::Stream(kIcy, kFirst, 0, 10000), CasterReply::Stream(kIcy, kSecond, 0, 10000),
                  CasterReply::Silence()});
-    m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
-    m_dlg->m_dlgBroadcaster.m_nSeconds = 0;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) {
+        s.attempts = 3;
+        s.seconds = 0;
+    });
     m_dlg->Engine().ResetReconnectCounters();
     // The relay still pauses between its steps, only not for a quarter of a second each of a
     // hundred chunks.
@@ -79,8 +82,10 @@ TEST_F(RelayToPortTest, StreamBytesThatCameWithTheReplyAreRelayedFirst)
     StartCaster({CasterReply::Text(kIcy + test::StreamBytes(0, 700)),
                  CasterReply::Text("HTTP/1.0 200 OK\r\nServer: x\r\n\r\n" + test::StreamBytes(0, 500)),
                  CasterReply::Silence()});
-    m_dlg->m_dlgBroadcaster.m_nAttempts = 3;
-    m_dlg->m_dlgBroadcaster.m_nSeconds = 0;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) {
+        s.attempts = 3;
+        s.seconds = 0;
+    });
     m_dlg->Engine().ResetReconnectCounters();
 
     Button(ui::IDC_START)->click();
@@ -97,9 +102,7 @@ TEST_F(RelayToPortTest, PortNamedByItsPathGetsTheStreamWholeAndIsNamedByItInTheS
     const QString path = m_directory.Path(QStringLiteral("usb-Rover_GNSS-if00"));
     ASSERT_TRUE(QFile::link(m_receiver.SlavePath(), path));
     ASSERT_TRUE(m_directory.LinkComPortToNothing(3));
-    ComSettings& com = m_dlg->m_dlgSettings.m_dlgComPort.m_settings;
-    com.portText = path;
-    com.ParseTexts();
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.portText = path; });
     StartCaster({CasterReply::Stream(kIcy, kStream, 0, 10000), CasterReply::Silence()});
 
     Button(ui::IDC_START)->click();

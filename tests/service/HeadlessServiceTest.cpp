@@ -6,8 +6,8 @@
 #include "TempProgramDir.h"
 #include "TestCaster.h"
 #include "WaitFor.h"
-#include "control/SettingsFile.h"
 #include "platform/PlainFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QFile>
 

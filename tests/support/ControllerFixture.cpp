@@ -1,5 +1,7 @@
 #include "ControllerFixture.h"
 
+#include "support/SettingsChange.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -15,8 +17,9 @@ void ControllerFixture::SetUp()
     m_dlg->ReadCachedTable();
     m_recorder.Attach(*m_dlg);
     // A run that a test starts without naming a caster goes to a loopback port that refuses it.
-    if (m_dlg->m_dlgBroadcaster.m_strHostPort.isEmpty()) {
-        m_dlg->m_dlgBroadcaster.m_strHostPort = QStringLiteral("127.0.0.1:1");
+    if (m_dlg->Engine().Settings().hostPort.isEmpty()) {
+        ChangeSettings(m_dlg->Engine(),
+                       [&](SettingsValues& s) { s.hostPort = QStringLiteral("127.0.0.1:1"); });
         m_dlg->Engine().ResolveServer();
     }
     m_dlg->show();

@@ -4,6 +4,7 @@
 #include "control/Messages.h"
 #include "platform/PostedMessage.h"
 #include "serial/ComSettings.h"
+#include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace test {
 void RunFixture::SetUp()
 {
     ControllerFixture::SetUp();
-    m_dlg->m_dlgSettings.m_nOutput = 1;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.output = 1; });
     // Texts pushed and replaced between two looks at the labels are seen here.
     m_recorder.OnHandled([this](const HandledMessage& handled) {
         if (handled.where == Handler::Window && handled.message == WM_REFRESH_VIEW) {
@@ -40,13 +41,14 @@ void RunFixture::StartCaster(std::vector<CasterReply> replies)
 
 void RunFixture::PointAt(quint16 port)
 {
-    m_dlg->m_dlgBroadcaster.m_strHostPort = QStringLiteral("127.0.0.1:%1").arg(port);
+    ChangeSettings(m_dlg->Engine(),
+                   [&](SettingsValues& s) { s.hostPort = QStringLiteral("127.0.0.1:%1").arg(port); });
 }
 
 RunId RunFixture::StartChain(const QString& mountPoint)
 {
     EXPECT_TRUE(m_dlg->Engine().ResolveServer());
-    m_dlg->Engine().m_strMountPoint = mountPoint;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.mountPoint = mountPoint; });
     m_dlg->DisableControls();
     const RunId run = m_dlg->BeginRun();
     platform::Post(m_dlg->Engine().m_pInThread.get(), WM_CONNECT_SERVER, run);
@@ -98,18 +100,18 @@ void ReceiverRunFixture::SetUp()
     ASSERT_TRUE(m_receiver.IsOpen());
     RunFixture::SetUp();
     ASSERT_TRUE(m_directory.LinkComPort(3, m_receiver.SlavePath()));
-    m_dlg->m_dlgSettings.m_nOutput = 0;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.output = 0; });
 }
 
 void ReceiverRunFixture::UseComPort3(const QString& baud)
 {
-    ComSettings& com = m_dlg->m_dlgSettings.m_dlgComPort.m_settings;
-    com.portText = QStringLiteral("COM3");
-    com.baudText = baud;
-    com.dataBitsText = QStringLiteral("8 data bits");
-    com.parityText = QStringLiteral("no parity");
-    com.stopBitsText = QStringLiteral("1 stop bit");
-    com.ParseTexts();
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) {
+        s.portText = QStringLiteral("COM3");
+        s.baudText = baud;
+        s.dataBitsText = QStringLiteral("8 data bits");
+        s.parityText = QStringLiteral("no parity");
+        s.stopBitsText = QStringLiteral("1 stop bit");
+    });
 }
 
 QByteArray ReceiverRunFixture::ReceiveWhileRunning(qsizetype count, std::chrono::seconds limit)

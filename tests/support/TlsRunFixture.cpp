@@ -1,6 +1,7 @@
 #include "TlsRunFixture.h"
 
 #include "platform/Sockets.h"
+#include "support/SettingsChange.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,10 @@ void TlsRunFixture::StartTlsCaster(std::vector<CasterReply> replies, const Caste
 
 void TlsRunFixture::PointTlsAt(const QString& host, quint16 port)
 {
-    m_dlg->m_dlgBroadcaster.m_strHostPort = QStringLiteral("%1:%2").arg(host).arg(port);
-    m_dlg->m_dlgBroadcaster.m_protocol = NtripProtocol::Ntrip2Tls;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) {
+        s.hostPort = QStringLiteral("%1:%2").arg(host).arg(port);
+        s.protocol = NtripProtocol::Ntrip2Tls;
+    });
 }
 
 } // namespace test

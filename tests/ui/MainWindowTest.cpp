@@ -3,6 +3,7 @@
 #include "WaitFor.h"
 #include "control/Messages.h"
 #include "platform/PostedMessage.h"
+#include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QComboBox>
@@ -76,7 +77,8 @@ TEST_F(MainWindowTest, StartDisablesAllButStopAndStopEnablesThemAgain)
 
 TEST_F(MainWindowTest, StopAllMessageEnablesControlsAndKeepsTheErrorText)
 {
-    m_dlg->m_dlgSettings.m_nOutput = -1; // no worker writes the status meanwhile
+    ChangeSettings(m_dlg->Engine(),
+                   [&](SettingsValues& s) { s.output = -1; }); // no worker writes the status meanwhile
     Click(IDC_START);
     m_dlg->Engine().m_nTotalBytes = 12345;
     m_dlg->Engine().m_nProgressPos = 2345;
@@ -107,7 +109,7 @@ TEST_F(MainWindowTest, StopWhileIdlePausesThenShowsTheIdleText)
 
 TEST_F(MainWindowTest, UnknownOutputModeLeavesTheRunWaitingForStop)
 {
-    m_dlg->m_dlgSettings.m_nOutput = -1;
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.output = -1; });
     Click(IDC_START);
     test::HandleEventsFor(std::chrono::milliseconds(100));
     ExpectRunControlsEnabled(false);
@@ -123,12 +125,14 @@ class NoStreamSelectedTest : public MainWindowTest, public ::testing::WithParamI
 
 TEST_P(NoStreamSelectedTest, StartAsksForTheSourceTableWithoutAPosition)
 {
-    m_dlg->m_dlgSettings.m_nOutput = -1;
-    m_dlg->Engine().m_strMountPoint = "MP1";
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) {
+        s.output = -1;
+        s.mountPoint = "MP1";
+    });
     m_dlg->Engine().m_bNeedsNmea = true;
     Combo(IDC_STREAM)->setCurrentIndex(GetParam());
     Click(IDC_START);
-    EXPECT_EQ(m_dlg->Engine().m_strMountPoint, "");
+    EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, "");
     EXPECT_FALSE(m_dlg->Engine().m_bNeedsNmea);
     Click(IDC_STOP);
 }
@@ -138,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Selections, NoStreamSelectedTest, ::testing::Values(0, 
 
 TEST_F(MainWindowTest, UnusableCasterTextShowsTheServerErrorAndStops)
 {
-    m_dlg->m_dlgBroadcaster.m_strHostPort = "[caster.invalid]:2101";
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.hostPort = "[caster.invalid]:2101"; });
     Click(IDC_START);
     EXPECT_EQ(Text(IDC_STATUS), "ERROR: Adjust Server Settings.");
     ExpectRunControlsEnabled(true);

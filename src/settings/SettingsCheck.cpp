@@ -1,6 +1,6 @@
 #include "SettingsCheck.h"
 
-#include "control/SettingsText.h"
+#include "settings/SettingsText.h"
 #include "nmea/FixedPosition.h"
 #include "nmea/GgaIntervals.h"
 #include "ntrip/NtripProtocol.h"

@@ -1,6 +1,6 @@
 #include "SettingsFile.h"
 
-#include "control/SettingsText.h"
+#include "settings/SettingsText.h"
 #include "nmea/FixedPosition.h"
 #include "platform/TextNumbers.h"
 
