@@ -14,6 +14,7 @@
 #include "app/CClientDlg.h"
 #include "control/Messages.h"
 #include "platform/PostedMessage.h"
+#include "support/RunEngineInside.h"
 #include "ui/MainWindowTemplate.h"
 
 #include <QAbstractButton>
@@ -75,8 +76,8 @@ void Relay(benchmark::State& state, int blocks, int blockSize, std::chrono::mill
         std::atomic<pid_t> outTid{0};
         std::atomic<long long> outWritesAtStart{-1};
         std::atomic<int> chunksWritten{0};
-        dialog.Engine().m_pInThread->SetTrace([&](int) { inThread = pthread_self(); });
-        dialog.Engine().m_pOutThread->SetTrace([&](int message) {
+        test::Inside(dialog.Engine()).m_pInThread->SetTrace([&](int) { inThread = pthread_self(); });
+        test::Inside(dialog.Engine()).m_pOutThread->SetTrace([&](int message) {
             outThread = pthread_self();
             // The first message the worker handles opens the port: nothing has been relayed yet.
             if (outTid == 0) {

@@ -14,7 +14,7 @@ bool CClientApp::InitInstance()
     }
     CClientDlg dialog;
     if (m_relayPause) {
-        dialog.Engine().m_relayPause = *m_relayPause;
+        dialog.Engine().SetRelayPause(*m_relayPause);
     }
     dialog.DoModal();
     return false;

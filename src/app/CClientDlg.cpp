@@ -67,10 +67,10 @@ bool CClientDlg::OnInitDialog()
     }
 
     m_engine.OpenSettings();
-    m_dlgBroadcaster.m_strCachePath = m_engine.m_strCachePath;
-    m_progress->setRange(0, m_engine.m_nProgressRange);
-    m_progress->setValue(m_engine.m_nProgressPos);
-    m_engine.m_serialPort.FindFirstPort();
+    m_dlgBroadcaster.m_strCachePath = m_engine.CachePath();
+    m_progress->setRange(0, m_engine.ProgressRange());
+    m_progress->setValue(m_engine.ProgressPos());
+    m_engine.FindFirstPort();
 
     m_engine.CreateWorkers();
     // The cached table follows the window's first paint (paintEvent).
@@ -92,11 +92,11 @@ void CClientDlg::ReadCachedTable()
     }
     // Said now, while the user can still act on it: OK writes the settings as the window goes. It
     // stands over the table's error, which a folder that takes no files would only bring back.
-    if (const QString reason = platform::NotPlainFileReason(m_engine.m_strSettingsPath); !reason.isEmpty()) {
-        m_engine.SetStatus(kSettingsNotPlainFile, m_engine.m_strSettingsPath + QLatin1Char(' ') + reason);
+    if (const QString reason = platform::NotPlainFileReason(m_engine.SettingsPath()); !reason.isEmpty()) {
+        m_engine.SetStatus(kSettingsNotPlainFile, m_engine.SettingsPath() + QLatin1Char(' ') + reason);
         UpdateData(false);
-    } else if (!platform::CanWriteFile(m_engine.m_strSettingsPath)) {
-        m_engine.SetStatus(kSettingsNotKept, SettingsNotKeptDetail(m_engine.m_strSettingsPath));
+    } else if (!platform::CanWriteFile(m_engine.SettingsPath())) {
+        m_engine.SetStatus(kSettingsNotKept, SettingsNotKeptDetail(m_engine.SettingsPath()));
         UpdateData(false);
     }
 }
@@ -252,13 +252,12 @@ void CClientDlg::UpdateData(bool saveAndValidate)
 {
     auto* status = static_cast<ui::StatusLine*>(GetDlgItem(ui::IDC_STATUS));
     auto* bytes = static_cast<QLabel*>(GetDlgItem(ui::IDC_BYTES));
-    std::lock_guard lock(m_engine.m_runControl.Mutex());
     if (saveAndValidate) {
-        m_engine.m_strStatus = status->text();
-        m_engine.m_strBytes = bytes->text().left(15);
+        m_engine.TakeShownStatus(status->text(), bytes->text().left(15));
     } else {
-        status->SetStatus(m_engine.m_strStatus, m_engine.StatusDetailLocked());
-        bytes->setText(m_engine.m_strBytes);
+        const StatusTexts shown = m_engine.ShownStatus();
+        status->SetStatus(shown.status, shown.detail);
+        bytes->setText(shown.bytes);
     }
 }
 
@@ -270,7 +269,7 @@ void CClientDlg::ShowStatus()
 void CClientDlg::ShowProgress()
 {
     if (m_progress) {
-        m_progress->setValue(m_engine.m_nProgressPos);
+        m_progress->setValue(m_engine.ProgressPos());
     }
 }
 
@@ -307,7 +306,7 @@ void CClientDlg::BindHealthLine()
 
 void CClientDlg::RefreshHealthLine()
 {
-    const health::HealthSnapshot snapshot = m_engine.m_health.Snapshot(std::chrono::steady_clock::now());
+    const health::HealthSnapshot snapshot = m_engine.Health(std::chrono::steady_clock::now());
     if (!snapshot.running) {
         ClearHealthLine();
         return;
@@ -330,7 +329,7 @@ void CClientDlg::OnHealthLine()
 {
     if (!m_dlgStream) {
         m_dlgStream = std::make_unique<CStreamDlg>(
-            [this] { return m_engine.m_health.Snapshot(std::chrono::steady_clock::now()); }, this);
+            [this] { return m_engine.Health(std::chrono::steady_clock::now()); }, this);
         m_dlgStream->setWindowIcon(m_hIcon);
     }
     m_dlgStream->show();

@@ -38,8 +38,14 @@ bool RunMessages::event(QEvent* event)
     return m_engine.HandleEvent(event) || QObject::event(event);
 }
 
-RunEngine::RunEngine(RunFrontEnd& frontEnd) : m_frontEnd(frontEnd)
+RunEngine::RunEngine(RunFrontEnd& frontEnd, FollowStyle style) : m_frontEnd(frontEnd)
 {
+    if (style == FollowStyle::Service) {
+        m_bKeepStatusLog = true;
+        // It prints statuses, not the byte counter: no wake-up of its thread for each chunk.
+        m_bShowsCounters = false;
+        m_retry.SetMode(RetryRule::Mode::Always);
+    }
     m_strStatus = kIdleStatus;
     m_strBytes = QStringLiteral("0");
     // The progress wraps at its range, which is never 0, read or not the settings.
@@ -53,7 +59,6 @@ RunEngine::~RunEngine()
 
 void RunEngine::OpenSettings(const platform::PlainFileRead* read)
 {
-    m_strSettingsFile = QStringLiteral("Corvane.ini");
     m_nProgressRange = kProgressRange;
     m_nTotalBytes = 0;
     m_nProgressPos = 0;
@@ -61,7 +66,7 @@ void RunEngine::OpenSettings(const platform::PlainFileRead* read)
         std::lock_guard lock(m_runControl.Mutex());
         m_strBytes = QString::number(0);
     }
-    m_strSettingsPath = GetPathBesideProgram(m_strSettingsFile);
+    m_strSettingsPath = GetPathBesideProgram(QStringLiteral("Corvane.ini"));
     m_strCachePath = GetPathBesideProgram(QStringLiteral("sourcetable.dat"));
     if (read) {
         ReadSettings(*read);
@@ -220,6 +225,25 @@ bool RunEngine::ApplyStreamKey(const QString& stream, const QString& network)
     const StreamRecord* found = Table().FindStream(StreamKey(stream, network));
     SetMountPoint(found);
     return found != nullptr;
+}
+
+StatusTexts RunEngine::ShownStatus() const
+{
+    std::lock_guard lock(m_runControl.Mutex());
+    return {m_strStatus, StatusDetailLocked(), m_strBytes};
+}
+
+void RunEngine::TakeShownStatus(const QString& status, const QString& bytes)
+{
+    std::lock_guard lock(m_runControl.Mutex());
+    m_strStatus = status;
+    m_strBytes = bytes;
+}
+
+RunFailure RunEngine::LastFailure() const
+{
+    std::lock_guard lock(m_runControl.Mutex());
+    return m_lastFailure;
 }
 
 bool RunEngine::AsksForTable() const

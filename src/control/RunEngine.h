@@ -47,16 +47,82 @@ private:
     RunEngine& m_engine;
 };
 
+// How a front end follows a run: the window shows the latest status and the counters with every
+// chunk, and keeps its reconnect rule; the service prints every status, not the counters, and tries
+// again on whatever can pass.
+enum class FollowStyle
+{
+    Window,
+    Service,
+};
+
+// The status line as a front end shows it: the status, the detail that explains it, the counter.
+struct StatusTexts
+{
+    QString status;
+    QString detail;
+    QString bytes;
+};
+
 // The run's logic without a widget: Start, the stops, the countdown and its attempts, the
 // source table's download, the stream key, and reading and writing the settings. A front end (the
-// window, or the service without one) owns one, gives it the settings and the table through its
-// RunFrontEnd, and draws what it is told; everything here runs on the front end's thread. The
-// part that the workers see is CClientState.
-class RunEngine : public CClientState
+// window, or the service without one) owns one, gives it the table through its RunFrontEnd, and
+// draws what it is told; everything here runs on the front end's thread. The part that the workers
+// see, CClientState, is the engine's own: a front end reads the run through the calls below.
+class RunEngine : private CClientState
 {
 public:
-    explicit RunEngine(RunFrontEnd& frontEnd);
+    explicit RunEngine(RunFrontEnd& frontEnd, FollowStyle style = FollowStyle::Window);
     ~RunEngine() override;
+
+    using CClientState::Bytes;
+    using CClientState::SetStatus;
+    using CClientState::Status;
+    using CClientState::StatusEntry;
+    using CClientState::TakeStatusLog;
+
+    // The status, its detail and the counter, read together.
+    StatusTexts ShownStatus() const;
+    // What the window's controls show, taken back as the run's texts.
+    void TakeShownStatus(const QString& status, const QString& bytes);
+
+    RunState State() const { return m_state; }
+    RunFailure LastFailure() const;
+    // The stream's bytes received in this run, and the progress bar's position and range.
+    int32_t ReceivedBytes() const { return m_nTotalBytes; }
+    int32_t ProgressPos() const { return m_nProgressPos; }
+    int32_t ProgressRange() const { return m_nProgressRange; }
+    int32_t AttemptsLeft() const { return m_nAttemptsLeft; }
+    int32_t Countdown() const { return m_nCountdown; }
+    // What Start took of the settings and the lists: the caster's host and port, the stream's need
+    // of the position.
+    const QString& Host() const { return m_strHost; }
+    int32_t Port() const { return m_nPort; }
+    bool NeedsPosition() const { return m_bNeedsNmea; }
+    bool PortIsOpen() const { return m_serialPort.m_isOpen; }
+    RunId CurrentRun() const { return m_runControl.Current(); }
+    health::HealthSnapshot
+    Health(health::StreamHealth::Clock::time_point now,
+           health::StreamHealth::Detail detail = health::StreamHealth::Detail::Full) const
+    {
+        return m_health.Snapshot(now, detail);
+    }
+
+    // Every limit of a run, which tests shorten; the relay's pause; the caster's name look-up,
+    // which tests replace. Set before a run.
+    RunTimeouts& Timeouts() { return m_timeouts; }
+    void SetRelayPause(std::chrono::milliseconds pause) { m_relayPause = pause; }
+    void SetHostLookup(platform::HostLookup lookup) { m_lookupHost = std::move(lookup); }
+    // Where the settings file and the table's cache file are; OpenSettings sets both beside the
+    // program.
+    const QString& SettingsPath() const { return m_strSettingsPath; }
+    void SetSettingsPath(const QString& path) { m_strSettingsPath = path; }
+    const QString& CachePath() const { return m_strCachePath; }
+    void SetCachePath(const QString& path) { m_strCachePath = path; }
+    // Called with each message of the open run that the engine is about to handle; for diagnostics.
+    void SetWindowTrace(std::function<void(int message)> trace) { m_windowTrace = std::move(trace); }
+    // The window's start-up probe of COM1 to COM12.
+    void FindFirstPort() { m_serialPort.FindFirstPort(); }
 
     // The settings: read from the file, changed by a dialog's OK or a front end, written back.
     const SettingsValues& Settings() const { return m_settings; }
@@ -114,17 +180,6 @@ public:
     bool HandleEvent(QEvent* event);
     bool IsCountingDown() const { return m_timer.IsActive(); }
 
-    QString m_strHost;
-    QByteArray m_mountPointBytes; // the table's bytes of the mount point that SetMountPoint set
-    int32_t m_nCountdown = 0;
-    int32_t m_nPort = 0;
-    QString m_strSettingsPath;
-    QString m_strSettingsFile;
-    bool m_bNeedsNmea = false;
-
-    // Called with each message of the open run that the controller is about to handle; for diagnostics.
-    std::function<void(int message)> m_windowTrace;
-
     static constexpr int kHostNameLimit = 49;    // bytes of a host name handed to the look-up
     static constexpr int kNumericHostLimit = 31; // bytes of a dotted address (IPv6 has its own form)
     static constexpr int kProgressRange = 5000;
@@ -139,6 +194,8 @@ public:
     QObject* Messages() { return &m_messageObject; }
 
 private:
+    friend class RunEngineInside;
+
     // Reads the table that the download stored into Table(), with `asked` the stream that Start
     // asked for (empty for the table); a table that does not read ends the run, and gives false.
     bool ReadLoadedTable(QString& asked);
@@ -158,6 +215,13 @@ private:
 
     RunFrontEnd& m_frontEnd;
     SettingsValues m_settings;
+    QString m_strHost;
+    QByteArray m_mountPointBytes; // the table's bytes of the mount point that SetMountPoint set
+    int32_t m_nCountdown = 0;
+    int32_t m_nPort = 0;
+    QString m_strSettingsPath;
+    bool m_bNeedsNmea = false;
+    std::function<void(int message)> m_windowTrace;
     RunMessages m_messageObject{*this};
     platform::WindowTimer m_timer{&m_messageObject};
     // Set by what ends a run without a failure (a stored table, Stop); otherwise the last failure

@@ -12,10 +12,6 @@
 
 HeadlessService::HeadlessService(std::FILE* out) : m_out(out)
 {
-    m_engine.m_bKeepStatusLog = true;
-    // It prints statuses, not the byte counter: no wake-up of its thread for each chunk.
-    m_engine.m_bShowsCounters = false;
-    m_engine.m_retry.SetMode(RetryRule::Mode::Always);
     // A file that cannot be read leaves the defaults, as the window's does.
     SettingsValues defaults;
     ApplySettingsDefaults(defaults);
@@ -91,15 +87,8 @@ void HeadlessService::RunEnded(RunOutcome outcome)
 
 QString HeadlessService::NeedsUserText() const
 {
-    const QString file = m_engine.m_strSettingsPath;
-    RunFailure failure = RunFailure::None;
-    QString status;
-    {
-        std::lock_guard lock(m_engine.m_runControl.Mutex());
-        failure = m_engine.m_lastFailure;
-        status = m_engine.m_strStatus;
-    }
-    switch (failure) {
+    const QString file = m_engine.SettingsPath();
+    switch (m_engine.LastFailure()) {
     case RunFailure::LoginRefused:
         return kServiceLoginRefused.arg(file);
     case RunFailure::CertificateRefused:
@@ -109,7 +98,7 @@ QString HeadlessService::NeedsUserText() const
     default:
         break;
     }
-    return kServiceRequestRefused.arg(status, file);
+    return kServiceRequestRefused.arg(m_engine.Status(), file);
 }
 
 void HeadlessService::CountdownStarted(int32_t seconds, int32_t attempt)
@@ -132,7 +121,7 @@ void HeadlessService::PrintStart()
 
 void HeadlessService::ShowStatus()
 {
-    for (const CClientState::StatusEntry& entry : m_engine.TakeStatusLog()) {
+    for (const RunEngine::StatusEntry& entry : m_engine.TakeStatusLog()) {
         if (!m_bExiting) {
             // The detail that the window's tooltip gives goes on the line.
             PrintLine(entry.time, entry.detail.isEmpty()
@@ -145,11 +134,11 @@ void HeadlessService::ShowStatus()
 void HeadlessService::PrintHealth()
 {
     // While the caster is away the receiver's quiet and the missing position say nothing new.
-    if (m_engine.m_state != RunState::Streaming) {
+    if (m_engine.State() != RunState::Streaming) {
         return;
     }
-    const QString line = health::HealthLineText(m_engine.m_health.Snapshot(
-        std::chrono::steady_clock::now(), health::StreamHealth::Detail::HealthLine));
+    const QString line = health::HealthLineText(
+        m_engine.Health(std::chrono::steady_clock::now(), health::StreamHealth::Detail::HealthLine));
     if (!line.isEmpty()) {
         PrintLine(std::chrono::system_clock::now(), QStringLiteral("Health: ") + line);
     }

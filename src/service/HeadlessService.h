@@ -62,5 +62,5 @@ private:
     bool m_bExiting = false;
     std::optional<int> m_exitCode;
     // Last: it ends its workers before anything that they tell of goes.
-    RunEngine m_engine{*this};
+    RunEngine m_engine{*this, FollowStyle::Service};
 };

@@ -83,10 +83,10 @@ int RunHeadless(const HeadlessArguments& arguments, int argc, char** argv)
     }
 
     HeadlessService service(stdout);
-    service.Engine().m_relayPause = arguments.relayPause;
+    service.Engine().SetRelayPause(arguments.relayPause);
     // Tests of the program itself count the countdown's seconds in milliseconds of their own.
     if (const int second = qEnvironmentVariableIntValue("CORVANE_TEST_SECOND_MS"); second > 0) {
-        service.Engine().m_timeouts.countdownTick = std::chrono::milliseconds(second);
+        service.Engine().Timeouts().countdownTick = std::chrono::milliseconds(second);
     }
     QSocketNotifier stop(stopSignals.Descriptor(), QSocketNotifier::Read);
     QObject::connect(&stop, &QSocketNotifier::activated, &service, [&] {

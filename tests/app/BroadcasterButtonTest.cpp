@@ -4,6 +4,7 @@
 #include "QtPrinters.h"
 #include "RunFixture.h"
 #include "SampleSourceTable.h"
+#include "support/RunEngineInside.h"
 #include "ui/BroadcasterTemplate.h"
 #include "ui/DialogTemplate.h"
 #include "ui/MainWindowTemplate.h"
@@ -108,8 +109,8 @@ TEST_P(BroadcasterUnchangedTest, KeepsTheListsAndStartsNoRun)
     const QStringList networks = Entries(Combo(ui::IDC_NETWORK));
     const QStringList streams = Entries(Combo(ui::IDC_STREAM));
     const QString status = Text(ui::IDC_STATUS);
-    m_dlg->Engine().m_nAttemptsLeft = 1;
-    m_dlg->Engine().m_nCountdown = 2;
+    test::Inside(m_dlg->Engine()).m_nAttemptsLeft = 1;
+    RunEngineInside::Countdown(m_dlg->Engine()) = 2;
 
     PressBroadcaster([&] {
         if (row.typeCaster) {
@@ -125,8 +126,8 @@ TEST_P(BroadcasterUnchangedTest, KeepsTheListsAndStartsNoRun)
     EXPECT_EQ(Combo(ui::IDC_STREAM)->currentIndex(), 2);
     EXPECT_EQ(Text(ui::IDC_STATUS), status);
     EXPECT_TRUE(Enabled(ui::IDC_START));
-    EXPECT_EQ(m_dlg->Engine().m_nAttemptsLeft, row.attemptsLeft);
-    EXPECT_EQ(m_dlg->Engine().m_nCountdown, row.countdown);
+    EXPECT_EQ(m_dlg->Engine().AttemptsLeft(), row.attemptsLeft);
+    EXPECT_EQ(m_dlg->Engine().Countdown(), row.countdown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, BroadcasterUnchangedTest,

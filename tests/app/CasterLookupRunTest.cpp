@@ -4,6 +4,7 @@
 #include "WaitFor.h"
 #include "control/Messages.h"
 #include "control/StatusTexts.h"
+#include "support/RunEngineInside.h"
 #include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
@@ -48,11 +49,11 @@ class CasterLookupTest : public test::RunFixture
 protected:
     void Answer(std::vector<HostLookupResult> answers)
     {
-        m_dlg->Engine().m_lookupHost = [this, answers = std::move(answers)](const QByteArray& name) {
+        m_dlg->Engine().SetHostLookup([this, answers = std::move(answers)](const QByteArray& name) {
             std::lock_guard lock(m_lock);
             m_asked.push_back(name);
             return answers[std::min(m_asked.size(), answers.size()) - 1];
-        };
+        });
     }
     std::vector<QByteArray> Asked() const
     {
@@ -73,7 +74,7 @@ protected:
             s.seconds = 0;
         });
         m_dlg->Engine().ResetReconnectCounters();
-        m_dlg->Engine().m_nAttemptsLeft = 2;
+        test::Inside(m_dlg->Engine()).m_nAttemptsLeft = 2;
     }
     QString StatusDetail() const { return test::ToolTipText(m_dlg->GetDlgItem(ui::IDC_STATUS)); }
 
@@ -124,7 +125,7 @@ TEST_P(LaterAttemptTest, TheNextAttemptLooksTheNameUpAgain)
     InsideAReconnectCycle();
     StartChain("MP1");
     ASSERT_TRUE(WaitUntil([&] {
-        return m_caster->StreamBytesSent() == 5000 && m_dlg->Engine().m_nTotalBytes == 5000;
+        return m_caster->StreamBytesSent() == 5000 && m_dlg->Engine().ReceivedBytes() == 5000;
     })) << StatusesSeen().join(" | ").toStdString();
     EXPECT_TRUE(StatusesSeen().contains(c.firstStatus)) << StatusesSeen().join(" | ").toStdString();
     EXPECT_EQ(Count(WM_START_RECONNECT_TIMER), 1);
@@ -155,12 +156,12 @@ TEST_F(CasterLookupTest, StopDuringALookupIsFinal)
         }
     };
     const auto held = std::make_shared<Held>();
-    m_dlg->Engine().m_lookupHost = [held](const QByteArray&) {
+    m_dlg->Engine().SetHostLookup([held](const QByteArray&) {
         held->asked = true;
         held->released.wait();
         held->answered = true;
         return Found("127.0.0.1");
-    };
+    });
     const test::RefusedPort refused;
     NameTheCaster(refused.Port());
     InsideAReconnectCycle();
@@ -181,7 +182,7 @@ TEST_F(CasterLookupTest, StopDuringALookupIsFinal)
 
     // The late answer has come and everything the workers posted since is handled.
     ASSERT_TRUE(WaitUntil([&] { return held->answered.load(); }));
-    test::HandlePostedEvents(m_dlg->Engine().m_pInThread.get());
+    test::HandlePostedEvents(test::Inside(m_dlg->Engine()).m_pInThread.get());
     test::HandlePostedEvents(m_dlg->Engine().Messages());
     EXPECT_EQ(Text(ui::IDC_STATUS), kIdleStatus);
     EXPECT_EQ(Count(WM_START_RECONNECT_TIMER), 0);

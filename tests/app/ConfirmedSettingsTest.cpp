@@ -93,7 +93,7 @@ protected:
     SettingsValues Stored() const
     {
         CClientDlg reader;
-        reader.Engine().m_strSettingsPath = Path("Corvane.ini");
+        reader.Engine().SetSettingsPath(Path("Corvane.ini"));
         reader.Engine().ReadSettings();
         return reader.Engine().Settings();
     }

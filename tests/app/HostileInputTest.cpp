@@ -115,7 +115,7 @@ TEST_P(HostileReplyTest, RunEndsWithTheReplyShownAndNothingLost)
     EXPECT_EQ(Count(WM_RECEIVE_DATA), 0);
     EXPECT_EQ(Count(WM_WRITE_PORT), 0);
     EXPECT_EQ(m_caster->ConnectionCount(), 1);
-    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().PortIsOpen());
     ExpectFilesKept();
 }
 
@@ -225,7 +225,7 @@ TEST_F(HostileInputTest, CasterThatNeverReadsEndsTheRunAfterTheReplyWait)
     const test::SocketFd listener = test::BindLoopback(port, true, 16);
     PointAt(port);
     ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.output = 1; });
-    m_dlg->Engine().m_timeouts.reply = 1s;
+    m_dlg->Engine().Timeouts().reply = 1s;
     Button(ui::IDC_START)->click();
     ASSERT_TRUE(WaitForRunEnd(60s)) << Statuses();
     // Only a connection that was made waits for a reply.
@@ -261,7 +261,7 @@ TEST_F(HostileInputTest, ResetInTheMiddleOfABlockReconnectsAndRelaysTheNextStrea
     EXPECT_EQ(Count(WM_OPEN_PORT), 1);
     EXPECT_TRUE(Enabled(ui::IDC_STOP));
     Button(ui::IDC_STOP)->click();
-    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().PortIsOpen());
     ExpectFilesKept();
 }
 
@@ -284,7 +284,7 @@ protected:
 TEST_P(ReceiverFloodTest, PositionWaitEndsAtItsLimit)
 {
     StartCaster({CasterReply::Stream(kIcy, 1000)});
-    m_dlg->Engine().m_timeouts.nmeaRead = 2s;
+    m_dlg->Engine().Timeouts().nmeaRead = 2s;
     std::atomic<bool> stop{false};
     std::thread flood([&] {
         while (!stop) {
@@ -302,7 +302,7 @@ TEST_P(ReceiverFloodTest, PositionWaitEndsAtItsLimit)
     EXPECT_EQ(Text(ui::IDC_STATUS), "ERROR: Failed read data from COM3");
     EXPECT_TRUE(StatusesSeen().contains("Reading NMEA data...")) << Statuses();
     EXPECT_EQ(m_caster->ConnectionCount(), 0);
-    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().PortIsOpen());
     ExpectFilesKept();
 }
 
@@ -365,7 +365,7 @@ TEST_P(TypedTextTest, RequestAndSettingsFileKeepTheirLines)
     EXPECT_FALSE(file.contains('\r'));
 
     CClientDlg reader;
-    reader.Engine().m_strSettingsPath = Path("Corvane.ini");
+    reader.Engine().SetSettingsPath(Path("Corvane.ini"));
     reader.Engine().ReadSettings();
     EXPECT_EQ(reader.Engine().Settings().hostPort, hostPort + row.storedSuffix);
     EXPECT_EQ(reader.Engine().Settings().userPassword, row.pair);

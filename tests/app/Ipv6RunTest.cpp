@@ -45,7 +45,7 @@ protected:
         }
         UseComPort3(QStringLiteral("115200"));
         ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.protocol = NtripProtocol::Ntrip2; });
-        m_dlg->Engine().m_lookupHost = [this](const QByteArray& name) {
+        m_dlg->Engine().SetHostLookup([this](const QByteArray& name) {
             ++m_lookups;
             HostLookupResult result;
             result.outcome = name == "dual.caster.example" ? HostLookupResult::Outcome::Found
@@ -55,7 +55,7 @@ protected:
                                     platform::NumericAddress("::1").value()};
             }
             return result;
-        };
+        });
     }
 
     std::atomic<int> m_lookups{0};

@@ -125,13 +125,13 @@ TEST_P(Ntrip2BrokenStreamTest, StopsWithItsStatusAndRelaysNoGarbage)
     reply.cuts = {test::kChunkedStreamReply.size(), test::kChunkedStreamReply.size() + c.good.size()};
     reply.holdOpen = true;
     StartCaster({reply});
-    m_dlg->Engine().m_relayPause = 0ms;
+    m_dlg->Engine().SetRelayPause(0ms);
     StartChain(QStringLiteral("MP1"));
     ASSERT_TRUE(WaitForRunEnd()) << StatusesSeen().join(" | ").toStdString();
     EXPECT_EQ(m_dlg->Engine().Status(), kBrokenChunkedStream);
     EXPECT_FALSE(m_dlg->Engine().IsCountingDown());
     // What the health was handed is what went on (the stop has reset the counter).
-    EXPECT_EQ(m_dlg->Engine().m_health.Snapshot(std::chrono::steady_clock::now()).bytes, c.relayed.size());
+    EXPECT_EQ(m_dlg->Engine().Health(std::chrono::steady_clock::now()).bytes, c.relayed.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,12 +205,12 @@ TEST_F(Ntrip2Test, LastChunkEndsTheStreamLikeAClose)
     reply.holdOpen = true;
     StartCaster({reply, CasterReply::Silence()});
     ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.seconds = 100; });
-    m_dlg->Engine().m_relayPause = 0ms;
+    m_dlg->Engine().SetRelayPause(0ms);
     StartChain(QStringLiteral("MP1"));
     ASSERT_TRUE(WaitUntil([&] { return m_dlg->Engine().IsCountingDown(); }, 15s))
         << StatusesSeen().join(" | ").toStdString();
     EXPECT_EQ(m_dlg->Engine().Status(), kConnectionFailed);
-    EXPECT_EQ(m_dlg->Engine().m_health.Snapshot(std::chrono::steady_clock::now()).bytes, 50);
+    EXPECT_EQ(m_dlg->Engine().Health(std::chrono::steady_clock::now()).bytes, 50);
     EXPECT_TRUE(WaitUntil([&] { return m_caster->Connection(0).closedByClient; }));
     m_dlg->Engine().OnStop();
 }
@@ -249,7 +249,7 @@ TEST_P(Ntrip2StreamTest, ReceiverGetsThePayloadWhole)
     reply.chunked = c.chunked;
     reply.chunkExtension = c.extension;
     StartCaster({reply, CasterReply::Silence()});
-    m_dlg->Engine().m_relayPause = c.relayPause;
+    m_dlg->Engine().SetRelayPause(c.relayPause);
 
     Button(ui::IDC_START)->click();
     const QByteArray received = ReceiveWhileRunning(c.total, 60s);
@@ -258,7 +258,7 @@ TEST_P(Ntrip2StreamTest, ReceiverGetsThePayloadWhole)
     ASSERT_TRUE(WaitUntil([&] { return m_dlg->Engine().IsCountingDown(); }, 30s))
         << StatusesSeen().join(" | ").toStdString();
     EXPECT_TRUE(StatusesSeen().contains(kConnectionFailed));
-    EXPECT_EQ(m_dlg->Engine().m_nTotalBytes, c.total);
+    EXPECT_EQ(m_dlg->Engine().ReceivedBytes(), c.total);
     Button(ui::IDC_STOP)->click();
 }
 

@@ -117,12 +117,12 @@ TEST_F(PickListTest, StreamChosenUnderAllMovesTheNetworkListToItsNetwork)
     EXPECT_EQ(Entries(Combo(IDC_STREAM)), (QStringList{kUpdate, "Alpha/DGPS", "Beta/RTK/GPS+GLO"}));
     EXPECT_EQ(Current(IDC_STREAM), "Beta/RTK/GPS+GLO");
     EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, "MPA2");
-    EXPECT_TRUE(m_dlg->Engine().m_bNeedsNmea);
+    EXPECT_TRUE(m_dlg->Engine().NeedsPosition());
 
     // Under the named network the cut entry is found again through the key.
     Choose(IDC_STREAM, 1);
     EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, "MPA1");
-    EXPECT_FALSE(m_dlg->Engine().m_bNeedsNmea);
+    EXPECT_FALSE(m_dlg->Engine().NeedsPosition());
     EXPECT_EQ(Current(IDC_STREAM), "Alpha/DGPS");
 }
 
@@ -141,7 +141,7 @@ TEST_F(PickListTest, StreamUnderANetworkWhoseNameHoldsASlashIsNotFound)
     Choose(IDC_NETWORK, 3);
     Choose(IDC_STREAM, 1);
     EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, kUpdate);
-    EXPECT_FALSE(m_dlg->Engine().m_bNeedsNmea);
+    EXPECT_FALSE(m_dlg->Engine().NeedsPosition());
     EXPECT_EQ(Current(IDC_NETWORK), "All");
     EXPECT_EQ(Combo(IDC_STREAM)->count(), 5);
     EXPECT_EQ(Combo(IDC_STREAM)->currentIndex(), 0);
@@ -203,7 +203,7 @@ TEST_F(EmptyTableTest, OnlyUpdateSourceTableIsListedAndChosen)
     EXPECT_EQ(Entries(Combo(IDC_STREAM)), QStringList{kUpdate});
     EXPECT_EQ(Combo(IDC_STREAM)->currentIndex(), 0);
     EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, kUpdate);
-    EXPECT_FALSE(m_dlg->Engine().m_bNeedsNmea);
+    EXPECT_FALSE(m_dlg->Engine().NeedsPosition());
 }
 
 } // namespace

@@ -109,16 +109,13 @@ protected:
                   "[NtripCaster]\nIP Port=127.0.0.1:1\nPassword=\nAttemps=3\nTime=0\n"
                   "[COM-Port]\nCOM-Port=COM3\nBaudrate=38400\nDatabits=8 data bits\n"
                   "Parity=no parity\nStop Bits=1 stop bit\n[GNSS]\nMount Point=MPA2\nNetwork=NETA\n");
-        EXPECT_EQ(dlg.Engine().m_timeouts.resendSecond, 1s);
-        dlg.Engine().m_timeouts.resendSecond = 50ms;
+        EXPECT_EQ(dlg.Engine().Timeouts().resendSecond, 1s);
+        dlg.Engine().Timeouts().resendSecond = 50ms;
     }
 
     QList<QByteArray> SentToTheCaster() const { return Sentences(m_caster->Connection(0).afterRequest); }
 
-    health::HealthSnapshot Health() const
-    {
-        return m_dlg->Engine().m_health.Snapshot(std::chrono::steady_clock::now());
-    }
+    health::HealthSnapshot Health() const { return m_dlg->Engine().Health(std::chrono::steady_clock::now()); }
 };
 
 TEST_F(PositionResendTest, LatestFixGoesAgainEachIntervalUntilTheReceiverFallsSilent)

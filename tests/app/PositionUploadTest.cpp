@@ -5,6 +5,7 @@
 #include "SampleSourceTable.h"
 #include "WaitFor.h"
 #include "control/Messages.h"
+#include "support/RunEngineInside.h"
 #include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
@@ -64,7 +65,7 @@ TEST_F(PositionUploadTest, FixGoesToTheCasterAfterEachStreamReplyAndTheStreamToT
     ASSERT_EQ(head.size(), 50);
     ASSERT_TRUE(m_receiver.Send(head));
     test::HandleEventsFor(1s);
-    EXPECT_EQ(m_dlg->Engine().m_serialPort.BytesInQueue(), 50);
+    EXPECT_EQ(test::Inside(m_dlg->Engine()).m_serialPort.BytesInQueue(), 50);
     EXPECT_EQ(Text(ui::IDC_STATUS), kWaiting);
     EXPECT_EQ(m_caster->ConnectionCount(), 0);
 
@@ -108,8 +109,8 @@ class NoFixTest : public PositionUploadTest, public ::testing::WithParamInterfac
 
 TEST_P(NoFixTest, RunStopsAfterTheLimit)
 {
-    EXPECT_EQ(m_dlg->Engine().m_timeouts.nmeaRead, 60s);
-    m_dlg->Engine().m_timeouts.nmeaRead = 1s;
+    EXPECT_EQ(m_dlg->Engine().Timeouts().nmeaRead, 60s);
+    m_dlg->Engine().Timeouts().nmeaRead = 1s;
     StartCaster({CasterReply::Stream(kIcy, 1000)});
 
     Button(ui::IDC_START)->click();
@@ -120,7 +121,7 @@ TEST_P(NoFixTest, RunStopsAfterTheLimit)
     EXPECT_EQ(Text(ui::IDC_STATUS), kFailedRead);
     EXPECT_EQ(StatusesSeen().contains(kReading), GetParam().reads) << Statuses().toStdString();
     EXPECT_EQ(m_caster->ConnectionCount(), 0);
-    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().PortIsOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Receivers, NoFixTest,
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Receivers, NoFixTest,
 
 TEST_F(PositionUploadTest, StopWhileWaitingEndsTheWaitQuietly)
 {
-    m_dlg->Engine().m_timeouts.nmeaRead = 1s;
+    m_dlg->Engine().Timeouts().nmeaRead = 1s;
     StartCaster({CasterReply::Stream(kIcy, 1000)});
     Button(ui::IDC_START)->click();
     ASSERT_TRUE(WaitForStatus(kWaiting)) << Statuses().toStdString();
@@ -187,7 +188,7 @@ TEST_P(OutputForThePositionTest, StartGoesAheadOnlyWithThePort)
     if (row.runGoesOn) {
         ASSERT_TRUE(WaitForStatus(row.status)) << Statuses().toStdString();
         EXPECT_FALSE(Enabled(ui::IDC_START));
-        EXPECT_TRUE(m_dlg->Engine().m_serialPort.m_isOpen);
+        EXPECT_TRUE(m_dlg->Engine().PortIsOpen());
     } else {
         EXPECT_EQ(Text(ui::IDC_STATUS), row.status);
         EXPECT_TRUE(Enabled(ui::IDC_START));
@@ -222,13 +223,13 @@ TEST_P(HeldFixTest, UploadSendsTheHeldFix)
 {
     const HeldFixCase& row = GetParam();
     ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.output = 1; });
-    m_dlg->Engine().m_strGGA = row.held;
-    m_dlg->Engine().m_bNeedsNmea = true;
+    test::Inside(m_dlg->Engine()).m_strGGA = row.held;
+    RunEngineInside::NeedsPosition(m_dlg->Engine()) = true;
     StartCaster({CasterReply::Stream(kIcy, 5000), CasterReply::Silence()});
 
     StartChain("MPA2");
     if (row.status.isEmpty()) {
-        ASSERT_TRUE(WaitUntil([&] { return m_dlg->Engine().m_nTotalBytes == 5000; }))
+        ASSERT_TRUE(WaitUntil([&] { return m_dlg->Engine().ReceivedBytes() == 5000; }))
             << Statuses().toStdString();
     } else {
         ASSERT_TRUE(WaitForRunEnd()) << Statuses().toStdString();

@@ -3,6 +3,7 @@
 #include "WaitFor.h"
 #include "control/Messages.h"
 #include "platform/PostedMessage.h"
+#include "support/RunEngineInside.h"
 #include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
@@ -69,13 +70,13 @@ TEST_P(ReconnectCountdownTest, ShowsEachSecondAndConnectsAtTheLastTick)
         m_dlg->Engine().OnTimer(1);
         EXPECT_EQ(Text(ui::IDC_STATUS), c.ticks[tick]);
         if (tick + 1 < c.ticks.size()) {
-            test::HandlePostedEvents(m_dlg->Engine().m_pInThread.get());
+            test::HandlePostedEvents(test::Inside(m_dlg->Engine()).m_pInThread.get());
             EXPECT_TRUE(ShownAtConnect().isEmpty()) << "attempt posted at tick " << tick;
         }
     }
     ASSERT_TRUE(test::WaitFor([&] { return !ShownAtConnect().isEmpty(); }));
     EXPECT_EQ(ShownAtConnect(), QStringList{c.ticks.last()});
-    EXPECT_EQ(m_dlg->Engine().m_nCountdown, static_cast<int32_t>(c.seconds))
+    EXPECT_EQ(m_dlg->Engine().Countdown(), static_cast<int32_t>(c.seconds))
         << "the next countdown starts in full";
 }
 
@@ -110,7 +111,7 @@ TEST_F(ReconnectTimerTest, TicksOnceASecondUntilTheAttemptIsPosted)
     EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(m_dlg->Engine().Messages()).isEmpty())
         << "the timer went on after the attempt was posted";
     test::HandlePostedEvents(m_dlg->Engine().Messages());
-    test::HandlePostedEvents(m_dlg->Engine().m_pInThread.get());
+    test::HandlePostedEvents(test::Inside(m_dlg->Engine()).m_pInThread.get());
     EXPECT_EQ(ShownAtConnect().size(), 1);
 }
 

@@ -25,7 +25,7 @@ protected:
     {
         ReceiverRunFixture::SetUp();
         UseComPort3(QStringLiteral("115200"));
-        m_dlg->Engine().m_relayPause = 0ms;
+        m_dlg->Engine().SetRelayPause(0ms);
     }
 
     // The worker's chain messages of the run, in the order they were handled.

@@ -1,5 +1,6 @@
 #include "CaseName.h"
 #include "ControllerFixture.h"
+#include "support/RunEngineInside.h"
 #include "support/SettingsChange.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +34,10 @@ protected:
     void SetUp() override
     {
         ControllerFixture::SetUp();
-        m_dlg->Engine().m_lookupHost = [this](const QByteArray&) {
+        m_dlg->Engine().SetHostLookup([this](const QByteArray&) {
             ++m_lookups;
             return platform::HostLookupResult{};
-        };
+        });
     }
 
     int m_lookups = 0;
@@ -45,17 +46,17 @@ protected:
 TEST_P(ResolveServerTest, KeepsHostAndPortOfATextThatCanBeUsed)
 {
     const ResolveCase& c = GetParam();
-    m_dlg->Engine().m_strHost = "before";
-    m_dlg->Engine().m_nPort = -7;
+    RunEngineInside::Host(m_dlg->Engine()) = "before";
+    RunEngineInside::Port(m_dlg->Engine()) = -7;
     ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.hostPort = c.hostPort; });
 
     EXPECT_EQ(m_dlg->Engine().ResolveServer(), c.accepted);
     if (c.accepted) {
-        EXPECT_EQ(m_dlg->Engine().m_strHost, c.host);
-        EXPECT_EQ(m_dlg->Engine().m_nPort, c.port);
+        EXPECT_EQ(m_dlg->Engine().Host(), c.host);
+        EXPECT_EQ(m_dlg->Engine().Port(), c.port);
     } else {
-        EXPECT_EQ(m_dlg->Engine().m_strHost, "before");
-        EXPECT_EQ(m_dlg->Engine().m_nPort, -7);
+        EXPECT_EQ(m_dlg->Engine().Host(), "before");
+        EXPECT_EQ(m_dlg->Engine().Port(), -7);
     }
     EXPECT_EQ(m_lookups, 0);
 }

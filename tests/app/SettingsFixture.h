@@ -66,7 +66,7 @@ protected:
     std::unique_ptr<CClientDlg> Controller() const
     {
         auto dlg = std::make_unique<CClientDlg>();
-        dlg->Engine().m_strSettingsPath = Path(kFileName);
+        dlg->Engine().SetSettingsPath(Path(kFileName));
         return dlg;
     }
 

@@ -311,12 +311,12 @@ TEST_F(SettingsWriterTest, WritableFileIsWrittenInPlaceWhereNoFileCanBeMade)
 TEST_F(SettingsWriterTest, FileThatCannotBeCreatedIsLeftAlone)
 {
     const auto dlg = Controller();
-    dlg->Engine().m_strSettingsPath = Path(QStringLiteral("missing/Corvane.ini"));
+    dlg->Engine().SetSettingsPath(Path(QStringLiteral("missing/Corvane.ini")));
     ChangeSettings(dlg->Engine(), [&](SettingsValues& s) { s.network = QStringLiteral("EUREF"); });
 
     dlg->Engine().WriteSettings();
 
-    EXPECT_FALSE(QFile::exists(dlg->Engine().m_strSettingsPath));
+    EXPECT_FALSE(QFile::exists(dlg->Engine().SettingsPath()));
     EXPECT_EQ(dlg->Engine().Settings().network, QStringLiteral("EUREF"));
 }
 

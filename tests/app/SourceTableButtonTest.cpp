@@ -46,7 +46,7 @@ TEST_F(SourceTableButtonTest, SelectChoosesTheStreamShownAndMovesTheNetworkList)
     PressSourceTable({ui::IDC_NEXT, ui::IDC_SELECT});
     EXPECT_EQ(m_dlg->m_dlgSourceTable.m_nEntry, 2);
     EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, "MPA2");
-    EXPECT_TRUE(m_dlg->Engine().m_bNeedsNmea);
+    EXPECT_TRUE(m_dlg->Engine().NeedsPosition());
     EXPECT_EQ(Combo(ui::IDC_NETWORK)->currentText(), "NETA");
     EXPECT_EQ(Combo(ui::IDC_STREAM)->currentText(), "Beta/RTK/GPS+GLO");
     EXPECT_EQ(Text(ui::IDC_STATUS), "Adjust Settings or press START.");

@@ -204,8 +204,8 @@ TEST_F(SourceTableDownloadTest, CasterThatKeepsTheConnectionIsReadAfterTheWait)
 {
     CasterReply reply = CasterReply::Text(kStatusLine + kTable);
     reply.holdOpen = true;
-    EXPECT_EQ(m_dlg->Engine().m_timeouts.receive, 20s);
-    m_dlg->Engine().m_timeouts.receive = 1s;
+    EXPECT_EQ(m_dlg->Engine().Timeouts().receive, 20s);
+    m_dlg->Engine().Timeouts().receive = 1s;
     Download({reply}, 40s);
     EXPECT_EQ(ReadFile("sourcetable.dat"), kTable);
     EXPECT_EQ(Text(ui::IDC_STATUS), "Updated source table.");
@@ -231,7 +231,7 @@ TEST_F(SourceTableDownloadTest, StopDuringASlowTableKeepsTheOldOne)
 {
     ListOldTable();
     const QStringList oldStreams = Streams();
-    m_dlg->Engine().m_timeouts.stopPause = 0ms;
+    m_dlg->Engine().Timeouts().stopPause = 0ms;
     StartCaster({Trickle(kTable, 200, 20)});
     Combo(ui::IDC_STREAM)->setCurrentIndex(0);
     Button(ui::IDC_START)->click();
@@ -254,7 +254,7 @@ TEST_F(SourceTableDownloadTest, CacheThatCannotBeWrittenSaysSo)
 {
     ListOldTable();
     const QStringList oldStreams = Streams();
-    m_dlg->Engine().m_strCachePath = Path(QStringLiteral("missing/sourcetable.dat"));
+    m_dlg->Engine().SetCachePath(Path(QStringLiteral("missing/sourcetable.dat")));
     Download({CasterReply::Text(kStatusLine + kTable)});
     EXPECT_EQ(Text(ui::IDC_STATUS), kTableNotStored);
     ExpectOldTableKept(oldStreams);
@@ -317,7 +317,7 @@ TEST_P(DownloadLimitTest, EndlessReplyKeepsTheTableBefore)
     const LimitCase& row = GetParam();
     ListOldTable();
     const QStringList oldStreams = Streams();
-    m_dlg->Engine().m_timeouts.download = row.timeLimit;
+    m_dlg->Engine().Timeouts().download = row.timeLimit;
     CasterReply reply = CasterReply::Stream(kStatusLine + "\r\n", row.bytes, row.bytesPerSecond, 10000);
     reply.recording = kWithoutMarker;
     Download({reply}, 60s);

@@ -5,6 +5,7 @@
 #include "ReceiverDrain.h"
 #include "RunFixture.h"
 #include "WaitFor.h"
+#include "support/RunEngineInside.h"
 #include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
@@ -61,7 +62,7 @@ protected:
     void SetUp() override
     {
         ReceiverRunFixture::SetUp();
-        m_dlg->Engine().m_timeouts.stopPause = 0ms;
+        m_dlg->Engine().Timeouts().stopPause = 0ms;
         ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.output = 1; });
         switch (GetParam().phase) {
         case Phase::ConnectWait:
@@ -82,7 +83,7 @@ protected:
                 s.baudText = "38400";
                 s.output = 0;
             });
-            m_reached = [this] { return m_dlg->Engine().m_nTotalBytes > 0; };
+            m_reached = [this] { return m_dlg->Engine().ReceivedBytes() > 0; };
             break;
         }
         }
@@ -126,8 +127,8 @@ TEST_P(StartStopStormTest, LeavesNoDescriptorOrThreadBehind)
         20s);
     EXPECT_EQ(*after, before);
     EXPECT_EQ(Text(ui::IDC_STATUS), "Adjust Settings or press START.");
-    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
-    EXPECT_LT(m_dlg->Engine().m_tcpSocket.m_socket.load(), 0);
+    EXPECT_FALSE(m_dlg->Engine().PortIsOpen());
+    EXPECT_LT(test::Inside(m_dlg->Engine()).m_tcpSocket.m_socket.load(), 0);
 
     // The window still runs a whole stream after the storm.
     if (GetParam().phase == Phase::Stream) {

@@ -60,9 +60,9 @@ TEST_P(StreamHealthRunTest, CountedStreamIsReadFrameByFrame)
 
     StartChain(QStringLiteral("MPB1"));
     // The health looks at each chunk once it has gone on, after it was counted.
-    const auto snapshot = [&] { return m_dlg->Engine().m_health.Snapshot(std::chrono::steady_clock::now()); };
+    const auto snapshot = [&] { return m_dlg->Engine().Health(std::chrono::steady_clock::now()); };
     ASSERT_TRUE(WaitUntil([&] { return snapshot().bytes == recording.size(); }, 60s)) << snapshot().bytes;
-    EXPECT_EQ(m_dlg->Engine().m_nTotalBytes, recording.size());
+    EXPECT_EQ(m_dlg->Engine().ReceivedBytes(), recording.size());
     const health::HealthSnapshot health = snapshot();
 
     EXPECT_TRUE(health.running);

@@ -7,6 +7,7 @@
 #include "control/RunEngine.h"
 #include "control/RunFrontEnd.h"
 #include "sourcetable/CSourceTable.h"
+#include "support/RunEngineInside.h"
 #include "support/SettingsChange.h"
 
 #include <QFile>
@@ -50,7 +51,7 @@ public:
     void SetUp() override
     {
         m_engine = std::make_unique<RunEngine>(m_frontEnd);
-        RunTimeouts& timeouts = m_engine->m_timeouts;
+        RunTimeouts& timeouts = m_engine->Timeouts();
         // Short enough that the cases which wait them out take a moment; long enough for a caster
         // on a loaded machine to answer within them.
         timeouts.connect = 1s;
@@ -58,7 +59,7 @@ public:
         timeouts.receive = 2s;
         timeouts.countdownTick = 5ms;
         timeouts.stopPause = 0ms;
-        m_engine->m_strCachePath = m_folder.Path(QStringLiteral("sourcetable.dat"));
+        m_engine->SetCachePath(m_folder.Path(QStringLiteral("sourcetable.dat")));
         SettingsValues settings;
         ApplySettingsDefaults(settings);
         settings.output = 1;
@@ -89,14 +90,10 @@ public:
 
     RunEngine& Engine() { return *m_engine; }
 
-    RunFailure LastFailure() const
-    {
-        std::lock_guard lock(m_engine->m_runControl.Mutex());
-        return m_engine->m_lastFailure;
-    }
+    RunFailure LastFailure() const { return m_engine->LastFailure(); }
 
     // The run has ended by itself, or counts down to its next attempt.
-    bool Settled() const { return m_frontEnd.outcome || m_engine->m_state == RunState::CountingDown; }
+    bool Settled() const { return m_frontEnd.outcome || m_engine->State() == RunState::CountingDown; }
 
     test::TempProgramDir m_folder;
     Recorder m_frontEnd;
@@ -136,18 +133,18 @@ public:
 TEST_P(FailureTable, EndsOrTriesAgainByTheFrontEndsRule)
 {
     const auto& [c, mode] = GetParam();
-    m_engine->m_retry.SetMode(mode);
+    test::Inside(*m_engine).m_retry.SetMode(mode);
     c.start(*this);
     ASSERT_TRUE(test::WaitFor([&] { return Settled(); }, 20s)) << m_engine->Status().toStdString();
     EXPECT_EQ(LastFailure(), c.failure) << m_engine->Status().toStdString();
     const std::optional<RunOutcome>& expected = mode == RetryRule::Mode::Always ? c.service : c.window;
     EXPECT_EQ(m_frontEnd.outcome, expected) << m_engine->Status().toStdString();
-    EXPECT_EQ(m_engine->m_state == RunState::CountingDown, !expected);
+    EXPECT_EQ(m_engine->State() == RunState::CountingDown, !expected);
     if (mode == RetryRule::Mode::Always && !expected) {
         EXPECT_EQ(m_frontEnd.countdowns.size(), 1U);
     }
     m_engine->OnStop();
-    EXPECT_EQ(m_engine->m_state, RunState::Idle);
+    EXPECT_EQ(m_engine->State(), RunState::Idle);
 }
 
 const CasterReply kStreamThatEnds = CasterReply::Stream("ICY 200 OK\r\n", 2000);
@@ -170,11 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
                         RunFailure::ConnectionFailed, RunOutcome::Failed, std::nullopt},
             FailureCase{"NameNotFound",
                         [](EngineFixture& f) {
-                            f.Engine().m_lookupHost = [](const QByteArray&) {
+                            f.Engine().SetHostLookup([](const QByteArray&) {
                                 platform::HostLookupResult result;
                                 result.outcome = platform::HostLookupResult::Outcome::NameNotFound;
                                 return result;
-                            };
+                            });
                             f.Start(QStringLiteral("caster.invalid:2101"));
                         },
                         RunFailure::NameNotFound, RunOutcome::Failed, std::nullopt},
@@ -222,11 +219,11 @@ TEST_F(EngineFixture, StreamNotOnTheCasterStoresTheTableAndTheServiceTriesAgain)
     for (const RetryRule::Mode mode : {RetryRule::Mode::Always, RetryRule::Mode::Attempts}) {
         SCOPED_TRACE(mode == RetryRule::Mode::Always ? "service" : "window");
         m_frontEnd.outcome.reset();
-        m_engine->m_retry.SetMode(mode);
+        test::Inside(*m_engine).m_retry.SetMode(mode);
         Serve({CasterReply::SourceTable(table)});
         ASSERT_TRUE(test::WaitFor([&] { return Settled(); }, 20s)) << m_engine->Status().toStdString();
         EXPECT_EQ(m_engine->Status(), QStringLiteral("MP1 not on caster; table updated."));
-        QFile stored(m_engine->m_strCachePath);
+        QFile stored(m_engine->CachePath());
         ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
         EXPECT_TRUE(stored.readAll().contains("STR;OTHER;"));
         if (mode == RetryRule::Mode::Always) {
@@ -247,8 +244,8 @@ TEST_F(EngineFixture, ReceiverUnpluggedAndPluggedBackGetsTheStreamAgain)
     const QString link = m_folder.Path(QStringLiteral("receiver"));
     auto receiver = std::make_unique<test::PtyPair>();
     ASSERT_TRUE(QFile::link(receiver->SlavePath(), link));
-    m_engine->m_retry.SetMode(RetryRule::Mode::Always);
-    m_engine->m_relayPause = 0ms;
+    test::Inside(*m_engine).m_retry.SetMode(RetryRule::Mode::Always);
+    m_engine->SetRelayPause(0ms);
     ChangeSettings(*m_engine, [&](SettingsValues& s) {
         s.output = 0;
         s.portText = link;
@@ -272,7 +269,7 @@ TEST_F(EngineFixture, ReceiverUnpluggedAndPluggedBackGetsTheStreamAgain)
     QByteArray again;
     ASSERT_TRUE(test::WaitFor([&] { return !(again += receiver->ReceiveAvailable(1ms)).isEmpty(); }, 20s))
         << m_engine->Status().toStdString();
-    EXPECT_EQ(m_engine->m_state, RunState::Streaming);
+    EXPECT_EQ(m_engine->State(), RunState::Streaming);
     EXPECT_GE(m_caster->ConnectionCount(), 2);
     m_engine->OnStop();
     // What the front end heard: the stream, the countdowns while the port was gone, the stream again.

@@ -4,6 +4,7 @@
 #include "control/Messages.h"
 #include "control/StatusTexts.h"
 #include "ntrip/CasterText.h"
+#include "support/RunEngineInside.h"
 #include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
@@ -96,7 +97,7 @@ TEST_P(ReplyTest, ReplyDecidesWhatFollows)
     });
     m_dlg->Engine().ResetReconnectCounters();
     if (c.insideReconnectCycle) {
-        m_dlg->Engine().m_nAttemptsLeft = 2;
+        test::Inside(m_dlg->Engine()).m_nAttemptsLeft = 2;
     }
     StartChain("MP1");
 
@@ -107,10 +108,10 @@ TEST_P(ReplyTest, ReplyDecidesWhatFollows)
     WaitUntil([&] { return m_dlg->Engine().Status() == c.status; }, 5s);
     EXPECT_EQ(m_dlg->Engine().Status(), c.status);
     if (c.handledMessage == WM_START_RECONNECT_TIMER) {
-        EXPECT_EQ(m_dlg->Engine().m_nAttemptsLeft, 1);
+        EXPECT_EQ(m_dlg->Engine().AttemptsLeft(), 1);
         EXPECT_TRUE(m_dlg->Engine().IsCountingDown());
     } else if (c.handledMessage == WM_RECEIVE_DATA) {
-        EXPECT_EQ(m_dlg->Engine().m_nAttemptsLeft, 3) << "a stream reply ends the reconnect cycle";
+        EXPECT_EQ(m_dlg->Engine().AttemptsLeft(), 3) << "a stream reply ends the reconnect cycle";
         EXPECT_FALSE(Enabled(ui::IDC_START));
     } else {
         EXPECT_TRUE(Enabled(ui::IDC_START)) << "the run has ended";
@@ -222,8 +223,8 @@ TEST_F(ConnectionTest, FirstConnectionRefusedStopsAtOnceWhateverTheAttempts)
 
 TEST_F(ConnectionTest, CasterThatNeverAnswersEndsTheRunAfterTheReplyWait)
 {
-    EXPECT_EQ(m_dlg->Engine().m_timeouts.reply, 20s);
-    m_dlg->Engine().m_timeouts.reply = 1s;
+    EXPECT_EQ(m_dlg->Engine().Timeouts().reply, 20s);
+    m_dlg->Engine().Timeouts().reply = 1s;
     StartCaster({CasterReply::Silence()});
     StartChain("MP1");
     ASSERT_TRUE(WaitForRunEnd(30s));
@@ -277,7 +278,8 @@ TEST_P(StopWhileBlockedTest, StopIsFinal)
             s.seconds = 0;
         });
         m_dlg->Engine().ResetReconnectCounters();
-        m_dlg->Engine().m_nAttemptsLeft = 2; // inside a reconnect cycle, so that a failure would retry
+        test::Inside(m_dlg->Engine()).m_nAttemptsLeft =
+            2; // inside a reconnect cycle, so that a failure would retry
         StartChain("MP1");
         ASSERT_TRUE(WaitUntil([&] { return Count(GetParam().blockedIn) > 0; }));
         WaitUntil([] { return false; }, std::chrono::milliseconds(20 + 15 * round));

@@ -39,12 +39,12 @@ TEST_F(CountOnlyRelayTest, CounterAndBarFollowTheBytes)
 
     // The stream ends with the caster's close: the countdown then holds the last count.
     ASSERT_TRUE(WaitUntil([&] { return m_dlg->Engine().IsCountingDown(); }));
-    EXPECT_EQ(m_dlg->Engine().m_nTotalBytes, 12345);
+    EXPECT_EQ(m_dlg->Engine().ReceivedBytes(), 12345);
     EXPECT_EQ(m_dlg->m_progress->value(), 2345);
     EXPECT_EQ(Text(ui::IDC_BYTES), "12.345k");
     EXPECT_TRUE(StatusesSeen().contains("Reading data stream..."));
     EXPECT_EQ(m_dlg->Engine().Status(), "ERROR: Connection to Server failed.");
-    EXPECT_EQ(m_dlg->Engine().m_nAttemptsLeft, 2);
+    EXPECT_EQ(m_dlg->Engine().AttemptsLeft(), 2);
 }
 
 TEST_F(CountOnlyRelayTest, SmallStreamShowsThePlainNumber)
@@ -132,7 +132,7 @@ TEST_P(StreamHeadTest, BytesAfterTheHeaderAreCounted)
     Configure(3, 100);
     StartChain("MP1");
     ASSERT_TRUE(WaitUntil([&] { return m_dlg->Engine().IsCountingDown(); }));
-    EXPECT_EQ(m_dlg->Engine().m_nTotalBytes, 500);
+    EXPECT_EQ(m_dlg->Engine().ReceivedBytes(), 500);
     EXPECT_EQ(Text(ui::IDC_BYTES), "500");
 }
 

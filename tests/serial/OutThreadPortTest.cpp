@@ -10,6 +10,7 @@
 #include "platform/PostedMessage.h"
 #include "sourcetable/SourceTableReader.h"
 #include "sourcetable/StreamLabels.h"
+#include "support/RunEngineInside.h"
 #include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
@@ -42,7 +43,7 @@ protected:
     {
         ASSERT_TRUE(m_pty.IsOpen());
         ControllerFixture::SetUp();
-        m_dlg->Engine().m_serialPort.SetParameters(QStringLiteral("COM7"), {7, 19200, 8, 0, 0});
+        test::Inside(m_dlg->Engine()).m_serialPort.SetParameters(QStringLiteral("COM7"), {7, 19200, 8, 0, 0});
     }
 
     // A run as Start opens it, with the controls disabled.
@@ -54,15 +55,15 @@ protected:
 
     void OpenPort()
     {
-        std::lock_guard lock(m_dlg->Engine().m_serialPort.m_lock);
-        ASSERT_TRUE(m_dlg->Engine().m_serialPort.Open())
-            << strerror(m_dlg->Engine().m_serialPort.m_lastError);
+        std::lock_guard lock(test::Inside(m_dlg->Engine()).m_serialPort.m_lock);
+        ASSERT_TRUE(test::Inside(m_dlg->Engine()).m_serialPort.Open())
+            << strerror(test::Inside(m_dlg->Engine()).m_serialPort.m_lastError);
     }
 
     // Stands for a chunk that the output worker has just received.
     void SetChunk(const QByteArray& chunk)
     {
-        TCPSocket& socket = m_dlg->Engine().m_tcpSocket;
+        TCPSocket& socket = test::Inside(m_dlg->Engine()).m_tcpSocket;
         std::lock_guard lock(socket.m_lock);
         std::memcpy(socket.m_buffer, chunk.constData(), static_cast<size_t>(chunk.size()));
         socket.m_length = static_cast<int32_t>(chunk.size());
@@ -70,7 +71,7 @@ protected:
 
     void PostToOutThread(int message, RunId run)
     {
-        platform::Post(m_dlg->Engine().m_pOutThread.get(), message, run);
+        platform::Post(test::Inside(m_dlg->Engine()).m_pOutThread.get(), message, run);
     }
 
     // OutThread has no handler for this message: once it is logged, everything before it is done.
@@ -80,7 +81,7 @@ protected:
         return test::WaitFor([&] { return m_recorder.Saw(test::Handler::OutThread, WM_REFRESH_VIEW); });
     }
 
-    bool RunStopped() const { return Enabled(ui::IDC_START) && m_dlg->Engine().m_runControl.Current() == 0; }
+    bool RunStopped() const { return Enabled(ui::IDC_START) && m_dlg->Engine().CurrentRun() == 0; }
 
     test::PtyPair m_pty;
 };
@@ -161,8 +162,8 @@ TEST_P(MissingDeviceTest, PortThatCannotOpenSaysWhichDeviceAndWhyAndStops)
     EXPECT_EQ(test::ToolTipText(status), explained);
     EXPECT_EQ(status->accessibleDescription(), explained);
     EXPECT_EQ(QString::fromStdString(errors), QStringLiteral("Corvane: %1\n").arg(detail));
-    EXPECT_EQ(m_dlg->Engine().m_serialPort.m_lastError, row.error);
-    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
+    EXPECT_EQ(test::Inside(m_dlg->Engine()).m_serialPort.m_lastError, row.error);
+    EXPECT_FALSE(m_dlg->Engine().PortIsOpen());
     EXPECT_TRUE(m_recorder.Entries(test::Handler::InThread).empty());
 
     Button(ui::IDC_STOP)->click();
@@ -205,7 +206,7 @@ class OpenPortNextStepTest : public OutThreadPortTest, public ::testing::WithPar
 TEST_P(OpenPortNextStepTest, StartsTheNetworkSideWithThePortOpen)
 {
     const NextStepCase& row = GetParam();
-    m_dlg->Engine().m_bNeedsNmea = row.needsNmea;
+    RunEngineInside::NeedsPosition(m_dlg->Engine()) = row.needsNmea;
     SourceTableBytesReader table(test::kSampleTable);
     ASSERT_TRUE(m_dlg->m_dlgSourceTable.m_table.Parse(table));
     m_dlg->FillStreamList(kAllNetworks, QString());
@@ -232,17 +233,17 @@ TEST_F(OutThreadPortTest, StopWhileThePortOpensLeavesItClosed)
     CClientDlg* dlg = m_dlg.get();
     m_recorder.OnHandled([dlg](const test::HandledMessage& handled) {
         if (handled.where == test::Handler::OutThread && handled.message == WM_OPEN_PORT) {
-            dlg->Engine().m_runControl.End();
+            test::Inside(dlg->Engine()).m_runControl.End();
         }
     });
     m_dlg->Engine().SetStatus(QStringLiteral("before"));
     PostToOutThread(WM_OPEN_PORT, BeginRun());
     // The open request is on record before the action ends the run; a run begun in between
     // would be the one ended. So this waits for the end itself.
-    ASSERT_TRUE(test::WaitFor([&] { return m_dlg->Engine().m_runControl.Current() == 0; }));
+    ASSERT_TRUE(test::WaitFor([&] { return m_dlg->Engine().CurrentRun() == 0; }));
 
     ASSERT_TRUE(WaitUntilOutThreadIsIdle(m_dlg->BeginRun()));
-    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().PortIsOpen());
     EXPECT_TRUE(m_recorder.Entries(test::Handler::InThread).empty());
     EXPECT_EQ(m_dlg->Engine().Status(), QStringLiteral("before"));
 }
@@ -270,7 +271,7 @@ TEST_F(OutThreadPortTest, EmptyChunkIsAFailedSend)
 
     ASSERT_TRUE(test::WaitFor([&] { return RunStopped(); }));
     EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("ERROR: Failed send data to COM7"));
-    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().PortIsOpen());
     EXPECT_FALSE(m_recorder.Saw(test::Handler::OutThread, WM_RECEIVE_DATA));
 }
 
@@ -285,7 +286,7 @@ TEST_F(OutThreadPortTest, WritePortOnAClosedPortDoesNothing)
 
     EXPECT_EQ(m_dlg->Engine().Status(), QStringLiteral("before"));
     EXPECT_FALSE(m_recorder.Saw(test::Handler::OutThread, WM_RECEIVE_DATA));
-    EXPECT_EQ(m_dlg->Engine().m_runControl.Current(), run);
+    EXPECT_EQ(m_dlg->Engine().CurrentRun(), run);
     EXPECT_TRUE(m_pty.Receive(1, 100ms).isEmpty());
 }
 
@@ -307,7 +308,7 @@ TEST_F(OutThreadPortTest, ReceiverThatStopsReadingEndsTheRunAsAFailedSend)
 
     ASSERT_TRUE(test::WaitFor([&] { return RunStopped(); }, 40s));
     EXPECT_EQ(Text(ui::IDC_STATUS), QStringLiteral("ERROR: Failed send data to COM7"));
-    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().PortIsOpen());
     EXPECT_FALSE(m_recorder.Saw(test::Handler::OutThread, WM_RECEIVE_DATA));
 }
 
@@ -318,7 +319,7 @@ TEST_F(OutThreadPortTest, ReceiverThatStopsReadingEndsTheRunAsAFailedSend)
 // that pace overruns.
 TEST_F(OutThreadPortTest, ChunkStillGoingOutAtItsTimeLimitEndsTheRunAsTooSlow)
 {
-    m_dlg->Engine().m_timeouts.chunkWrite = 3s;
+    m_dlg->Engine().Timeouts().chunkWrite = 3s;
     OpenPort();
     ASSERT_GT(m_pty.StopReading(), 0);
     std::atomic<bool> reading{true};
@@ -359,7 +360,7 @@ TEST_F(OutThreadPortTest, StopDuringAByteWaitEndsTheRunAtOnce)
     Button(ui::IDC_STOP)->click();
     // Without the interrupt Stop would wait for 100 bytes of 5 s each.
     EXPECT_LT(stop.elapsed(), 5000);
-    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().PortIsOpen());
 
     test::HandleEventsFor(500ms);
     EXPECT_TRUE(RunStopped());

@@ -45,7 +45,7 @@ TEST_F(RelayToPortTest, StreamArrivesByteForByteAcrossAReconnection)
     m_dlg->Engine().ResetReconnectCounters();
     // The relay still pauses between its steps, only not for a quarter of a second each of a
     // hundred chunks.
-    m_dlg->Engine().m_relayPause = 5ms;
+    m_dlg->Engine().SetRelayPause(5ms);
 
     Button(ui::IDC_START)->click();
     const QByteArray received = ReceiveWhileRunning(kFirst + kSecond, 150s);
@@ -54,11 +54,11 @@ TEST_F(RelayToPortTest, StreamArrivesByteForByteAcrossAReconnection)
     EXPECT_TRUE(received == test::StreamBytes(0, kFirst) + test::StreamBytes(0, kSecond));
     EXPECT_GE(m_caster->ConnectionCount(), 2);
     EXPECT_EQ(Count(WM_OPEN_PORT), 1) << "the port stays open across the reconnection";
-    EXPECT_TRUE(m_dlg->Engine().m_serialPort.m_isOpen);
+    EXPECT_TRUE(m_dlg->Engine().PortIsOpen());
     EXPECT_TRUE(StatusesSeen().contains("Writing data to COM3..."));
 
     Button(ui::IDC_STOP)->click();
-    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().PortIsOpen());
 }
 
 // The receiver's side of the line goes away mid-stream: the bytes it did not take are no success,
@@ -72,7 +72,7 @@ TEST_F(RelayToPortTest, ReceiverThatGoesAwayEndsTheRunAsAFailedSend)
 
     ASSERT_TRUE(WaitForRunEnd(20s)) << StatusesSeen().join(" | ").toStdString();
     EXPECT_EQ(Text(ui::IDC_STATUS), "ERROR: Failed send data to COM3");
-    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().PortIsOpen());
 }
 
 // A caster may send the first stream bytes in the same block as its reply: they reach the receiver
@@ -113,7 +113,7 @@ TEST_F(RelayToPortTest, PortNamedByItsPathGetsTheStreamWholeAndIsNamedByItInTheS
     EXPECT_TRUE(WaitUntil([&] { return StatusesSeen().contains("Writing data to " + path + "..."); }))
         << StatusesSeen().join(" | ").toStdString();
     Button(ui::IDC_STOP)->click();
-    EXPECT_FALSE(m_dlg->Engine().m_serialPort.m_isOpen);
+    EXPECT_FALSE(m_dlg->Engine().PortIsOpen());
 }
 
 } // namespace

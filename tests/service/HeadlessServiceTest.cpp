@@ -57,7 +57,7 @@ protected:
     void MakeService()
     {
         m_service = std::make_unique<HeadlessService>(m_out);
-        m_service->Engine().m_timeouts.stopPause = 0ms;
+        m_service->Engine().Timeouts().stopPause = 0ms;
     }
 
     // What the service has printed, line by line, each without its time.

@@ -1,6 +1,7 @@
 #include "MessageRecorder.h"
 
 #include "app/CClientDlg.h"
+#include "support/RunEngineInside.h"
 
 #include <algorithm>
 
@@ -10,12 +11,12 @@ void MessageRecorder::Attach(CClientDlg& dlg)
 {
     auto recordAs = [this, &dlg](Handler where) {
         return [this, &dlg, where](int message) {
-            Record({where, message, dlg.Engine().Status(), dlg.Engine().m_serialPort.m_isOpen});
+            Record({where, message, dlg.Engine().Status(), dlg.Engine().PortIsOpen()});
         };
     };
-    dlg.Engine().m_pInThread->SetTrace(recordAs(Handler::InThread));
-    dlg.Engine().m_pOutThread->SetTrace(recordAs(Handler::OutThread));
-    dlg.Engine().m_windowTrace = recordAs(Handler::Window);
+    test::Inside(dlg.Engine()).m_pInThread->SetTrace(recordAs(Handler::InThread));
+    test::Inside(dlg.Engine()).m_pOutThread->SetTrace(recordAs(Handler::OutThread));
+    dlg.Engine().SetWindowTrace(recordAs(Handler::Window));
 }
 
 void MessageRecorder::OnHandled(std::function<void(const HandledMessage&)> action)

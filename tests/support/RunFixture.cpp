@@ -4,6 +4,7 @@
 #include "control/Messages.h"
 #include "platform/PostedMessage.h"
 #include "serial/ComSettings.h"
+#include "support/RunEngineInside.h"
 #include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
@@ -51,7 +52,7 @@ RunId RunFixture::StartChain(const QString& mountPoint)
     ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.mountPoint = mountPoint; });
     m_dlg->DisableControls();
     const RunId run = m_dlg->BeginRun();
-    platform::Post(m_dlg->Engine().m_pInThread.get(), WM_CONNECT_SERVER, run);
+    platform::Post(test::Inside(m_dlg->Engine()).m_pInThread.get(), WM_CONNECT_SERVER, run);
     return run;
 }
 

@@ -15,7 +15,7 @@ void TlsRunFixture::SetUp()
     ASSERT_TRUE(m_authority.IsValid());
     ReceiverRunFixture::SetUp();
     UseComPort3(QStringLiteral("115200"));
-    m_dlg->Engine().m_relayPause = std::chrono::milliseconds(0);
+    m_dlg->Engine().SetRelayPause(std::chrono::milliseconds(0));
 }
 
 void TlsRunFixture::TearDown()

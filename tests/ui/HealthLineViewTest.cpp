@@ -3,6 +3,7 @@
 #include "CaseName.h"
 #include "ControllerFixture.h"
 #include "WaitFor.h"
+#include "support/RunEngineInside.h"
 #include "ui/CStreamDlg.h"
 #include "ui/MainWindowTemplate.h"
 
@@ -35,7 +36,7 @@ protected:
     // A run whose output is a port, told to the window as the workers' refresh does.
     void BeginRun(const health::StreamHealth::RunSetup& setup)
     {
-        m_dlg->Engine().m_health.Begin(setup);
+        test::Inside(m_dlg->Engine()).m_health.Begin(setup);
         m_dlg->Engine().OnRefreshView();
     }
 };
@@ -98,9 +99,9 @@ TEST_F(HealthLineWindowTest, FollowsTheRunOnItsOwnAndEmptiesWhenItEnds)
     // No message comes: the line's own timer reads the run again.
     health::StreamHealth::RunSetup fixed;
     fixed.fixedPosition = nmea::FixedPosition{48.1, 11.6, 560};
-    m_dlg->Engine().m_health.Begin(fixed);
+    test::Inside(m_dlg->Engine()).m_health.Begin(fixed);
     ASSERT_TRUE(test::WaitFor([&] { return Line()->Text() == "fixed position · 0 B/s"; }));
-    m_dlg->Engine().m_health.End();
+    test::Inside(m_dlg->Engine()).m_health.End();
     ASSERT_TRUE(test::WaitFor([&] { return Line()->Text().isEmpty(); }));
 
     // Stop empties it at once.

@@ -3,6 +3,7 @@
 #include "WaitFor.h"
 #include "control/Messages.h"
 #include "platform/PostedMessage.h"
+#include "support/RunEngineInside.h"
 #include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
@@ -80,19 +81,19 @@ TEST_F(MainWindowTest, StopAllMessageEnablesControlsAndKeepsTheErrorText)
     ChangeSettings(m_dlg->Engine(),
                    [&](SettingsValues& s) { s.output = -1; }); // no worker writes the status meanwhile
     Click(IDC_START);
-    m_dlg->Engine().m_nTotalBytes = 12345;
-    m_dlg->Engine().m_nProgressPos = 2345;
+    test::Inside(m_dlg->Engine()).m_nTotalBytes = 12345;
+    test::Inside(m_dlg->Engine()).m_nProgressPos = 2345;
     m_dlg->Engine().OnUpdateProgress();
     m_dlg->Engine().SetStatus("ERROR: Connection to Server failed.");
-    platform::Post(m_dlg->Engine().Messages(), WM_REFRESH_VIEW, m_dlg->Engine().m_runControl.Current());
-    platform::Post(m_dlg->Engine().Messages(), WM_STOP_ALL, m_dlg->Engine().m_runControl.Current());
+    platform::Post(m_dlg->Engine().Messages(), WM_REFRESH_VIEW, m_dlg->Engine().CurrentRun());
+    platform::Post(m_dlg->Engine().Messages(), WM_STOP_ALL, m_dlg->Engine().CurrentRun());
 
     ASSERT_TRUE(test::WaitFor([&] { return Enabled(IDC_START); }));
     ExpectRunControlsEnabled(true);
     EXPECT_EQ(Text(IDC_STATUS), "ERROR: Connection to Server failed.");
     EXPECT_EQ(Text(IDC_BYTES), "0");
     EXPECT_EQ(m_dlg->m_progress->value(), 0);
-    EXPECT_EQ(m_dlg->Engine().m_nTotalBytes, 0);
+    EXPECT_EQ(m_dlg->Engine().ReceivedBytes(), 0);
 }
 
 TEST_F(MainWindowTest, StopWhileIdlePausesThenShowsTheIdleText)
@@ -129,11 +130,11 @@ TEST_P(NoStreamSelectedTest, StartAsksForTheSourceTableWithoutAPosition)
         s.output = -1;
         s.mountPoint = "MP1";
     });
-    m_dlg->Engine().m_bNeedsNmea = true;
+    RunEngineInside::NeedsPosition(m_dlg->Engine()) = true;
     Combo(IDC_STREAM)->setCurrentIndex(GetParam());
     Click(IDC_START);
     EXPECT_EQ(m_dlg->Engine().Settings().mountPoint, "");
-    EXPECT_FALSE(m_dlg->Engine().m_bNeedsNmea);
+    EXPECT_FALSE(m_dlg->Engine().NeedsPosition());
     Click(IDC_STOP);
 }
 
@@ -146,7 +147,7 @@ TEST_F(MainWindowTest, UnusableCasterTextShowsTheServerErrorAndStops)
     Click(IDC_START);
     EXPECT_EQ(Text(IDC_STATUS), "ERROR: Adjust Server Settings.");
     ExpectRunControlsEnabled(true);
-    EXPECT_EQ(m_dlg->Engine().m_runControl.Current(), 0u);
+    EXPECT_EQ(m_dlg->Engine().CurrentRun(), 0u);
 }
 
 TEST_F(MainWindowTest, EscapeClosesWithoutSavingAndCloseButtonAccepts)
