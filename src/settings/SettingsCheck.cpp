@@ -1,11 +1,11 @@
 #include "SettingsCheck.h"
 
-#include "settings/SettingsText.h"
 #include "nmea/FixedPosition.h"
 #include "nmea/GgaIntervals.h"
 #include "ntrip/NtripProtocol.h"
 #include "platform/TextNumbers.h"
 #include "serial/ComSettings.h"
+#include "settings/SettingsText.h"
 
 #include <QDir>
 #include <QList>

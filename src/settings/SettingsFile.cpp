@@ -1,8 +1,8 @@
 #include "SettingsFile.h"
 
-#include "settings/SettingsText.h"
 #include "nmea/FixedPosition.h"
 #include "platform/TextNumbers.h"
+#include "settings/SettingsText.h"
 
 #include <QList>
 #include <QStringDecoder>
