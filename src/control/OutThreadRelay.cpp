@@ -40,8 +40,9 @@ void OutThread::OnReceiveData()
     if (Run().output == 0 && !m_pOwner->m_serialPort.m_isOpen) {
         return;
     }
+    // A receive queued behind the close of its connection: whoever closed it (a failed send, the
+    // countdown's start, a stop) has chosen what follows.
     if (!socket.m_connected) {
-        ReportIfCurrent([&] { PostToWindow(WM_STOP_ALL); });
         return;
     }
 

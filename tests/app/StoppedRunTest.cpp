@@ -62,6 +62,19 @@ TEST_F(StoppedRunTest, MessagesOfAStoppedRunDoNothingInTheNextRun)
     EXPECT_EQ(m_dlg->Engine().CurrentRun(), current);
 }
 
+// A receive that was queued before its connection closed (a failed position send closes it and
+// counts down to the next attempt) leaves the run to what the close chose.
+TEST_F(StoppedRunTest, ReceiveQueuedBehindTheConnectionsCloseLeavesTheRun)
+{
+    ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.output = 1; });
+    const RunId run = m_dlg->BeginRun();
+    platform::Post(test::Inside(m_dlg->Engine()).m_pOutThread.get(), WM_RECEIVE_DATA, run);
+    test::HandlePostedEvents(test::Inside(m_dlg->Engine()).m_pOutThread.get());
+    test::HandlePostedEvents(m_dlg->Engine().Messages());
+    EXPECT_EQ(Handled(), std::vector<int>{WM_RECEIVE_DATA});
+    EXPECT_EQ(m_dlg->Engine().CurrentRun(), run) << "the receive ended the run";
+}
+
 TEST_F(StoppedRunTest, MessagesPostedWhileIdleAreDropped)
 {
     platform::Post(test::Inside(m_dlg->Engine()).m_pInThread.get(), WM_CONNECT_SERVER, 0);
