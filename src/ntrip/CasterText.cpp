@@ -1,5 +1,7 @@
 #include "CasterText.h"
 
+#include "ntrip/HeaderLines.h"
+
 #include <QChar>
 #include <QStringList>
 
@@ -60,21 +62,11 @@ bool Shows(char32_t codePoint)
            category != QChar::Separator_Paragraph;
 }
 
-QByteArrayView LineAt(QByteArrayView text, qsizetype start)
-{
-    const qsizetype lineFeed = text.indexOf('\n', start);
-    QByteArrayView line = text.sliced(start, (lineFeed < 0 ? text.size() : lineFeed) - start);
-    if (line.endsWith('\r')) {
-        line.chop(1);
-    }
-    return line;
-}
-
 } // namespace
 
 QString CasterText(QByteArrayView reply)
 {
-    const QByteArrayView line = LineAt(reply, 0);
+    const QByteArrayView line = FirstLine(reply);
     QString out;
     qsizetype characters = 0;
     // Where the text stands when one more character would leave no room for the "…".
@@ -115,18 +107,13 @@ QString CasterText(QByteArrayView reply)
 QString CasterHeaderText(QByteArrayView reply)
 {
     QStringList lines;
-    qsizetype start = reply.indexOf('\n');
-    while (start >= 0 && ++start < reply.size()) {
-        const QByteArrayView line = LineAt(reply, start);
-        if (line.isEmpty()) {
-            break;
-        }
+    ForEachHeaderLine(reply, [&lines](QByteArrayView line) {
         if (lines.size() == kCasterHeaderLines) {
             lines += QString(QChar(0x2026));
-            break;
+            return false;
         }
         lines += CasterText(line);
-        start = reply.indexOf('\n', start);
-    }
+        return true;
+    });
     return lines.join(QLatin1Char('\n'));
 }

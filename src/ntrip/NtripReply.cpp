@@ -1,5 +1,7 @@
 #include "NtripReply.h"
 
+#include "ntrip/HeaderLines.h"
+
 #include <QByteArray>
 
 namespace {
@@ -132,16 +134,7 @@ qsizetype StreamStart(QByteArrayView reply)
 ReplyBody ReadReplyBody(QByteArrayView header)
 {
     ReplyBody body;
-    qsizetype start = FirstLineEnd(header);
-    while (start >= 0 && start < header.size()) {
-        const qsizetype lineFeed = header.indexOf('\n', start);
-        QByteArrayView line = header.sliced(start, (lineFeed < 0 ? header.size() : lineFeed) - start);
-        if (line.endsWith('\r')) {
-            line.chop(1);
-        }
-        if (line.isEmpty()) {
-            break;
-        }
+    ForEachHeaderLine(header, [&body](QByteArrayView line) {
         // A line that goes on the one before (obs-fold) could make a field say one thing to
         // Corvane and another to whoever wrote it; HTTP/1.1 lets no server send one.
         if (line.front() == ' ' || line.front() == '\t') {
@@ -165,7 +158,7 @@ ReplyBody ReadReplyBody(QByteArrayView header)
                     Normalised(parameters < 0 ? value : value.first(parameters)) == "gnss/sourcetable";
             }
         }
-        start = lineFeed < 0 ? -1 : lineFeed + 1;
-    }
+        return true;
+    });
     return body;
 }
