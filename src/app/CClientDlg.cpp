@@ -176,7 +176,7 @@ StreamChoice CClientDlg::ShownStream() const
 
 RunId CClientDlg::BeginRun()
 {
-    return m_engine.BeginRun(std::max(CurrentEntryIndex(m_cbStream), 0));
+    return m_engine.BeginRun();
 }
 
 void CClientDlg::OnBroadcaster()

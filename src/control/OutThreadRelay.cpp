@@ -25,8 +25,8 @@ void OutThread::OnOpenPort()
     }
     // Stop may have closed the port just before this open: nothing of a stopped run stays open.
     if (!ReportIfCurrent([&] {
-            // A fixed position needs no fix from the receiver first.
-            const bool readFix = Run().needsNmea && Run().streamSelection != 0 && !Run().fixedPosition;
+            // A fixed position needs no fix from the receiver first, nor does the table.
+            const bool readFix = Run().needsNmea && !Run().mountPoint.isEmpty() && !Run().fixedPosition;
             PostToInThread(readFix ? WM_READ_NMEA : WM_CONNECT_SERVER);
         })) {
         port.Close();

@@ -121,6 +121,9 @@ void RunEngine::StartRun(const StreamChoice& choice)
             RefuseStart(kStreamNotInTable);
             return;
         }
+    } else if (const StreamRecord* listed = ListedStream(choice.shown)) {
+        // A typed mount point that the table lists is that stream, with its need of the position.
+        SetMountPoint(listed);
     } else {
         SetMountPoint(choice.shown, false);
     }
@@ -137,20 +140,19 @@ void RunEngine::StartRun(const StreamChoice& choice)
         return;
     }
 
-    const int selection = std::max(choice.entry, 0);
     switch (settings.output) {
     case 0: {
         const ComSettings com = SerialSettingsOf(settings);
         m_serialPort.SetParameters(com.portText, com.Numbers());
-        platform::Post(m_pOutThread.get(), WM_OPEN_PORT, BeginRun(selection));
+        platform::Post(m_pOutThread.get(), WM_OPEN_PORT, BeginRun());
         break;
     }
     case 1:
-        platform::Post(m_pInThread.get(), WM_CONNECT_SERVER, BeginRun(selection));
+        platform::Post(m_pInThread.get(), WM_CONNECT_SERVER, BeginRun());
         break;
     default:
         // No output chosen: the run stays without work until Stop.
-        BeginRun(selection);
+        BeginRun();
         break;
     }
 }
@@ -165,7 +167,7 @@ void RunEngine::RefuseStart(const QString& status)
     OnStopAll();
 }
 
-RunId RunEngine::BeginRun(int streamSelection)
+RunId RunEngine::BeginRun()
 {
     const SettingsValues& settings = m_settings;
     RunParameters run;
@@ -176,7 +178,6 @@ RunId RunEngine::BeginRun(int streamSelection)
     run.userPassword = settings.userPassword;
     run.attempts = settings.attempts;
     run.output = settings.output;
-    run.streamSelection = streamSelection;
     run.resendSeconds = settings.ggaInterval;
     run.fixedPosition = FixedPositionOf(settings);
     run.protocol = settings.protocol;
@@ -218,6 +219,15 @@ void RunEngine::SetMountPoint(const StreamRecord* stream)
     }
     SetMountPoint(stream->mountpoint(), stream->nmeaNumber() != 0);
     m_mountPointBytes = stream->mountpointBytes().toByteArray();
+}
+
+const StreamRecord* RunEngine::ListedStream(const QString& mountPoint)
+{
+    const QList<StreamRecord>& streams = Table().m_streams;
+    const auto found = std::find_if(streams.begin(), streams.end(), [&](const StreamRecord& stream) {
+        return stream.mountpoint() == mountPoint;
+    });
+    return found == streams.end() ? nullptr : &*found;
 }
 
 bool RunEngine::ApplyStreamKey(const QString& stream, const QString& network)

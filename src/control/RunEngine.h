@@ -154,6 +154,8 @@ public:
     // `network` ("All" for none): the mount point and its needs-position flag. False when they name
     // no stream of the table: the mount point is then "Update source table".
     bool ApplyStreamKey(const QString& stream, const QString& network);
+    // The first stream of the table whose mount point is `mountPoint`, or null.
+    const StreamRecord* ListedStream(const QString& mountPoint);
     // What the stream list shows at start-up for the stored network and mount point: the stream of
     // the table, else the stored mount point as typed, else "Update source table".
     StreamChoice StoredStreamChoice() const;
@@ -163,7 +165,7 @@ public:
     bool ResolveServer();
     static bool IsNumericHost(const QString& text);
     // Opens a run with the address, the mount point, the settings and the stream list's entry.
-    RunId BeginRun(int streamSelection);
+    RunId BeginRun();
     // The bytes that the request carries for the settings' mount point: those of the source table when the
     // mount point came from it (its text cannot give back bytes that are no UTF-8), else its UTF-8.
     QByteArray MountPointBytes() const;

@@ -22,9 +22,6 @@ struct RunParameters
     QString userPassword;   // the user-ID:password pair for the Authorization line
     int32_t attempts = 0;   // the attempts setting; attempts left equal to it mark the first attempt
     int32_t output = -1;    // 0 serial port, 1 none, anything else: no output chosen
-    // The stream pick list's entry that Start took (0 is "Update source table"); 0 also for a
-    // mount point typed into the list, which needs no position, and when the list shows nothing.
-    int streamSelection = 0;
     // How often the position goes to the caster again while the stream runs, in seconds; 0: once.
     int32_t resendSeconds = 10;
     // Typed in Settings: the position to send in place of the receiver's.

@@ -94,6 +94,24 @@ TEST_F(PositionUploadTest, FixGoesToTheCasterAfterEachStreamReplyAndTheStreamToT
     EXPECT_EQ(Count(WM_READ_NMEA), 1);
 }
 
+// The table lists the mount point typed into the stream list as a stream that wants the position:
+// it is that stream, and the caster gets the receiver's fix after the request.
+TEST_F(PositionUploadTest, TypedMountPointThatTheTableListsGetsThePosition)
+{
+    StartCaster({CasterReply::Stream(kIcy, 5000), CasterReply::Silence()});
+    Combo(ui::IDC_STREAM)->setEditText(QStringLiteral("MPA2"));
+    ASSERT_EQ(m_dlg->CurrentEntryIndex(Combo(ui::IDC_STREAM)), -1) << "the text is an entry's";
+
+    Button(ui::IDC_START)->click();
+    ASSERT_TRUE(WaitForStatus(kWaiting)) << Statuses().toStdString();
+    const QByteArray fix = "$GNGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*59";
+    ASSERT_TRUE(m_receiver.Send(fix + "\r\n"));
+    ASSERT_TRUE(WaitUntil([&] { return m_caster->ConnectionCount() > 0; })) << Statuses().toStdString();
+    EXPECT_TRUE(m_caster->Connection(0).request.startsWith("GET /MPA2 HTTP/1.0\r\n"));
+    EXPECT_TRUE(WaitUntil([&] { return m_caster->Connection(0).afterRequest == fix + "\r\n"; }))
+        << m_caster->Connection(0).afterRequest.toStdString();
+}
+
 struct NoFixCase
 {
     const char* name;

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "QtPrinters.h"
 #include "SampleSourceTable.h"
 #include "WaitFor.h"
@@ -235,11 +236,30 @@ TEST_F(JourneyTest, StreamThatWantsThePositionGetsTheReceiversFix)
     EXPECT_EQ(m_caster->Connection(0).afterRequest, kFix + "\r\n");
 }
 
-// The user types a mount point that the table does not list into the stream list, over the
-// stored stream, and presses Start: the caster is asked for the typed one, which needs no
-// position, and its stream reaches the receiver.
-TEST_F(JourneyTest, TypedMountPointIsAskedForAndReachesTheReceiver)
+// The user types a mount point into the stream list, over the stored stream, and presses Start:
+// the caster is asked for the typed one and its stream reaches the receiver. One that the table
+// does not list needs no position; one that it lists as wanting the position is that stream, and
+// the caster gets the receiver's fix first.
+struct TypedCase
 {
+    const char* name;
+    const char* typed;
+    bool wantsPosition;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TypedJourneyTest : public JourneyTest, public ::testing::WithParamInterface<TypedCase>
+{
+};
+
+TEST_P(TypedJourneyTest, TypedMountPointIsAskedForAndReachesTheReceiver)
+{
+    const TypedCase& c = GetParam();
+    const QString typed = QString::fromLatin1(c.typed);
     constexpr qint64 kStreamLength = 20000;
     Serve({test::CasterReply::Stream("ICY 200 OK\r\n", kStreamLength)});
     EarlierSession("");
@@ -248,18 +268,30 @@ TEST_F(JourneyTest, TypedMountPointIsAskedForAndReachesTheReceiver)
 
     // Five Tabs from Broadcaster reach the stream list; three Shift+Tabs go back to Start.
     ASSERT_TRUE(m_driver.Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "ctrl+a"}));
-    ASSERT_TRUE(m_driver.Type(QStringLiteral("OPEN1")));
-    const MainWindowView typed =
-        WaitForWindow([](const MainWindowView& view) { return view.stream == QLatin1String("OPEN1"); });
-    ASSERT_EQ(typed.stream, QStringLiteral("OPEN1"));
+    ASSERT_TRUE(m_driver.Type(typed));
+    const MainWindowView shown =
+        WaitForWindow([&](const MainWindowView& view) { return view.stream == typed; });
+    ASSERT_EQ(shown.stream, typed);
     ASSERT_TRUE(m_driver.Keys({"shift+Tab", "shift+Tab", "shift+Tab", "space"}));
+    if (c.wantsPosition) {
+        const QString waitingText = QStringLiteral("Waiting for NMEA data on COM3...");
+        ASSERT_EQ(WaitForStatus(waitingText).status, waitingText);
+        EXPECT_EQ(m_caster->ConnectionCount(), 0);
+        ASSERT_TRUE(m_receiver.Send(kFix + "\r\n"));
+    }
     EXPECT_EQ(m_receiver.Receive(kStreamLength, std::chrono::seconds(30)),
               test::StreamBytes(0, kStreamLength));
     const QList<QByteArray> requests = m_caster->Requests();
     ASSERT_FALSE(requests.isEmpty());
-    EXPECT_TRUE(requests.front().startsWith("GET /OPEN1 HTTP/1.0\r\n")) << requests.front().toStdString();
-    EXPECT_TRUE(m_caster->Connection(0).afterRequest.isEmpty());
+    EXPECT_TRUE(requests.front().startsWith("GET /" + QByteArray(c.typed) + " HTTP/1.0\r\n"))
+        << requests.front().toStdString();
+    EXPECT_EQ(m_caster->Connection(0).afterRequest, c.wantsPosition ? kFix + "\r\n" : QByteArray());
 }
+
+INSTANTIATE_TEST_SUITE_P(MountPoints, TypedJourneyTest,
+                         ::testing::Values(TypedCase{"NotListed", "OPEN1", false},
+                                           TypedCase{"ListedWantingThePosition", "MPA2", true}),
+                         test::CaseName());
 
 // A caster that refuses the login is asked once: the window asks the user to mend the login,
 // instead of trying again on its countdown, and the receiver gets nothing.

@@ -190,7 +190,7 @@ struct NextStepCase
 {
     const char* name;
     bool needsNmea;
-    int streamSelection;
+    const char* mountPoint; // empty: the table
     int expected;
 };
 
@@ -206,11 +206,8 @@ class OpenPortNextStepTest : public OutThreadPortTest, public ::testing::WithPar
 TEST_P(OpenPortNextStepTest, StartsTheNetworkSideWithThePortOpen)
 {
     const NextStepCase& row = GetParam();
+    m_dlg->Engine().SetMountPoint(QString::fromLatin1(row.mountPoint), false);
     RunEngineInside::NeedsPosition(m_dlg->Engine()) = row.needsNmea;
-    SourceTableBytesReader table(test::kSampleTable);
-    ASSERT_TRUE(m_dlg->m_dlgSourceTable.m_table.Parse(table));
-    m_dlg->FillStreamList(kAllNetworks, QString());
-    Combo(ui::IDC_STREAM)->setCurrentIndex(row.streamSelection);
     PostToOutThread(WM_OPEN_PORT, BeginRun());
 
     ASSERT_TRUE(test::WaitFor([&] { return !m_recorder.Entries(test::Handler::InThread).empty(); }));
@@ -221,10 +218,9 @@ TEST_P(OpenPortNextStepTest, StartsTheNetworkSideWithThePortOpen)
 
 INSTANTIATE_TEST_SUITE_P(
     Selections, OpenPortNextStepTest,
-    ::testing::Values(NextStepCase{"StreamWithoutPosition", false, 1, WM_CONNECT_SERVER},
-                      NextStepCase{"StreamNeedingPosition", true, 2, WM_READ_NMEA},
-                      NextStepCase{"UpdateSourceTableNeedsNoPosition", true, 0, WM_CONNECT_SERVER},
-                      NextStepCase{"NoSelectionCountsAsUpdateSourceTable", true, -1, WM_CONNECT_SERVER}),
+    ::testing::Values(NextStepCase{"StreamWithoutPosition", false, "MPA1", WM_CONNECT_SERVER},
+                      NextStepCase{"StreamNeedingPosition", true, "MPA2", WM_READ_NMEA},
+                      NextStepCase{"TheTableNeedsNoPosition", true, "", WM_CONNECT_SERVER}),
     test::CaseName());
 
 TEST_F(OutThreadPortTest, StopWhileThePortOpensLeavesItClosed)
