@@ -1,6 +1,8 @@
 #pragma once
 
 #include "control/CWorkerThread.h"
+#include "control/RelayBacklog.h"
+#include "ntrip/TCPSocket.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,7 +42,9 @@ private:
 
     QByteArray m_chunkCopy;
     std::chrono::steady_clock::time_point m_chunkAt;
-    bool m_chunkFilledBuffer = false;
+    // The relay was behind the stream at the last receive.
+    bool m_chunkBehind = false;
+    RelayBacklog m_backlog{TCPSocket::kBufferSize};
     QString m_writingPort;
     QString m_writingStatus;
 };

@@ -91,7 +91,8 @@ OutThread::Receive OutThread::ReceiveChunk()
             return Receive::Lost;
         }
         std::lock_guard lock(socket.m_lock);
-        m_chunkFilledBuffer = socket.m_length >= TCPSocket::kBufferSize;
+        m_chunkAt = std::chrono::steady_clock::now();
+        m_chunkBehind = m_backlog.Note(socket.m_length, socket.WaitingBytes(), m_chunkAt);
         if (std::optional<ChunkedDecoder>& chunks = m_pOwner->m_streamChunks) {
             socket.m_length = static_cast<int32_t>(chunks->DecodeInPlace(socket.m_buffer, socket.m_length));
             socket.m_buffer[socket.m_length] = '\0';
@@ -102,7 +103,6 @@ OutThread::Receive OutThread::ReceiveChunk()
         // A copy for the stream's health, looked at once the chunk has gone on.
         m_chunkCopy.resize(socket.m_length);
         std::memcpy(m_chunkCopy.data(), socket.m_buffer, static_cast<size_t>(socket.m_length));
-        m_chunkAt = std::chrono::steady_clock::now();
         return Receive::Chunk;
     }
 }
@@ -179,7 +179,7 @@ void OutThread::ContinueChunk(int message)
 
 void OutThread::LookAtChunk()
 {
-    m_pOwner->m_health.AddChunk(m_chunkCopy, m_chunkAt, m_chunkFilledBuffer);
+    m_pOwner->m_health.AddChunk(m_chunkCopy, m_chunkAt, m_chunkBehind);
 }
 
 const QString& OutThread::WritingStatus(const QString& portName)

@@ -14,6 +14,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -223,6 +224,21 @@ bool TCPSocket::recvMsg()
     m_buffer[*received] = '\0';
     m_length = static_cast<int32_t>(*received);
     return true;
+}
+
+int32_t TCPSocket::WaitingBytes() const
+{
+    int32_t waiting = 0;
+    {
+        std::lock_guard lock(m_descriptorLock);
+        waiting = static_cast<int32_t>(m_unread.size());
+    }
+    int queued = 0;
+    if (const DescriptorRef descriptor = Current();
+        descriptor && ioctl(descriptor->Fd(), FIONREAD, &queued) == 0) {
+        waiting += queued;
+    }
+    return waiting;
 }
 
 bool TCPSocket::ReceiveMore(std::chrono::steady_clock::time_point deadline)

@@ -64,6 +64,9 @@ public:
     // waiting: the stream bytes that came in one block with the caster's reply. A new connection
     // or a close drops them.
     void Unread(const char* data, int32_t length);
+    // The bytes that have arrived and wait for the next receive: the kernel's queue (over TLS, its
+    // records as they came), and those that Unread kept.
+    int32_t WaitingBytes() const;
     bool sendMsg();
     bool sendData(const char* data, int32_t length);
     bool SetNonBlocking();

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstring>
 #include <future>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -39,12 +38,6 @@ void FillBuffer(TCPSocket& socket, const char* text)
 {
     std::strcpy(socket.m_buffer, text);
     socket.m_length = static_cast<int32_t>(std::strlen(text));
-}
-
-int BytesWaiting(const TCPSocket& socket)
-{
-    int waiting = 0;
-    return ::ioctl(socket.m_socket, FIONREAD, &waiting) == 0 ? waiting : -1;
 }
 
 struct AddressCase
@@ -334,6 +327,7 @@ class ReceiveSizeTest : public ::testing::TestWithParam<int>
 {
 };
 
+// A receive takes at most the buffer; what it leaves, and what Unread keeps, waits for the next.
 TEST_P(ReceiveSizeTest, TakesAtMostTheBufferAndEndsItWithNul)
 {
     const int sent = GetParam();
@@ -343,7 +337,7 @@ TEST_P(ReceiveSizeTest, TakesAtMostTheBufferAndEndsItWithNul)
     TCPSocket& socket = guarded.socket;
     ConnectAndAsk(socket, caster);
     std::memset(socket.m_buffer, 'x', sizeof socket.m_buffer);
-    ASSERT_TRUE(test::WaitFor([&] { return BytesWaiting(socket) >= expected; }));
+    ASSERT_TRUE(test::WaitFor([&] { return socket.WaitingBytes() == sent; }));
 
     ASSERT_TRUE(socket.recvMsg());
     EXPECT_EQ(socket.m_length, expected);
@@ -353,6 +347,9 @@ TEST_P(ReceiveSizeTest, TakesAtMostTheBufferAndEndsItWithNul)
         EXPECT_EQ(socket.m_buffer[expected + 1], 'x');
     }
     EXPECT_TRUE(guarded.GuardsIntact());
+    EXPECT_EQ(socket.WaitingBytes(), sent - expected);
+    socket.Unread("abc", 3);
+    EXPECT_EQ(socket.WaitingBytes(), sent - expected + 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ReceiveSizeTest, ::testing::Values(1, 9999, 10000, 10001, 25000),
