@@ -7,6 +7,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -179,8 +180,8 @@ public:
     std::optional<SettingsFault> Take(const FileLine& line, const SettingsSectionInfo& section)
     {
         const std::span<const SettingsKey> keys = SettingsKeysOf(section.section);
-        const auto key =
-            std::ranges::find_if(keys, [&line](const SettingsKey& k) { return line.text.startsWith(k.key); });
+        const auto key = std::find_if(keys.begin(), keys.end(),
+                                      [&line](const SettingsKey& k) { return line.text.startsWith(k.key); });
         if (key == keys.end()) {
             const QStringList names = KeysOf(section.section);
             return Fault(line,
@@ -257,9 +258,10 @@ std::optional<SettingsFault> LaterSectionsFault(FileLines& lines,
             return fault;
         }
         if (line->text.startsWith('[')) {
-            const auto section = std::ranges::find_if(sections, [line](const SettingsSectionInfo& s) {
-                return s.placement == SettingsPlacement::Named && line->text == s.header;
-            });
+            const auto section =
+                std::find_if(sections.begin(), sections.end(), [line](const SettingsSectionInfo& s) {
+                    return s.placement == SettingsPlacement::Named && line->text == s.header;
+                });
             if (section == sections.end() || seen.contains(section->section)) {
                 return Fault(
                     *line,

@@ -321,7 +321,7 @@ static_assert(InOrder(), "the keys stand in the order of their settings, section
 
 constexpr bool NamedLinesHaveDefaults()
 {
-    return std::ranges::all_of(kKeys, [](const SettingsKey& key) {
+    return std::all_of(std::begin(kKeys), std::end(kKeys), [](const SettingsKey& key) {
         return kSections[static_cast<std::size_t>(key.section)].placement == SettingsPlacement::Positional ||
                (key.reset != nullptr && key.reading == Matched && key.form == Plain);
     });
@@ -373,8 +373,9 @@ std::span<const SettingsKey> SettingsKeys()
 
 std::span<const SettingsKey> SettingsKeysOf(SettingsSection section)
 {
-    const auto [first, last] = std::ranges::equal_range(kKeys, section, {}, &SettingsKey::section);
-    return {first, last};
+    const auto inSection = [section](const SettingsKey& key) { return key.section == section; };
+    const SettingsKey* first = std::find_if(std::begin(kKeys), std::end(kKeys), inSection);
+    return {first, std::find_if_not(first, std::end(kKeys), inSection)};
 }
 
 const SettingsSectionInfo& SettingsSectionOf(SettingsSection section)
@@ -389,16 +390,16 @@ const SettingsKey& SettingsKeyOf(Setting setting)
 
 const SettingsKey& LastPositionalKey()
 {
-    const auto* last = std::ranges::find_if(kKeys, [](const SettingsKey& key) {
+    const SettingsKey* named = std::find_if(std::begin(kKeys), std::end(kKeys), [](const SettingsKey& key) {
         return SettingsSectionOf(key.section).placement == SettingsPlacement::Named;
     });
-    return *(last - 1);
+    return *(named - 1);
 }
 
 const SettingsKey* FindSettingsKey(QByteArrayView name)
 {
-    const auto* found =
-        std::ranges::find_if(kKeys, [name](const SettingsKey& key) { return key.Name() == name; });
+    const auto* found = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                     [name](const SettingsKey& key) { return key.Name() == name; });
     return found == std::end(kKeys) ? nullptr : found;
 }
 
