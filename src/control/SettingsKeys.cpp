@@ -181,10 +181,12 @@ template <int Index> QString CheckCoordinate(QByteArrayView value, const platfor
     return kRanges[Index];
 }
 
+// The value trimmed as the reader trims it: of the C library's white space alone. A space of Unicode's
+// that the reader keeps would make NTRIP 1.0 of any protocol, TLS too.
 QString CheckProtocol(QByteArrayView value, const platform::CredentialStore&)
 {
-    const std::optional<QString> text = StrictSettingsText(value);
-    if (text && NtripProtocolOf(text->trimmed())) {
+    const std::optional<QString> text = StrictSettingsText(value.trimmed());
+    if (text && NtripProtocolOf(*text)) {
         return {};
     }
     QStringList names;
