@@ -1,19 +1,15 @@
 #include "SettingsCheck.h"
 
 #include "nmea/FixedPosition.h"
-#include "nmea/GgaIntervals.h"
-#include "ntrip/NtripProtocol.h"
-#include "platform/TextNumbers.h"
-#include "serial/ComSettings.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsText.h"
 
-#include <QDir>
 #include <QList>
-#include <QStringDecoder>
 #include <QStringList>
 
-#include <cstdint>
-#include <span>
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <utility>
 
 namespace {
@@ -58,29 +54,36 @@ private:
     qsizetype m_next = 0;
 };
 
-constexpr QByteArrayView kPasswordKey = "Password=";
-
-std::optional<QString> Utf8Text(QByteArrayView bytes)
+// "A, B and C".
+QString Listed(const QStringList& items)
 {
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        return std::nullopt;
+    if (items.size() < 2) {
+        return items.join(QString());
     }
-    return text;
+    return items.first(items.size() - 1).join(u", ") + QStringLiteral(" and ") + items.last();
+}
+
+QStringList KeysOf(SettingsSection section)
+{
+    QStringList keys;
+    for (const SettingsKey& key : SettingsKeysOf(section)) {
+        keys << QString::fromLatin1(key.key);
+    }
+    return keys;
 }
 
 // The line as a reason shows it: control bytes escaped, bytes that are no UTF-8 text as numbers,
 // a long line cut short, and nothing of a password.
 QString Shown(QByteArrayView line)
 {
-    if (line.startsWith(kPasswordKey)) {
-        return QString::fromLatin1(kPasswordKey) +
-               (line.size() > kPasswordKey.size() ? QStringLiteral("…") : QString());
+    for (const SettingsKey& key : SettingsKeys()) {
+        if (key.form == StoredForm::Sealed && line.startsWith(key.key)) {
+            return QString::fromLatin1(key.key) +
+                   (line.size() > key.key.size() ? QStringLiteral("…") : QString());
+        }
     }
     constexpr qsizetype kLongest = 60;
-    const std::optional<QString> text = Utf8Text(line);
+    const std::optional<QString> text = StrictSettingsText(line);
     const bool utf8 = text.has_value();
     const QString decoded = utf8 ? *text : QString::fromLatin1(line);
     QString shown;
@@ -122,142 +125,6 @@ std::optional<SettingsFault> LineFault(const FileLine& line)
     return std::nullopt;
 }
 
-// A decimal number written as the writer writes one: an optional minus and digits, nothing else.
-std::optional<int32_t> DecimalOf(QByteArrayView value)
-{
-    return platform::ReadInteger(value, platform::IntegerForm::Signed);
-}
-
-// Each check gives why a value is not as the run needs it, or an empty text.
-using ValueCheck = QString (*)(QByteArrayView value, const platform::CredentialStore& credentials);
-
-QString AnyText(QByteArrayView value, const platform::CredentialStore&)
-{
-    return Utf8Text(value) ? QString() : QStringLiteral("the value is no UTF-8 text");
-}
-
-QString Credential(QByteArrayView value, const platform::CredentialStore& credentials)
-{
-    const platform::CredentialResult revealed = credentials.Reveal(value);
-    return revealed.Ok() ? QString() : revealed.failure + QStringLiteral("; the password cannot be read");
-}
-
-QString CountUpTo1000(QByteArrayView value, const char* what)
-{
-    const std::optional<int32_t> number = DecimalOf(value);
-    return number && *number >= 0 && *number <= 1000
-               ? QString()
-               : QStringLiteral("the %1 are a whole number from 0 to 1000").arg(QLatin1StringView(what));
-}
-
-QString Attempts(QByteArrayView value, const platform::CredentialStore&)
-{
-    return CountUpTo1000(value, "attempts");
-}
-
-QString Seconds(QByteArrayView value, const platform::CredentialStore&)
-{
-    return CountUpTo1000(value, "seconds between attempts");
-}
-
-QString Output(QByteArrayView value, const platform::CredentialStore&)
-{
-    const std::optional<int32_t> number = DecimalOf(value);
-    return number == 0 || number == 1 ? QString() : QStringLiteral("the output is 0 (COM port) or 1 (none)");
-}
-
-// One of the five serial texts: what the dialog offers for it, and the number that ParseTexts
-// derives from it, which it leaves below `lowest` when it cannot read the text.
-struct SerialText
-{
-    QString ComSettings::*text;
-    int32_t ComSettings::*number;
-    int32_t lowest;
-    QStringList ComSettingsItems::*offered;
-    const char* what;
-};
-
-template <const SerialText& Serial> QString Offered(QByteArrayView value, const platform::CredentialStore&)
-{
-    const QStringList& offered = OfferedComSettings().*Serial.offered;
-    const std::optional<QString> text = Utf8Text(value);
-    ComSettings settings;
-    if (text) {
-        settings.*Serial.text = *text;
-    }
-    settings.*Serial.number = Serial.lowest - 1;
-    settings.ParseTexts();
-    if (text && offered.contains(*text) && settings.*Serial.number >= Serial.lowest) {
-        return {};
-    }
-    return QStringLiteral("the %1 is one of %2").arg(QLatin1StringView(Serial.what), offered.join(u", "));
-}
-
-constexpr SerialText kPort{&ComSettings::portText, &ComSettings::portNumber, 1, &ComSettingsItems::ports,
-                           "port"};
-// A port that the dialog offers, or a device's path under /dev: the path of a device that the
-// dialog offered, which may be away now (the run says so when it opens the port).
-QString Port(QByteArrayView value, const platform::CredentialStore& credentials)
-{
-    const std::optional<QString> text = Utf8Text(value);
-    if (text && text->startsWith(u"/dev/") && QDir::cleanPath(*text) == *text) {
-        return {};
-    }
-    const QString offered = Offered<kPort>(value, credentials);
-    return offered.isEmpty() ? offered : offered + QStringLiteral(", or a device's path under /dev");
-}
-
-constexpr SerialText kBaud{&ComSettings::baudText, &ComSettings::baudRate, 1, &ComSettingsItems::baudRates,
-                           "speed"};
-constexpr SerialText kDataBits{&ComSettings::dataBitsText, &ComSettings::dataBits, 1,
-                               &ComSettingsItems::dataBits, "data bits text"};
-constexpr SerialText kParity{&ComSettings::parityText, &ComSettings::parity, 0, &ComSettingsItems::parities,
-                             "parity"};
-constexpr SerialText kStopBits{&ComSettings::stopBitsText, &ComSettings::stopBits, 0,
-                               &ComSettingsItems::stopBits, "stop bits text"};
-
-struct Field
-{
-    QByteArrayView key;
-    ValueCheck check;
-};
-
-struct Section
-{
-    QByteArrayView header;
-    std::span<const Field> fields;
-};
-
-// The 16 lines, in the order that the reader takes them.
-// clang-format off
-constexpr Field kCasterFields[] = {
-    {"IP Port=",     AnyText},
-    {kPasswordKey,   Credential},
-    {"Attemps=",     Attempts},
-    {"Time=",        Seconds},
-};
-constexpr Field kOutputFields[] = {
-    {"Output=",      Output},
-};
-constexpr Field kComPortFields[] = {
-    {"COM-Port=",    Port},
-    {"Baudrate=",    Offered<kBaud>},
-    {"Databits=",    Offered<kDataBits>},
-    {"Parity=",      Offered<kParity>},
-    {"Stop Bits=",   Offered<kStopBits>},
-};
-constexpr Field kStreamFields[] = {
-    {"Mount Point=", AnyText},
-    {"Network=",     AnyText},
-};
-constexpr Section kSections[] = {
-    {"[NtripCaster]", kCasterFields},
-    {"[Settings]",    kOutputFields},
-    {"[COM-Port]",    kComPortFields},
-    {"[GNSS]",        kStreamFields},
-};
-// clang-format on
-
 std::optional<SettingsFault> EndsEarly(const FileLines& lines, QByteArrayView missing)
 {
     const int last = lines.LastNumber();
@@ -282,193 +149,137 @@ std::optional<SettingsFault> HeaderFault(const FileLine& line, QByteArrayView he
                                                           : QStringLiteral(" belongs here")));
 }
 
-std::optional<SettingsFault> ValueFault(const FileLine& line, const Field& field,
+std::optional<SettingsFault> ValueFault(const FileLine& line, const SettingsKey& key,
                                         const platform::CredentialStore& credentials)
 {
     if (std::optional<SettingsFault> fault = LineFault(line)) {
         return fault;
     }
-    if (!line.text.startsWith(field.key)) {
+    if (!line.text.startsWith(key.key)) {
         // A line without its key may be the password alone.
-        if (field.key == kPasswordKey) {
-            return SettingsFault{line.number,
-                                 QStringLiteral("Password= belongs here; the line is not shown, as it "
-                                                "may hold the password")};
+        if (key.form == StoredForm::Sealed) {
+            return SettingsFault{line.number, QString::fromLatin1(key.key) +
+                                                  QStringLiteral(" belongs here; the line is not shown, as "
+                                                                 "it may hold the password")};
         }
-        return Fault(line, QString::fromLatin1(field.key) + QStringLiteral(" belongs here"));
+        return Fault(line, QString::fromLatin1(key.key) + QStringLiteral(" belongs here"));
     }
-    if (const QString reason = field.check(line.text.sliced(field.key.size()), credentials);
-        !reason.isEmpty()) {
+    if (const QString reason = key.check(line.text.sliced(key.key.size()), credentials); !reason.isEmpty()) {
         return Fault(line, reason);
     }
     return std::nullopt;
 }
 
-// The "[Position]" section, one of those that may follow the 16 lines: its settings once each, by
-// name.
-class PositionSection
+// The lines of the sections that may follow the 16: each setting once, by name, in the section that
+// holds it.
+class NamedLines
 {
 public:
-    std::optional<SettingsFault> Take(const FileLine& line)
+    explicit NamedLines(const platform::CredentialStore& credentials) : m_credentials(credentials) {}
+
+    std::optional<SettingsFault> Take(const FileLine& line, const SettingsSectionInfo& section)
     {
-        if (line.text.startsWith(kGgaIntervalKey)) {
-            return TakeInterval(line);
+        const std::span<const SettingsKey> keys = SettingsKeysOf(section.section);
+        const auto key = std::find_if(keys.begin(), keys.end(),
+                                      [&line](const SettingsKey& k) { return line.text.startsWith(k.key); });
+        if (key == keys.end()) {
+            const QStringList names = KeysOf(section.section);
+            return Fault(line,
+                         QStringLiteral("no setting of %1; %2 %3")
+                             .arg(QString::fromLatin1(section.header),
+                                  names.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"),
+                                  Listed(names)));
         }
-        for (qsizetype i = 0; i < std::ssize(kFixedKeys); ++i) {
-            if (line.text.startsWith(kFixedKeys[i])) {
-                return TakeFixed(line, i);
-            }
+        FileLine& earlier = m_lines[static_cast<std::size_t>(key->setting)];
+        if (earlier.number != 0) {
+            return Fault(line, QStringLiteral("%1 stands on line %2 already")
+                                   .arg(QString::fromLatin1(key->key))
+                                   .arg(earlier.number));
         }
-        return Fault(line,
-                     QStringLiteral("no setting of [Position]; they are GGA-Interval=, Latitude=, Longitude= "
-                                    "and Height="));
+        earlier = line;
+        if (const QString reason = key->check(line.text.sliced(key->key.size()), m_credentials);
+            !reason.isEmpty()) {
+            return Fault(line, reason);
+        }
+        return std::nullopt;
     }
 
-    // After its last line: a fixed position is whole or none.
-    std::optional<SettingsFault> Finish() const
+    // After the last line: a fixed position is whole or none.
+    std::optional<SettingsFault> FixedPositionFault() const
     {
-        QString texts[3];
+        QString texts[std::size(kFixedPositionSettings)];
         QStringList missing;
+        QStringList keys;
         const FileLine* first = nullptr;
-        for (qsizetype i = 0; i < std::ssize(kFixedKeys); ++i) {
-            texts[i] = m_fixed[i].number == 0 ? QString() : FixedText(m_fixed[i], i);
+        for (std::size_t i = 0; i < std::size(kFixedPositionSettings); ++i) {
+            const SettingsKey& key = SettingsKeyOf(kFixedPositionSettings[i]);
+            const FileLine& line = m_lines[static_cast<std::size_t>(key.setting)];
+            keys << QString::fromLatin1(key.key);
+            texts[i] = line.number == 0 ? QString()
+                                        : StrictSettingsText(line.text.sliced(key.key.size()))
+                                              .value_or(QStringLiteral("?"))
+                                              .trimmed();
             if (texts[i].isEmpty()) {
-                missing << QString::fromLatin1(kFixedKeys[i]);
+                missing << keys.last();
             } else if (!first) {
-                first = &m_fixed[i];
+                first = &line;
             }
         }
         if (nmea::ParseFixedPosition(texts[0], texts[1], texts[2]).valid) {
             return std::nullopt;
         }
-        return Fault(*first,
-                     QStringLiteral("a fixed position needs Latitude=, Longitude= and Height=; %1 is missing")
-                         .arg(missing.join(u", ")));
+        return Fault(*first, QStringLiteral("a fixed position needs %1; %2 is missing")
+                                 .arg(Listed(keys), missing.join(u", ")));
     }
 
 private:
-    static constexpr QByteArrayView kFixedKeys[3] = {"Latitude=", "Longitude=", "Height="};
-
-    static QString FixedText(const FileLine& line, qsizetype index)
-    {
-        return Utf8Text(line.text.sliced(kFixedKeys[index].size())).value_or(QStringLiteral("?")).trimmed();
-    }
-
-    static std::optional<SettingsFault> Repeated(const FileLine& earlier, const FileLine& line,
-                                                 QByteArrayView key)
-    {
-        if (earlier.number == 0) {
-            return std::nullopt;
-        }
-        return Fault(
-            line,
-            QStringLiteral("%1 stands on line %2 already").arg(QString::fromLatin1(key)).arg(earlier.number));
-    }
-
-    std::optional<SettingsFault> TakeInterval(const FileLine& line)
-    {
-        if (std::optional<SettingsFault> fault = Repeated(m_interval, line, kGgaIntervalKey)) {
-            return fault;
-        }
-        m_interval = line;
-        const std::optional<int32_t> seconds =
-            platform::ReadInteger(line.text.sliced(kGgaIntervalKey.size()), platform::IntegerForm::Padded);
-        if (seconds && nmea::GgaIntervalIndex(*seconds) >= 0) {
-            return std::nullopt;
-        }
-        QStringList offered;
-        for (const nmea::GgaInterval& interval : nmea::kGgaIntervals) {
-            offered << QString::number(interval.seconds);
-        }
-        return Fault(line, QStringLiteral("the interval is one of %1 seconds (0 sends the position once)")
-                               .arg(offered.join(u", ")));
-    }
-
-    std::optional<SettingsFault> TakeFixed(const FileLine& line, qsizetype index)
-    {
-        if (std::optional<SettingsFault> fault = Repeated(m_fixed[index], line, kFixedKeys[index])) {
-            return fault;
-        }
-        m_fixed[index] = line;
-        // Each value is tried beside two that are in range, so that the reason names the one at fault.
-        const QString text = FixedText(line, index);
-        QString texts[3] = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
-        texts[index] = text;
-        if (text.isEmpty() || nmea::ParseFixedPosition(texts[0], texts[1], texts[2]).valid) {
-            return std::nullopt;
-        }
-        static const QString kRanges[] = {
-            QStringLiteral("the latitude is in decimal degrees from -90 to 90, with . as the decimal point"),
-            QStringLiteral(
-                "the longitude is in decimal degrees from -180 to 180, with . as the decimal point"),
-            QStringLiteral("the height is in metres from -1000 to 100000, with . as the decimal point"),
-        };
-        return Fault(line, kRanges[index]);
-    }
-
-    FileLine m_interval;
-    FileLine m_fixed[3];
+    const platform::CredentialStore& m_credentials;
+    // The line that each setting stood on; number 0 for none yet.
+    std::array<FileLine, kSettingCount> m_lines{};
 };
 
-// The "[Caster]" section: the protocol, once, as the Broadcaster dialog names it.
-class CasterSection
+// The sections that may follow the 16 lines, each once and in any order.
+std::optional<SettingsFault> LaterSectionsFault(FileLines& lines,
+                                                const platform::CredentialStore& credentials)
 {
-public:
-    std::optional<SettingsFault> Take(const FileLine& line)
-    {
-        if (!line.text.startsWith(kProtocolKey)) {
-            return Fault(line, QStringLiteral("no setting of [Caster]; it is Protocol="));
+    const std::span<const SettingsSectionInfo> sections = SettingsSections();
+    QStringList headers;
+    for (const SettingsSectionInfo& section : sections) {
+        if (section.placement == SettingsPlacement::Named) {
+            headers << QString::fromLatin1(section.header);
         }
-        if (m_protocol.number != 0) {
-            return Fault(line, QStringLiteral("Protocol= stands on line %1 already").arg(m_protocol.number));
-        }
-        m_protocol = line;
-        const std::optional<QString> text = Utf8Text(line.text.sliced(kProtocolKey.size()));
-        if (text && NtripProtocolOf(text->trimmed())) {
-            return std::nullopt;
-        }
-        QStringList names;
-        for (const NtripProtocol protocol : kNtripProtocols) {
-            names.append(NtripProtocolText(protocol));
-        }
-        return Fault(line, QStringLiteral("the protocol is one of ") + names.join(u", "));
     }
-
-private:
-    FileLine m_protocol;
-};
-
-// The sections that may follow the 16 lines, each once and in either order.
-std::optional<SettingsFault> LaterSectionsFault(FileLines& lines)
-{
-    PositionSection position;
-    CasterSection caster;
-    QByteArrayView current;
-    QList<QByteArrayView> seen;
+    const QString after = QString::fromLatin1(LastPositionalKey().key);
+    NamedLines named(credentials);
+    const SettingsSectionInfo* current = nullptr;
+    QList<SettingsSection> seen;
     while (const FileLine* line = lines.Next()) {
         if (std::optional<SettingsFault> fault = LineFault(*line)) {
             return fault;
         }
         if (line->text.startsWith('[')) {
-            if ((line->text != kPositionHeader && line->text != kCasterHeader) || seen.contains(line->text)) {
+            const auto section =
+                std::find_if(sections.begin(), sections.end(), [line](const SettingsSectionInfo& s) {
+                    return s.placement == SettingsPlacement::Named && line->text == s.header;
+                });
+            if (section == sections.end() || seen.contains(section->section)) {
                 return Fault(
                     *line,
-                    QStringLiteral("the sections after Network= are [Position] and [Caster], each once"));
+                    QStringLiteral("the sections after %1 are %2, each once").arg(after, Listed(headers)));
             }
-            current = line->text;
-            seen.append(current);
+            current = &*section;
+            seen.append(current->section);
             continue;
         }
-        if (current.isEmpty()) {
+        if (!current) {
             return Fault(*line,
-                         QStringLiteral("only the [Position] and [Caster] sections may follow Network="));
+                         QStringLiteral("only the %1 sections may follow %2").arg(Listed(headers), after));
         }
-        if (std::optional<SettingsFault> fault =
-                current == kCasterHeader ? caster.Take(*line) : position.Take(*line)) {
+        if (std::optional<SettingsFault> fault = named.Take(*line, *current)) {
             return fault;
         }
     }
-    return position.Finish();
+    return named.FixedPositionFault();
 }
 
 } // namespace
@@ -477,7 +288,10 @@ std::optional<SettingsFault> FindSettingsFault(QByteArrayView text,
                                                const platform::CredentialStore& credentials)
 {
     FileLines lines(text);
-    for (const Section& section : kSections) {
+    for (const SettingsSectionInfo& section : SettingsSections()) {
+        if (section.placement != SettingsPlacement::Positional) {
+            continue;
+        }
         const FileLine* header = lines.Next();
         if (!header) {
             return EndsEarly(lines, section.header);
@@ -485,15 +299,15 @@ std::optional<SettingsFault> FindSettingsFault(QByteArrayView text,
         if (std::optional<SettingsFault> fault = HeaderFault(*header, section.header)) {
             return fault;
         }
-        for (const Field& field : section.fields) {
+        for (const SettingsKey& key : SettingsKeysOf(section.section)) {
             const FileLine* line = lines.Next();
             if (!line) {
-                return EndsEarly(lines, field.key);
+                return EndsEarly(lines, key.key);
             }
-            if (std::optional<SettingsFault> fault = ValueFault(*line, field, credentials)) {
+            if (std::optional<SettingsFault> fault = ValueFault(*line, key, credentials)) {
                 return fault;
             }
         }
     }
-    return LaterSectionsFault(lines);
+    return LaterSectionsFault(lines, credentials);
 }

@@ -1,12 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
-// The sections after the 16 lines, which the reader, the writer and the check find by these.
-inline constexpr QByteArrayView kPositionHeader = "[Position]";
-inline constexpr QByteArrayView kGgaIntervalKey = "GGA-Interval=";
-inline constexpr QByteArrayView kCasterHeader = "[Caster]";
-inline constexpr QByteArrayView kProtocolKey = "Protocol=";
+#include <optional>
 
 // What the settings reader reads of Corvane.ini's bytes: without the byte order mark that an
 // editor saving UTF-8 may put first (it would hide the first header), and up to a zero byte,
@@ -45,3 +43,15 @@ template <class Take> int ForEachSettingsLine(QByteArrayView text, Take take)
     }
     return number;
 }
+
+// The text of a value's UTF-8 as the reader takes it, bytes that are no UTF-8 becoming U+FFFD.
+QString SettingsValueText(QByteArrayView bytes);
+
+// The text of a value's UTF-8 as the strict check takes it: nothing when a byte is no UTF-8.
+std::optional<QString> StrictSettingsText(QByteArrayView bytes);
+
+// A text value as its line holds it. A carriage return or a line feed inside a value would end
+// its line early, and the rest would stand in the place of the next value or header (a value
+// typed or pasted, or a caster or network name taken from a downloaded table); a zero byte would
+// end the reader's text there and lose every line after it. These are dropped, nothing else.
+QByteArray SettingsLineValue(QByteArray bytes);

@@ -120,6 +120,8 @@ const FaultCase kFaultCases[] = {
     {"RepeatedPositionSetting", kFile + kPosition + "GGA-Interval=5\nGGA-Interval=30\n", 19, "on line 18 already"},
     {"SectionAfterPosition", kFile + kPosition + "GGA-Interval=5\n[Other]\n", 19, "[Other]: the sections after Network= are"},
     {"ProtocolUnknown", kFile + "[Caster]\nProtocol=NTRIP 3.0\n", 18, "Protocol=NTRIP 3.0: the protocol is one of NTRIP 1.0, NTRIP 2.0, NTRIP 2.0 over TLS"},
+    // The reader keeps a no-break space, and so would read NTRIP 1.0.
+    {"ProtocolWithNoBreakSpace", kFile + "[Caster]\nProtocol=NTRIP 2.0 over TLS\xC2\xA0\n", 18, "the protocol is one of"},
     {"CasterTwice", kFile + "[Caster]\nProtocol=NTRIP 2.0\n" + kPosition + "[Caster]\n", 20, "each once"},
 };
 // clang-format on

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "nmea/GgaIntervals.h"
+#include "ntrip/NtripProtocol.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// The twelve values of Corvane.ini's 16 lines, the position settings of its "[Position]" section,
+// the protocol of its "[Caster]" section, and the stored credential that the reader could not open.
+// Fresh values are the controller's construction values.
+struct SettingsValues
+{
+    QString hostPort;
+    QString userPassword; // the plain user-ID:password pair; the file holds it protected
+    int32_t attempts = 0;
+    int32_t seconds = 0; // the file's signed decimal; the controller keeps it unsigned
+    int32_t output = -1;
+    QString portText;
+    QString baudText;
+    QString dataBitsText;
+    QString parityText;
+    QString stopBitsText;
+    QString mountPoint;
+    QString network;
+    // How often the position goes to the caster again, in seconds; 0 sends it once.
+    int32_t ggaInterval = nmea::kDefaultGgaInterval;
+    // The fixed position as typed; all three empty is none.
+    QString fixedLatitude{};
+    QString fixedLongitude{};
+    QString fixedHeight{};
+    // The caster's protocol: "Protocol=" of the section [Caster], after the 16 lines.
+    NtripProtocol protocol = NtripProtocol::Ntrip1;
+    // The "Password=" value as read when no key here opened it (a key that is refused or lost may
+    // be mended). userPassword is then empty, and while it stays so the writer writes this back.
+    QByteArray unreadCredential{};
+
+    bool operator==(const SettingsValues&) const = default;
+};
