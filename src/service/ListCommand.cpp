@@ -10,32 +10,38 @@
 #include "service/StreamListing.h"
 #include "sourcetable/CSourceTable.h"
 
+#include <QByteArrayList>
+#include <QList>
+
 #include <variant>
 
 namespace {
 
-// Whether a line of the file gives a fixed position's value, whatever the reader made of it.
-bool GivesFixedPosition(const QByteArray& text)
+// The numbers of the lines that give a fixed position's value, as an editor numbers them,
+// whatever the reader made of them.
+QList<int> FixedPositionLines(const QByteArray& text)
 {
-    for (const QByteArray& line : text.split('\n')) {
+    QList<int> numbers;
+    const QByteArrayList lines = text.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         for (const QByteArrayView key :
              {QByteArrayView("Latitude="), QByteArrayView("Longitude="), QByteArrayView("Height=")}) {
-            if (line.startsWith(key) && !line.sliced(key.size()).trimmed().isEmpty()) {
-                return true;
+            if (lines[i].startsWith(key) && !lines[i].sliced(key.size()).trimmed().isEmpty()) {
+                numbers.append(static_cast<int>(i + 1));
             }
         }
     }
-    return false;
+    return numbers;
 }
 
 // What the settings file gives the listing: a position, none, or why its position is refused.
 using ListingPosition = std::variant<std::optional<nmea::FixedPosition>, QString>;
 
 // A file that is missing or not plain gives no position, and the streams are listed without
-// distances. A fixed position that the reader does not take is refused as the service refuses the
-// file, with the first line that it would not take: listed in the table's order, the streams
-// would seem to have no distance. The listing needs no other setting, so a fault elsewhere (a
-// password that only another user's key opens) does not stop it.
+// distances. A fixed position that the reader does not take is refused as the service refuses a
+// line, in its words: listed in the table's order, the streams would seem to have no distance. The listing
+// needs no other setting, so a fault elsewhere (a password that only another user's key opens) does not stop
+// it.
 ListingPosition FixedPositionIn(const QString& settingsPath)
 {
     const platform::PlainFileRead file = platform::ReadPlainFile(settingsPath, kSettingsSizeLimit);
@@ -47,16 +53,21 @@ ListingPosition FixedPositionIn(const QString& settingsPath)
     static_cast<void>(ParseSettings(file.bytes, values, credentials));
     const std::optional<nmea::FixedPosition> position =
         nmea::ParseFixedPosition(values.fixedLatitude, values.fixedLongitude, values.fixedHeight).position;
-    if (position || !GivesFixedPosition(file.bytes)) {
+    const QList<int> positionLines = FixedPositionLines(file.bytes);
+    if (position || positionLines.isEmpty()) {
         return position;
     }
-    const std::optional<SettingsFault> fault = FindSettingsFault(file.bytes, credentials);
-    if (!fault) {
-        return QStringLiteral("%1: the fixed position does not read").arg(settingsPath);
+    if (const std::optional<SettingsFault> fault = FindSettingsFault(file.bytes, credentials);
+        fault && positionLines.contains(fault->line)) {
+        return QStringLiteral("%1 line %2: %3").arg(settingsPath).arg(fault->line).arg(fault->reason);
     }
-    return fault->line > 0
-               ? QStringLiteral("%1 line %2: %3").arg(settingsPath).arg(fault->line).arg(fault->reason)
-               : QStringLiteral("%1: %2").arg(settingsPath, fault->reason);
+    // The first fault lies on a line that the listing does not need (a file may hold the section
+    // [Position] alone): the position's own line is named instead.
+    return QStringLiteral("%1 line %2: the fixed position does not read; under [Position], Latitude= and "
+                          "Longitude= are decimal degrees (-90 to 90, -180 to 180) and Height= metres "
+                          "(-1000 to 100000), with . as the decimal point")
+        .arg(settingsPath)
+        .arg(positionLines.front());
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "CaseName.h"
 #include "SampleSourceTable.h"
 #include "TempProgramDir.h"
+#include "control/SettingsFile.h"
+#include "platform/CredentialStore.h"
 #include "service/ListCommand.h"
 #include "sourcetable/CSourceTable.h"
 #include "sourcetable/SourceTableReader.h"
@@ -154,37 +156,78 @@ protected:
 };
 
 const QByteArray kHeader = "Mount point\tNetwork\tFormat\tPosition\tAuthentication";
+const QByteArray kFirstStream = "\nMPA1\tNETA\tRTCM 2.3\tno\tbasic";
 
-TEST_F(ListCommandTest, WithoutSettingsOrWithoutAPositionListsTheTableInItsOrder)
+// The 16 lines of a sound settings file, with the defaults.
+QByteArray SoundSettings()
 {
-    for (const QByteArray& settings : {QByteArray(), QByteArray("[Position]\nGGA-Interval=30\n")}) {
-        const Run run = List(settings);
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_TRUE(run.out.startsWith(kHeader + "\nMPA1\tNETA\tRTCM 2.3\tno\tbasic\n"))
-            << run.out.toStdString();
+    SettingsValues values;
+    ApplySettingsDefaults(values);
+    return FormatSettings(values, platform::CredentialStore()).text;
+}
+
+struct ListCase
+{
+    const char* name;
+    QByteArray settings; // Corvane.ini; null for none
+    int exitCode;
+    QByteArray out;   // how the standard output begins
+    QByteArray error; // how the error stream goes on after "corvane: PATH line "
+};
+
+void PrintTo(const ListCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ListCommandCases : public ListCommandTest, public ::testing::WithParamInterface<ListCase>
+{
+};
+
+// Only the fixed position counts, and a file need not hold the other settings. One that does not
+// read is refused as the service refuses the line, with nothing on the standard output: listed
+// without distances, the streams would seem to have no position. A fault of another line does
+// not stop the listing, which needs no other setting.
+TEST_P(ListCommandCases, TheFixedPositionGivesTheDistancesOrIsRefused)
+{
+    const ListCase& c = GetParam();
+    const Run run = List(c.settings);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(c.out)) << run.out.toStdString();
+    if (c.error.isEmpty()) {
         EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_TRUE(run.err.startsWith("corvane: " + SettingsPath() + " line " + c.error))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.endsWith("\n"));
     }
 }
 
-// Only the position counts: the file need not hold the other settings.
-TEST_F(ListCommandTest, AFixedPositionGivesTheDistances)
-{
-    const Run run = List("[Position]\nLatitude=50.0\nLongitude=8.0\nHeight=120\n");
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.startsWith(kHeader + "\tDistance (km)\nMPA1\tNETA\tRTCM 2.3\tno\tbasic\t44.4\n"))
-        << run.out.toStdString();
-}
+const QByteArray kPositionSection = "[Position]\nLatitude=50.0\nLongitude=8.0\nHeight=120\n";
+const QByteArray kNotRead =
+    ": the fixed position does not read; under [Position], Latitude= and Longitude= are "
+    "decimal degrees (-90 to 90, -180 to 180) and Height= metres (-1000 to 100000), "
+    "with . as the decimal point";
 
-// Listed without distances, the streams would seem to have no position: the file is refused as
-// the service refuses it, naming the first line that its reader would not take, with nothing on
-// the standard output.
-TEST_F(ListCommandTest, AFixedPositionThatDoesNotReadIsRefused)
-{
-    const Run run = List("[Position]\nLatitude=north\nLongitude=8.0\nHeight=120\n");
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(run.err.startsWith("corvane: " + SettingsPath() + " line ")) << run.err.toStdString();
-    EXPECT_TRUE(run.err.endsWith("\n")) << run.err.toStdString();
-}
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ListCommandCases,
+    ::testing::Values(
+        ListCase{"NoFile", QByteArray(), 0, kHeader + kFirstStream + "\n", ""},
+        ListCase{"NoPosition", SoundSettings(), 0, kHeader + kFirstStream + "\n", ""},
+        ListCase{"EmptyPosition", "[Position]\nLatitude=\nLongitude=\nHeight=\n", 0,
+                 kHeader + kFirstStream + "\n", ""},
+        ListCase{"PositionAlone", kPositionSection, 0,
+                 kHeader + "\tDistance (km)" + kFirstStream + "\t44.4\n", ""},
+        ListCase{"FaultElsewhere", SoundSettings().replace("Output=1", "Output=7") + kPositionSection, 0,
+                 kHeader + "\tDistance (km)" + kFirstStream + "\t44.4\n", ""},
+        ListCase{"LatitudeNotANumber",
+                 SoundSettings() + "[Position]\nLatitude=north\nLongitude=8.0\nHeight=120\n", 2, "",
+                 "18: Latitude=north: "},
+        ListCase{"HeightMissing", SoundSettings() + "[Position]\nLatitude=50.0\nLongitude=8.0\n", 2, "",
+                 "18: Latitude=50.0: "},
+        // The service would name line 1, which the listing does not need.
+        ListCase{"GarbledPositionAlone", "[Position]\nLatitude=north\nLongitude=8.0\nHeight=120\n", 2, "",
+                 "2" + kNotRead + "\n"}),
+    test::CaseName());
 
 } // namespace
