@@ -38,7 +38,7 @@ constexpr FieldLabel kLabels[] = {{"Filter:", IDC_FILTER}};
 
 // Where the list stands, and its columns' widths, in dialog units.
 constexpr int kListX = 4, kListY = 20, kListWidth = 340, kListHeight = 196;
-constexpr int kColumnWidths[StreamTableModel::ColumnCount] = {52, 64, 44, 44, 36, 32, 56};
+constexpr int kColumnWidths[StreamTableModel::ColumnCount] = {50, 62, 44, 44, 38, 32, 56};
 
 } // namespace
 

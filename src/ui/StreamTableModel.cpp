@@ -106,6 +106,9 @@ QString StreamTableModel::Text(const StreamRecord& stream, int row, int column) 
 
 QVariant StreamTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && section == NeedsPosition) {
+        return QStringLiteral("Client must send NMEA: the caster wants the rover's position");
+    }
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
@@ -119,7 +122,7 @@ QVariant StreamTableModel::headerData(int section, Qt::Orientation orientation, 
     case Format:
         return QStringLiteral("Format");
     case NeedsPosition:
-        return QStringLiteral("Needs position");
+        return QStringLiteral("Position");
     case Login:
         return QStringLiteral("Login");
     case Distance:

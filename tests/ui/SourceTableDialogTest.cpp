@@ -168,8 +168,8 @@ TEST_F(SourceTableDialogTest, ListsEveryStreamWithItsColumns)
     for (int column = 0; column < StreamTableModel::ColumnCount; ++column) {
         headers << List()->model()->headerData(column, Qt::Horizontal).toString();
     }
-    EXPECT_EQ(headers, (QStringList{"Mount point", "Identifier", "Network", "Format", "Needs position",
-                                    "Login", "Distance (km)"}));
+    EXPECT_EQ(headers, (QStringList{"Mount point", "Identifier", "Network", "Format", "Position", "Login",
+                                    "Distance (km)"}));
     EXPECT_EQ(Column(Column::MountPoint), (QStringList{"MPA1", "MPA2", "MPB1", "MPC1"}));
     EXPECT_EQ(Column(Column::Identifier), (QStringList{"Alpha", "Beta", "Gamma", "Delta"}));
     EXPECT_EQ(Column(Column::Network), (QStringList{"NETA", "NETA", "NET/B", "NETC"}));
