@@ -224,6 +224,7 @@ void CClientDlg::OnSourceTable()
 {
     m_dlgSourceTable.m_strHostPort = m_engine.Settings().hostPort;
     m_dlgSourceTable.m_strMountPoint = m_engine.Settings().mountPoint;
+    m_dlgSourceTable.m_distanceFrom = m_engine.KnownPosition();
     if (m_dlgSourceTable.DoModal() != QDialog::Accepted) {
         return;
     }

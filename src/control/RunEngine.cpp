@@ -256,6 +256,15 @@ RunFailure RunEngine::LastFailure() const
     return m_lastFailure;
 }
 
+std::optional<nmea::FixedPosition> RunEngine::KnownPosition() const
+{
+    const health::HealthSnapshot now = m_health.Snapshot(std::chrono::steady_clock::now());
+    if (now.fix && now.fix->latitude && now.fix->longitude) {
+        return nmea::FixedPosition{*now.fix->latitude, *now.fix->longitude, now.fix->height.value_or(0)};
+    }
+    return FixedPositionOf(m_settings);
+}
+
 bool RunEngine::AsksForTable() const
 {
     return m_settings.mountPoint.isEmpty() || m_settings.mountPoint == kUpdateSourceTable;

@@ -161,6 +161,9 @@ public:
     StreamChoice StoredStreamChoice() const;
     // The stored mount point is none, or "Update source table": a start asks for the table.
     bool AsksForTable() const;
+    // Where the receiver is, for the streams' distances: its latest fix with a position, else the
+    // fixed position of the settings; none when neither is known.
+    std::optional<nmea::FixedPosition> KnownPosition() const;
 
     bool ResolveServer();
     static bool IsNumericHost(const QString& text);

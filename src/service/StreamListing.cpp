@@ -2,24 +2,12 @@
 
 #include "rtcm/Geodesy.h"
 #include "sourcetable/CSourceTable.h"
+#include "sourcetable/StreamLogin.h"
+#include "sourcetable/StreamPosition.h"
 
 #include <algorithm>
 
 namespace {
-
-// A stream's position as the table gives it; a longitude may also be given from 0 to 360 east.
-std::optional<rtcm::Geodetic> StreamPosition(const StreamRecord& stream)
-{
-    bool latitudeRead = false;
-    bool longitudeRead = false;
-    const double latitude = stream.latitude().toDouble(&latitudeRead);
-    const double longitude = stream.longitude().toDouble(&longitudeRead);
-    if (!latitudeRead || !longitudeRead || latitude < -90 || latitude > 90 || longitude < -180 ||
-        longitude > 360) {
-        return std::nullopt;
-    }
-    return rtcm::Geodetic{latitude, longitude, 0};
-}
 
 QString Printable(QString text)
 {
@@ -45,9 +33,9 @@ QList<ListedStream> ListStreams(const CSourceTable& table, const std::optional<n
     QList<ListedStream> streams;
     streams.reserve(table.m_streams.size());
     for (const StreamRecord& record : table.m_streams) {
-        ListedStream stream{record.mountpoint(),      record.network(),        record.format(),
-                            record.nmeaNumber() != 0, record.authentication(), std::nullopt};
-        if (const std::optional<rtcm::Geodetic> at = StreamPosition(record); at && from) {
+        ListedStream stream{record.mountpoint(),      record.network(),  record.format(),
+                            record.nmeaNumber() != 0, LoginWord(record), std::nullopt};
+        if (const std::optional<StreamCoordinates> at = StreamCoordinatesOf(record); at && from) {
             stream.distanceKm =
                 SurfaceDistanceKm(from->latitude, from->longitude, at->latitude, at->longitude);
         }

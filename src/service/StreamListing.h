@@ -17,7 +17,7 @@ struct ListedStream
     QString network;
     QString format;
     bool needsPosition = false;
-    QString authentication; // "N", "B" or "D"
+    QString authentication; // "none", "basic", "digest", or the table's field when it is none of them
     // From the fixed position to the stream's, in kilometres; none without a fixed position or
     // when the table gives the stream no position that can be read.
     std::optional<double> distanceKm;

@@ -30,6 +30,17 @@ QString StreamListEntries::Text(qsizetype entry) const
     return row < 0 ? streams[~row].LabelWithoutNetwork() : streams[row].label();
 }
 
+QString StreamListEntries::Description(qsizetype entry) const
+{
+    if (entry <= 0 || entry > rows.size()) {
+        return QString();
+    }
+    const qsizetype row = rows[entry - 1];
+    const StreamRecord& stream = streams[row < 0 ? ~row : row];
+    return stream.mountpoint() + QStringLiteral(" \u2014 ") + stream.identifier() + QStringLiteral(", ") +
+           stream.network();
+}
+
 StreamListEntries StreamEntries(const CSourceTable& table, const QString& filter,
                                 const QString& previousMountPoint)
 {

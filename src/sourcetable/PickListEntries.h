@@ -30,6 +30,9 @@ struct StreamListEntries
     qsizetype Count() const { return rows.size() + 1; }
     // The text of entry `entry`, 0 to Count() - 1.
     QString Text(qsizetype entry) const;
+    // What tells entry `entry` apart where its text, the label by which it is chosen, is cut or
+    // alike: "MOUNT — identifier, network". Empty for "Update source table".
+    QString Description(qsizetype entry) const;
 };
 
 // "All", "All Unprotected", then every network of the table in its order, standing on `keep`

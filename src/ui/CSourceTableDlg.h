@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nmea/FixedPosition.h"
 #include "sourcetable/CSourceTable.h"
 
 #include <QDialog>
@@ -7,6 +8,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+
+class QModelIndex;
+class QSortFilterProxyModel;
+class QTableView;
 
 namespace ui {
 
@@ -17,13 +23,18 @@ enum SourceTableControl : int
     IDC_PREVIOUS = 1022,
     IDC_NEXT = 1023,
     IDC_SELECT = 1024,
+    IDC_FILTER = 1025,  // the filter box above the list
+    IDC_STREAMS = 1026, // the list of every stream
 };
+
+class StreamTableModel;
 
 } // namespace ui
 
-// The details of one stream of the source table at a time, in table order, and the owner of the
-// parsed table, which the main window uses through it. Select ends it with the number of the
-// stream shown. The window itself is built on the first showing.
+// The details of one stream of the source table at a time, in table order, beside a list of every
+// stream that sorts by each column and narrows to a filter; the row chosen in it is the stream
+// shown. The dialog also owns the parsed table, which the main window uses through it. Select
+// ends it with the number of the stream shown. The window itself is built on the first showing.
 class CSourceTableDlg : public QDialog
 {
 public:
@@ -38,6 +49,11 @@ public:
     void OnPrevious();
     void OnNext();
     void OnSelect();
+    // A row of the list became the current one: its stream is shown.
+    void OnStreamChosen(const QModelIndex& current);
+    // The list shows the streams that hold `text` (case aside) in their mount point, identifier,
+    // network, country or format; when the stream shown is not among them, the first one is shown.
+    void OnFilterChanged(const QString& text);
 
     // The caster's lines from the CAS record of m_strHostPort.
     void BuildBroadcasterLines();
@@ -53,7 +69,10 @@ public:
     QString m_strDetails;
     QString m_strHostPort;   // the caster text of the Broadcaster dialog, set before each showing
     QString m_strMountPoint; // the main window's, set before each showing
-    int32_t m_nEntry = 0;    // 1-based number of the stream shown; 0 for a table without streams
+    // Where the list's distances are measured from, set before each showing; none leaves the
+    // distance column empty.
+    std::optional<nmea::FixedPosition> m_distanceFrom;
+    int32_t m_nEntry = 0; // 1-based number of the stream shown; 0 for a table without streams
     CSourceTable m_table;
     int32_t m_nCount = 0;
     QString m_strCasterLine;
@@ -62,7 +81,14 @@ public:
 
 private:
     void CreateControls();
+    void CreateStreamList();
     void Enable(int id, bool enabled);
+    // The list's current row follows the stream shown, or the list has none when the filter
+    // leaves that stream out.
+    void ShowEntryInList();
 
     QHash<int, QWidget*> m_controls;
+    ui::StreamTableModel* m_streamModel = nullptr; // the dialog's children
+    QSortFilterProxyModel* m_shownStreams = nullptr;
+    QTableView* m_streamList = nullptr;
 };

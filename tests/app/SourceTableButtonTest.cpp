@@ -2,6 +2,7 @@
 #include "ModalDialog.h"
 #include "QtPrinters.h"
 #include "SampleSourceTable.h"
+#include "support/SettingsChange.h"
 #include "ui/CSourceTableDlg.h"
 #include "ui/DialogTemplate.h"
 #include "ui/MainWindowTemplate.h"
@@ -50,6 +51,19 @@ TEST_F(SourceTableButtonTest, SelectChoosesTheStreamShownAndMovesTheNetworkList)
     EXPECT_EQ(Combo(ui::IDC_NETWORK)->currentText(), "NETA");
     EXPECT_EQ(Combo(ui::IDC_STREAM)->currentText(), "Beta/RTK/GPS+GLO");
     EXPECT_EQ(Text(ui::IDC_STATUS), "Adjust Settings or press START.");
+}
+
+// The list's distances are from the fixed position while no receiver gives one.
+TEST_F(SourceTableButtonTest, DistancesAreFromTheFixedPosition)
+{
+    ChangeSettings(m_dlg->Engine(), [](SettingsValues& s) {
+        s.fixedLatitude = QStringLiteral("50.0");
+        s.fixedLongitude = QStringLiteral("8.0");
+        s.fixedHeight = QStringLiteral("120");
+    });
+    PressSourceTable({ui::IDCANCEL});
+    ASSERT_TRUE(m_dlg->m_dlgSourceTable.m_distanceFrom);
+    EXPECT_EQ(*m_dlg->m_dlgSourceTable.m_distanceFrom, (nmea::FixedPosition{50.0, 8.0, 120.0}));
 }
 
 TEST_F(SourceTableButtonTest, CancelChangesNothing)

@@ -244,25 +244,21 @@ TEST_P(ListOptionTest, PrintsTheCachedStreamsOfTheFolder)
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, ListOptionTest,
-    ::testing::Values(ListingCase{"FixedPosition", true,
-                                  "[Position]\nLatitude=50.0\nLongitude=8.0\nHeight=120\n", 0,
-                                  "Mount point\tNetwork\tFormat\tPosition\tAuthentication\tDistance (km)\n"
-                                  "MPA1\tNETA\tRTCM 2.3\tno\tB\t44.4\n"
-                                  "MPA2\tNETA\tRTCM 3.0\tyes\tN\t54.8\n"
-                                  "MPC1\tNETC\tRAW\tno\tN\t599.7\n"
-                                  "MPB1\tNET/B\tRTCM 3.2\tno\tN\t644.6\n",
-                                  ""},
-                      // A position that is no position is none: the table's order, no distances.
-                      ListingCase{"GarbledPosition", true,
-                                  "[Position]\nLatitude=north\nLongitude=8.0\nHeight=120\n", 0,
-                                  "Mount point\tNetwork\tFormat\tPosition\tAuthentication\n"
-                                  "MPA1\tNETA\tRTCM 2.3\tno\tB\n"
-                                  "MPA2\tNETA\tRTCM 3.0\tyes\tN\n"
-                                  "MPB1\tNET/B\tRTCM 3.2\tno\tN\n"
-                                  "MPC1\tNETC\tRAW\tno\tN\n",
-                                  ""},
-                      ListingCase{"NoTable", false, "[Position]\nLatitude=50.0\nLongitude=8.0\nHeight=120\n",
-                                  2, "", "ERROR: Corrupt or no source table.\n"}),
+    ::testing::Values(
+        ListingCase{"FixedPosition", true, "[Position]\nLatitude=50.0\nLongitude=8.0\nHeight=120\n", 0,
+                    "Mount point\tNetwork\tFormat\tPosition\tAuthentication\tDistance (km)\n"
+                    "MPA1\tNETA\tRTCM 2.3\tno\tbasic\t44.4\n"
+                    "MPA2\tNETA\tRTCM 3.0\tyes\tnone\t54.8\n"
+                    "MPC1\tNETC\tRAW\tno\tnone\t599.7\n"
+                    "MPB1\tNET/B\tRTCM 3.2\tno\tnone\t644.6\n",
+                    ""},
+        // A position that does not read is refused, as the service refuses it.
+        ListingCase{"GarbledPosition", true, "[Position]\nLatitude=north\nLongitude=8.0\nHeight=120\n", 2, "",
+                    "line 2: the fixed position does not read; under [Position], Latitude= and "
+                    "Longitude= are decimal degrees (-90 to 90, -180 to 180) and Height= metres "
+                    "(-1000 to 100000), with . as the decimal point\n"},
+        ListingCase{"NoTable", false, "[Position]\nLatitude=50.0\nLongitude=8.0\nHeight=120\n", 2, "",
+                    "ERROR: Corrupt or no source table.\n"}),
     test::CaseName());
 
 } // namespace

@@ -260,10 +260,11 @@ INSTANTIATE_TEST_SUITE_P(
                 IDOK},
         // No link has the focus at first: a habitual space bar opens nothing.
         TabCase{"About", Dialog::About, {IDC_LINK_UPDATE, IDC_LINK_INFO, IDC_LINK_MAIL, IDC_LINK_WEB}, 0},
-        // The details text is read by the keyboard too, and Tab leaves it again.
+        // The details text is read by the keyboard too, and Tab leaves it again for the filter and
+        // the list of streams.
         TabCase{"SourceTable",
                 Dialog::SourceTable,
-                {IDC_PREVIOUS, IDC_NEXT, IDC_SELECT, IDCANCEL, IDC_DETAILS},
+                {IDC_PREVIOUS, IDC_NEXT, IDC_SELECT, IDCANCEL, IDC_DETAILS, IDC_FILTER, IDC_STREAMS},
                 IDC_PREVIOUS}),
     test::CaseName());
 
