@@ -3,6 +3,7 @@
 #include "CaseName.h"
 #include "RtcmFrames.h"
 #include "ScanSummary.h"
+#include "rtcm/Geodesy.h"
 
 #include <QByteArray>
 
@@ -61,10 +62,21 @@ TEST_F(DemoRecordingTest, EveryFrameCountsAndNoByteIsOutside)
     ASSERT_TRUE(s.station);
     EXPECT_EQ(s.station->messageType, 1005);
     EXPECT_EQ(s.station->id, kStation);
-    EXPECT_NEAR(s.station->position.x, 4021756.0, 1e-6);
-    EXPECT_NEAR(s.station->position.y, 622687.0, 1e-6);
-    EXPECT_NEAR(s.station->position.z, 4867412.0, 1e-6);
+    EXPECT_NEAR(s.station->position.x, 4053339.9412, 1e-6);
+    EXPECT_NEAR(s.station->position.y, 613010.0314, 1e-6);
+    EXPECT_NEAR(s.station->position.z, 4870045.2507, 1e-6);
     EXPECT_FALSE(s.station->antennaHeight);
+}
+
+// The station stands where the demo's source table puts its streams (50.10, 8.60), on the ground:
+// a baseline from a receiver near it is mostly horizontal.
+TEST_F(DemoRecordingTest, StationStandsWhereTheTablePutsIt)
+{
+    ASSERT_TRUE(m_whole.station);
+    const rtcm::Geodetic place = rtcm::ToGeodetic(m_whole.station->position);
+    EXPECT_NEAR(place.latitude, 50.10, 0.005);
+    EXPECT_NEAR(place.longitude, 8.60, 0.005);
+    EXPECT_NEAR(place.height, 148.5, 0.01);
 }
 
 // Frame i comes at second i.
