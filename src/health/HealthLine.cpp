@@ -23,6 +23,14 @@ int WholeSeconds(double seconds)
     return static_cast<int>(std::floor(seconds));
 }
 
+// Good frames stopped while bytes still come: the bytes came after the last good frame. When no
+// bytes come at all, "no bytes for N s" says it.
+bool GoodFramesStopped(const HealthSnapshot& snapshot)
+{
+    return snapshot.lastGoodFrameAgoSeconds && *snapshot.lastGoodFrameAgoSeconds > kQuietAfterSeconds &&
+           snapshot.lastByteAgoSeconds && *snapshot.lastByteAgoSeconds < *snapshot.lastGoodFrameAgoSeconds;
+}
+
 bool ReceiverQuiet(const HealthSnapshot& snapshot)
 {
     return snapshot.fixAgeSeconds && *snapshot.fixAgeSeconds > kQuietAfterSeconds;
@@ -42,7 +50,7 @@ QStringList ReceiverParts(const HealthSnapshot& snapshot)
     }
     QStringList parts{state};
     if (snapshot.fix->satellites) {
-        parts.append(QStringLiteral("%1 sats").arg(*snapshot.fix->satellites));
+        parts.append(CountText(*snapshot.fix->satellites, "sat", "sats"));
     }
     if (snapshot.fix->correctionAge) {
         parts.append(QStringLiteral("age ") + platform::FixedText(*snapshot.fix->correctionAge, 1) +
@@ -57,6 +65,7 @@ QStringList StreamParts(const HealthSnapshot& snapshot)
     switch (snapshot.format) {
     case rtcm::StreamFormat::Rtcm3:
         if (snapshot.station) {
+            // A station that gives no position of its own has no distance.
             QString base = QStringLiteral("base %1").arg(snapshot.station->id);
             if (snapshot.baselineMetres) {
                 base += QStringLiteral(" at ") + DistanceText(*snapshot.baselineMetres);
@@ -67,7 +76,15 @@ QStringList StreamParts(const HealthSnapshot& snapshot)
         }
         // Without a station there is little else to judge the stream by, so even none are named.
         if (!snapshot.station || snapshot.badFrames > 0) {
-            parts.append(QStringLiteral("%1 bad frames").arg(snapshot.badFrames));
+            parts.append(CountText(snapshot.badFrames, "bad frame", "bad frames"));
+        }
+        if (GoodFramesStopped(snapshot)) {
+            parts.append(QStringLiteral("no good frame for %1 s")
+                             .arg(WholeSeconds(*snapshot.lastGoodFrameAgoSeconds)));
+        }
+        if (snapshot.recentBytesOutsideFrames > 0) {
+            parts.append(
+                CountText(snapshot.recentBytesOutsideFrames, "byte outside frames", "bytes outside frames"));
         }
         break;
     case rtcm::StreamFormat::NotRtcm3:
@@ -123,6 +140,11 @@ QString RateText(double bytesPerSecond)
         return QStringLiteral("%1 B/s").arg(static_cast<int64_t>(std::max(0.0, rounded)));
     }
     return platform::FixedText(bytesPerSecond / 1000, 1) + QStringLiteral(" kB/s");
+}
+
+QString CountText(int64_t count, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1StringView(count == 1 ? one : many));
 }
 
 QString DistanceText(double metres)

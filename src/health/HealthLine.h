@@ -4,11 +4,15 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace health {
 
 // The one line below the status line, parts joined by " · ", for example
 // "RTK fixed · 14 sats · age 1.0 s · 1.2 kB/s · base 2345 at 12.3 km" or
-// "no position from the receiver · 1.2 kB/s · RTCM 3 · 0 bad frames". Empty while no stream runs.
+// "no position from the receiver · 1.2 kB/s · RTCM 3 · 0 bad frames". An RTCM 3 stream adds its
+// warnings: "no good frame for N s" while bytes come and no frame of them is good, and the bytes
+// outside frames in the last ten seconds ("40 bytes outside frames"). Empty while no stream runs.
 QString HealthLineText(const HealthSnapshot& snapshot);
 
 // The receiver's state alone, with which the line begins: "fixed position", the fix quality
@@ -16,6 +20,9 @@ QString HealthLineText(const HealthSnapshot& snapshot);
 // adds for how long), "no position from the receiver", or empty (no receiver on the output). The
 // line announces its change, so it holds nothing that changes every second.
 QString ReceiverText(const HealthSnapshot& snapshot);
+
+// "1 sat", "14 sats": the count and the word for one or for more (or none).
+QString CountText(int64_t count, const char* one, const char* many);
 
 // "850 B/s", "1.2 kB/s".
 QString RateText(double bytesPerSecond);

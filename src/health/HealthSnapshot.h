@@ -17,7 +17,7 @@ struct MessageTypeRow
 {
     int type = 0;
     int64_t count = 0;
-    double perSecond = 0; // (count - 1) over the time from the first to the last; 0 for one
+    std::optional<double> perSecond; // over the last minute; none for a type seen once
     double lastSeenAgoSeconds = 0;
 
     bool operator==(const MessageTypeRow&) const = default;
@@ -48,14 +48,17 @@ struct HealthSnapshot
     // The stream.
     int64_t bytes = 0;
     double bytesPerSecond = 0; // over the last ten seconds
+    std::optional<double> firstByteAgoSeconds;
     std::optional<double> lastByteAgoSeconds;
     rtcm::StreamFormat format = rtcm::StreamFormat::Unknown;
     int64_t goodFrames = 0;
     int64_t badFrames = 0;
     int64_t bytesOutsideFrames = 0;
+    int64_t recentBytesOutsideFrames = 0; // over the last ten seconds
+    std::optional<double> lastGoodFrameAgoSeconds;
     std::vector<MessageTypeRow> types; // by type number
     std::optional<rtcm::ReferenceStation> station;
-    std::optional<rtcm::Geodetic> stationGeodetic;
+    std::optional<rtcm::Geodetic> stationGeodetic; // for a station whose position is known
     // Between the reference station and the receiver's fix (or the fixed position), in metres.
     std::optional<double> baselineMetres;
     // A chunk filled the relay's whole buffer within the last ten seconds: the caster sends faster

@@ -11,6 +11,9 @@ namespace health {
 
 namespace {
 
+// A stream that has run this long without a station message does not send one.
+constexpr double kStationDueSeconds = 60;
+
 QString Degrees(double degrees, char positive, char negative)
 {
     return QStringLiteral("%1° %2")
@@ -39,12 +42,16 @@ QString FormatText(rtcm::StreamFormat format)
 void AddStream(const HealthSnapshot& s, std::vector<DetailRow>& rows)
 {
     rows.push_back({QStringLiteral("Stream format"), FormatText(s.format)});
-    rows.push_back({QStringLiteral("Rate"),
-                    QStringLiteral("%1 (%2 bytes in all)").arg(RateText(s.bytesPerSecond)).arg(s.bytes)});
+    rows.push_back({QStringLiteral("Rate"), QStringLiteral("%1 (%2 in all)")
+                                                .arg(RateText(s.bytesPerSecond))
+                                                .arg(CountText(s.bytes, "byte", "bytes"))});
     rows.push_back({QStringLiteral("Last byte"),
                     s.lastByteAgoSeconds ? AgoText(*s.lastByteAgoSeconds) : QStringLiteral("none yet")});
     if (s.format != rtcm::StreamFormat::NotRtcm3) {
         rows.push_back({QStringLiteral("Good frames"), QString::number(s.goodFrames)});
+        rows.push_back({QStringLiteral("Last good frame"), s.lastGoodFrameAgoSeconds
+                                                               ? AgoText(*s.lastGoodFrameAgoSeconds)
+                                                               : QStringLiteral("none yet")});
         rows.push_back({QStringLiteral("Bad frames"), QString::number(s.badFrames)});
         rows.push_back({QStringLiteral("Bytes outside frames"), QString::number(s.bytesOutsideFrames)});
     }
@@ -53,12 +60,17 @@ void AddStream(const HealthSnapshot& s, std::vector<DetailRow>& rows)
 void AddStation(const HealthSnapshot& s, std::vector<DetailRow>& rows)
 {
     if (!s.station) {
-        rows.push_back({QStringLiteral("Reference station"), QStringLiteral("none in the stream yet")});
+        const bool due = !s.firstByteAgoSeconds || *s.firstByteAgoSeconds < kStationDueSeconds;
+        rows.push_back(
+            {QStringLiteral("Reference station"),
+             due ? QStringLiteral("none in the stream yet") : QStringLiteral("not sent by this stream")});
         return;
     }
     rows.push_back({QStringLiteral("Reference station"),
                     QStringLiteral("%1 (message %2)").arg(s.station->id).arg(s.station->messageType)});
-    if (s.stationGeodetic) {
+    if (!s.station->PositionKnown()) {
+        rows.push_back({QStringLiteral("Station position"), QStringLiteral("not given by the station")});
+    } else if (s.stationGeodetic) {
         rows.push_back({QStringLiteral("Station latitude"), Degrees(s.stationGeodetic->latitude, 'N', 'S')});
         rows.push_back(
             {QStringLiteral("Station longitude"), Degrees(s.stationGeodetic->longitude, 'E', 'W')});
@@ -67,9 +79,13 @@ void AddStation(const HealthSnapshot& s, std::vector<DetailRow>& rows)
     if (s.station->antennaHeight) {
         rows.push_back({QStringLiteral("Antenna height"), Metres(*s.station->antennaHeight)});
     }
-    rows.push_back({QStringLiteral("Baseline"), s.baselineMetres
-                                                    ? DistanceText(*s.baselineMetres)
-                                                    : QStringLiteral("no position to measure from")});
+    QString baseline = QStringLiteral("no position to measure from");
+    if (s.baselineMetres) {
+        baseline = DistanceText(*s.baselineMetres);
+    } else if (!s.station->PositionKnown()) {
+        baseline = QStringLiteral("not known: the station gives no position");
+    }
+    rows.push_back({QStringLiteral("Baseline"), baseline});
 }
 
 void AddReceiver(const HealthSnapshot& s, std::vector<DetailRow>& rows)
@@ -145,7 +161,19 @@ std::vector<DetailRow> StreamDetails(const HealthSnapshot& snapshot)
 std::vector<QString> MessageTypeCells(const MessageTypeRow& row)
 {
     return {QString::number(row.type), rtcm::MessageTypeText(row.type), QString::number(row.count),
-            QString::number(row.perSecond, 'f', 2), AgoText(row.lastSeenAgoSeconds)};
+            RecentRateText(row.perSecond), AgoText(row.lastSeenAgoSeconds)};
+}
+
+QString RecentRateText(std::optional<double> perSecond)
+{
+    if (!perSecond) {
+        return QStringLiteral("once");
+    }
+    const long perMinute = std::lround(*perSecond * 60);
+    if (perMinute >= 60) {
+        return QStringLiteral("%1/s").arg(*perSecond, 0, 'f', 2);
+    }
+    return QStringLiteral("%1/min").arg(perMinute);
 }
 
 QString AgoText(double seconds)

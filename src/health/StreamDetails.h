@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace health {
@@ -21,8 +22,12 @@ struct DetailRow
 // order; a part that the run knows nothing of says so in one row.
 std::vector<DetailRow> StreamDetails(const HealthSnapshot& snapshot);
 
-// The cells of the message types' table: number, what it carries, count, per second, last seen.
+// The cells of the message types' table: number, what it carries, count, rate, last seen.
 std::vector<QString> MessageTypeCells(const MessageTypeRow& row);
+
+// A type's rate over the last minute: "1.00/s", below one a second "6/min", and "once" for a type
+// seen once.
+QString RecentRateText(std::optional<double> perSecond);
 
 // "0.4 s ago".
 QString AgoText(double seconds);

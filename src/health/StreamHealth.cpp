@@ -1,6 +1,7 @@
 #include "health/StreamHealth.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace health {
 
@@ -23,6 +24,7 @@ void StreamHealth::Begin(const RunSetup& setup)
     m_receiver.Reset();
     m_scanner.Reset();
     m_rate.Reset();
+    m_outside.Reset();
     m_positionGga.reset();
     m_lastFullChunk.reset();
     m_positionSent.reset();
@@ -38,8 +40,10 @@ void StreamHealth::End()
 void StreamHealth::AddChunk(QByteArrayView chunk, Clock::time_point at, bool filledBuffer)
 {
     std::lock_guard lock(m_lock);
+    const int64_t outsideBefore = m_scanner.BytesOutsideFrames();
     m_scanner.Feed(chunk, at);
     m_rate.Add(chunk.size(), at);
+    m_outside.Add(m_scanner.BytesOutsideFrames() - outsideBefore, at);
     if (filledBuffer) {
         m_lastFullChunk = at;
     }
@@ -101,6 +105,10 @@ HealthSnapshot StreamHealth::Snapshot(Clock::time_point now, Detail detail) cons
 
     snapshot.bytes = m_scanner.Bytes();
     snapshot.bytesPerSecond = m_rate.BytesPerSecond(now);
+    const std::optional<Clock::time_point> firstByte = m_scanner.FirstByteAt();
+    if (firstByte) {
+        snapshot.firstByteAgoSeconds = SecondsBetween(*firstByte, now);
+    }
     if (const auto last = m_rate.LastByteAt()) {
         snapshot.lastByteAgoSeconds = SecondsBetween(*last, now);
     }
@@ -108,19 +116,20 @@ HealthSnapshot StreamHealth::Snapshot(Clock::time_point now, Detail detail) cons
     snapshot.goodFrames = m_scanner.GoodFrames();
     snapshot.badFrames = m_scanner.BadFrames();
     snapshot.bytesOutsideFrames = m_scanner.BytesOutsideFrames();
+    snapshot.recentBytesOutsideFrames = std::llround(m_outside.BytesInWindow(now));
+    if (const auto lastGood = m_scanner.LastGoodFrameAt()) {
+        snapshot.lastGoodFrameAgoSeconds = SecondsBetween(*lastGood, now);
+    }
     for (const auto& [type, counted] : m_scanner.Types()) {
         MessageTypeRow row;
         row.type = type;
         row.count = counted.count;
-        if (counted.count > 1 && counted.last > counted.first) {
-            row.perSecond =
-                static_cast<double>(counted.count - 1) / SecondsBetween(counted.first, counted.last);
-        }
+        row.perSecond = counted.PerSecond(*firstByte, now);
         row.lastSeenAgoSeconds = SecondsBetween(counted.last, now);
         snapshot.types.push_back(row);
     }
     snapshot.station = m_scanner.Station();
-    if (snapshot.station) {
+    if (snapshot.station && snapshot.station->PositionKnown()) {
         if (detail == Detail::Full) {
             snapshot.stationGeodetic = rtcm::ToGeodetic(snapshot.station->position);
         }

@@ -71,6 +71,7 @@ private:
     nmea::ReceiverSentences m_receiver;
     rtcm::FrameScanner m_scanner;
     rtcm::DataRate m_rate;
+    rtcm::DataRate m_outside; // the bytes outside frames
     std::optional<PositionGga> m_positionGga;
     std::optional<Clock::time_point> m_lastFullChunk;
     std::optional<Clock::time_point> m_positionSent;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <array>
+#include "rtcm/SecondBins.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -20,11 +21,12 @@ public:
     // Bytes per second over the last kWindowSeconds before `now` (over the time since the first
     // byte while that is shorter); 0 before any byte.
     double BytesPerSecond(Clock::time_point now) const;
+    // The bytes of the last kWindowSeconds before `now`.
+    double BytesInWindow(Clock::time_point now) const;
     std::optional<Clock::time_point> LastByteAt() const { return m_last; }
 
 private:
-    std::array<int64_t, kWindowSeconds + 1> m_bins{};
-    int64_t m_lastBin = 0; // seconds since m_start of the bin written last
+    SecondBins<kWindowSeconds + 1> m_bins;
     std::optional<Clock::time_point> m_start;
     std::optional<Clock::time_point> m_last;
 };

@@ -1,6 +1,7 @@
 #include "rtcm/MessageTypeCounts.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace rtcm {
@@ -13,6 +14,20 @@ bool TypeBefore(const MessageTypeCounts::Entry& entry, int type)
 }
 
 } // namespace
+
+// Whole seconds from the start, so that a message every ten seconds counts six in any minute,
+// never five or seven: a rate over the time since the first message of a type would make a
+// burst (32 ephemerides sent together) look like many a second.
+std::optional<double> MessageTypeCount::PerSecond(Clock::time_point start, Clock::time_point now) const
+{
+    if (count < 2 || now < start) {
+        return std::nullopt;
+    }
+    const int64_t nowSecond = std::chrono::floor<std::chrono::seconds>(now - start).count();
+    const int64_t inWindow = seconds.Sum(nowSecond - kRateSeconds + 1, nowSecond);
+    const double elapsed = std::chrono::duration<double>(now - start).count();
+    return static_cast<double>(inWindow) / std::clamp(elapsed, 1.0, static_cast<double>(kRateSeconds));
+}
 
 MessageTypeCount& MessageTypeCounts::operator[](int type)
 {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "rtcm/SecondBins.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,9 +13,20 @@ namespace rtcm {
 
 struct MessageTypeCount
 {
+    using Clock = std::chrono::steady_clock;
+
+    static constexpr int kRateSeconds = 60;
+
     int64_t count = 0;
-    std::chrono::steady_clock::time_point first;
-    std::chrono::steady_clock::time_point last;
+    Clock::time_point first;
+    Clock::time_point last;
+    // Whole seconds from the stream's first byte, for the rate over the last minute.
+    SecondBins<kRateSeconds, int32_t> seconds;
+
+    // Messages per second over the last kRateSeconds before `now`, or over the time since the
+    // stream's first byte (`start`) while that is shorter, a second at least; nullopt for a type
+    // seen once, which has no rate yet.
+    std::optional<double> PerSecond(Clock::time_point start, Clock::time_point now) const;
 };
 
 // The message types of a stream with their counts, in the order of their numbers. A stream has a

@@ -28,15 +28,37 @@ constexpr std::array kNamedTypes = {
     NamedType{1011, "GLONASS L1/L2 RTK, compact"},
     NamedType{1012, "GLONASS L1/L2 RTK"},
     NamedType{1013, "system parameters"},
+    NamedType{1014, "network auxiliary station"},
+    NamedType{1015, "GPS network ionosphere"},
+    NamedType{1016, "GPS network geometry"},
+    NamedType{1017, "GPS network geometry and ionosphere"},
     NamedType{1019, "GPS ephemeris"},
     NamedType{1020, "GLONASS ephemeris"},
+    NamedType{1021, "transformation, Helmert"},
+    NamedType{1022, "transformation, Molodenski-Badekas"},
+    NamedType{1023, "transformation, ellipsoidal grid"},
+    NamedType{1024, "transformation, plane grid"},
+    NamedType{1025, "projection"},
+    NamedType{1026, "projection, LCC2SP"},
+    NamedType{1027, "projection, oblique Mercator"},
     NamedType{1029, "text"},
+    NamedType{1030, "GPS network residuals"},
+    NamedType{1031, "GLONASS network residuals"},
+    NamedType{1032, "physical station"},
     NamedType{1033, "receiver and antenna"},
+    NamedType{1034, "GPS network FKP gradients"},
+    NamedType{1035, "GLONASS network FKP gradients"},
+    NamedType{1037, "GLONASS network ionosphere"},
+    NamedType{1038, "GLONASS network geometry"},
+    NamedType{1039, "GLONASS network geometry and ionosphere"},
+    NamedType{1041, "NavIC ephemeris"},
     NamedType{1042, "BeiDou ephemeris"},
+    NamedType{1043, "SBAS ephemeris"},
     NamedType{1044, "QZSS ephemeris"},
     NamedType{1045, "Galileo F/NAV ephemeris"},
     NamedType{1046, "Galileo I/NAV ephemeris"},
     NamedType{1230, "GLONASS biases"},
+    NamedType{1264, "SSR ionosphere"},
 };
 
 // The multiple signal messages: seven levels of each system, numbered from the system's base.
@@ -47,9 +69,29 @@ struct MsmSystem
 };
 
 constexpr std::array kMsmSystems = {
-    MsmSystem{1070, "GPS"},  MsmSystem{1080, "GLONASS"}, MsmSystem{1090, "Galileo"},
-    MsmSystem{1100, "SBAS"}, MsmSystem{1110, "QZSS"},    MsmSystem{1120, "BeiDou"},
+    MsmSystem{1070, "GPS"},  MsmSystem{1080, "GLONASS"}, MsmSystem{1090, "Galileo"}, MsmSystem{1100, "SBAS"},
+    MsmSystem{1110, "QZSS"}, MsmSystem{1120, "BeiDou"},  MsmSystem{1130, "NavIC"},
 };
+
+// State space corrections come in runs of six per system, in the same order in each run.
+struct SsrRun
+{
+    int first;
+    const char* system;
+};
+
+constexpr std::array kSsrRuns = {
+    SsrRun{1057, "GPS"},  SsrRun{1063, "GLONASS"}, SsrRun{1240, "Galileo"},
+    SsrRun{1246, "QZSS"}, SsrRun{1252, "SBAS"},    SsrRun{1258, "BeiDou"},
+};
+
+constexpr std::array kSsrKinds = {
+    "orbit", "clock", "code biases", "orbit and clock", "accuracy", "high-rate clock",
+};
+
+// The phase biases, one message per system after the ionosphere's 1264.
+constexpr int kFirstPhaseBias = 1265;
+constexpr std::array kPhaseBiasSystems = {"GPS", "GLONASS", "Galileo", "QZSS", "SBAS", "BeiDou"};
 
 } // namespace
 
@@ -64,6 +106,17 @@ QString MessageTypeText(int type)
         if (type > msm.base && type <= msm.base + 7) {
             return QStringLiteral("%1 MSM%2").arg(QLatin1StringView(msm.system)).arg(type - msm.base);
         }
+    }
+    for (const SsrRun& run : kSsrRuns) {
+        const int kind = type - run.first;
+        if (kind >= 0 && kind < static_cast<int>(kSsrKinds.size())) {
+            return QStringLiteral("SSR %1 %2")
+                .arg(QLatin1StringView(run.system), QLatin1StringView(kSsrKinds[kind]));
+        }
+    }
+    const int phaseBias = type - kFirstPhaseBias;
+    if (phaseBias >= 0 && phaseBias < static_cast<int>(kPhaseBiasSystems.size())) {
+        return QStringLiteral("SSR %1 phase biases").arg(QLatin1StringView(kPhaseBiasSystems[phaseBias]));
     }
     if (type >= 4001 && type <= 4095) {
         return QStringLiteral("proprietary");

@@ -9,7 +9,16 @@ namespace {
 // Coordinates and the antenna height come in tenths of a millimetre.
 constexpr double kUnit = 0.0001;
 
+// Below the lowest ground: the Earth's polar radius is 6356.8 km.
+constexpr double kLeastRadius = 6300e3;
+
 } // namespace
+
+bool ReferenceStation::PositionKnown() const
+{
+    const double radiusSquared = position.x * position.x + position.y * position.y + position.z * position.z;
+    return radiusSquared >= kLeastRadius * kLeastRadius;
+}
 
 std::optional<ReferenceStation> DecodeReferenceStation(QByteArrayView payload)
 {

@@ -16,6 +16,10 @@ struct ReferenceStation
     Ecef position;                       // the antenna reference point
     std::optional<double> antennaHeight; // metres, 1006 only
 
+    // False for a point far inside the Earth, such as (0, 0, 0), which stations send when their
+    // position was never set up: no antenna stands there.
+    bool PositionKnown() const;
+
     bool operator==(const ReferenceStation&) const = default;
 };
 

@@ -87,7 +87,7 @@ CStreamDlg::CStreamDlg(SnapshotSource snapshot, QWidget* parent)
     m_controls = BuildDialog(this, kStreamDialog, kControls);
     m_types = MakeTable(this, kTypesTable,
                         {QStringLiteral("Type"), QStringLiteral("Carries"), QStringLiteral("Count"),
-                         QStringLiteral("Per second"), QStringLiteral("Last seen")});
+                         QStringLiteral("Rate"), QStringLiteral("Last seen")});
     // What a type carries is the longest text of a row: that column takes the room left.
     m_types->horizontalHeader()->setStretchLastSection(false);
     m_types->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);

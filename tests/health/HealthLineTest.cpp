@@ -106,6 +106,32 @@ INSTANTIATE_TEST_SUITE_P(Snapshots, HealthLineTest, ::testing::Values(
              }, "{fix} · 1.2 kB/s · base 2345 at 12.3 km"},
     LineCase{"BadFramesBesideTheStation", [](HealthSnapshot& s) { s.badFrames = 3; },
              "1.2 kB/s · base 2345 at 12.3 km · 3 bad frames"},
+    LineCase{"OneSatelliteAndOneBadFrame", [](HealthSnapshot& s) {
+                 WithFix(s, 1, 0.2);
+                 s.fix->satellites = 1;
+                 s.badFrames = 1;
+             }, "{fix} · 1 sat · age 1.0 s · 1.2 kB/s · base 2345 at 12.3 km · 1 bad frame"},
+    LineCase{"GoodFramesStoppedWhileBytesCome", [](HealthSnapshot& s) {
+                 s.badFrames = 1;
+                 s.lastGoodFrameAgoSeconds = 45.3;
+                 s.recentBytesOutsideFrames = 12000;
+             }, "1.2 kB/s · base 2345 at 12.3 km · 1 bad frame · no good frame for 45 s · "
+                "12000 bytes outside frames"},
+    LineCase{"GoodFramesRecent", [](HealthSnapshot& s) { s.lastGoodFrameAgoSeconds = 4.9; },
+             "1.2 kB/s · base 2345 at 12.3 km"},
+    // The last good frame came with the last byte: the stream is silent, not bad.
+    LineCase{"SilentAfterAGoodFrame", [](HealthSnapshot& s) {
+                 s.bytesPerSecond = 0;
+                 s.lastGoodFrameAgoSeconds = 12.9;
+                 s.lastByteAgoSeconds = 12.9;
+             }, "0 B/s · base 2345 at 12.3 km · no bytes for 12 s"},
+    LineCase{"AStrayByte", [](HealthSnapshot& s) { s.recentBytesOutsideFrames = 1; },
+             "1.2 kB/s · base 2345 at 12.3 km · 1 byte outside frames"},
+    LineCase{"BytesOfAStreamThatIsNotRtcm3", [](HealthSnapshot& s) {
+                 s.format = rtcm::StreamFormat::NotRtcm3;
+                 s.station.reset();
+                 s.recentBytesOutsideFrames = 12000;
+             }, "1.2 kB/s · not RTCM 3"},
     LineCase{"NotRtcm3Outpacing", [](HealthSnapshot& s) {
                  s.format = rtcm::StreamFormat::NotRtcm3;
                  s.station.reset();

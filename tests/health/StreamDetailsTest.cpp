@@ -102,11 +102,46 @@ INSTANTIATE_TEST_SUITE_P(Snapshots, StreamDetailsTest, ::testing::Values(
     }, {
         {"Stream format", "not RTCM 3"},
         {"Bad frames", "(none)"},
-        {"Reference station", "none in the stream yet"},
+        {"Reference station", "not sent by this stream"},
         {"Baseline", "(none)"},
         {"Receiver", "no position from the receiver"},
         {"Sentences", "0, 0 with a bad checksum"},
         {"Position sent to the caster", "not yet"}}},
+    // A station message is due within the stream's first minute; a stream of corrections without
+    // one (SSR) does not send it.
+    DetailCase{"NoStationInTheFirstMinute", [](HealthSnapshot& s) {
+        s.station.reset();
+        s.firstByteAgoSeconds = 59.9;
+    }, {
+        {"Reference station", "none in the stream yet"},
+        {"Baseline", "(none)"}}},
+    DetailCase{"NoStationAfterAMinute", [](HealthSnapshot& s) {
+        s.station.reset();
+        s.firstByteAgoSeconds = 60;
+    }, {
+        {"Reference station", "not sent by this stream"}}},
+    DetailCase{"StationAtTheCentreOfTheEarth", [](HealthSnapshot& s) {
+        s.station->position = {0, 0, 0};
+        s.stationGeodetic.reset();
+        s.baselineMetres.reset();
+    }, {
+        {"Reference station", "2345 (message 1005)"},
+        {"Station position", "not given by the station"},
+        {"Station latitude", "(none)"},
+        {"Baseline", "not known: the station gives no position"}}},
+    DetailCase{"GoodFramesStoppedAndOneByte", [](HealthSnapshot& s) {
+        s.bytes = 1;
+        s.lastGoodFrameAgoSeconds = 45.2;
+        s.badFrames = 1;
+    }, {
+        {"Rate", "1.2 kB/s (1 byte in all)"},
+        {"Last good frame", "45.2 s ago"},
+        {"Bad frames", "1"}}},
+    DetailCase{"NoGoodFrameYet", [](HealthSnapshot& s) {
+        s.format = rtcm::StreamFormat::Unknown;
+        s.lastGoodFrameAgoSeconds.reset();
+    }, {
+        {"Last good frame", "none yet"}}},
     DetailCase{"FixWithEmptyFields", [](HealthSnapshot& s) {
         s.fix = nmea::GgaFix{};
         s.baselineMetres.reset();
@@ -132,7 +167,38 @@ INSTANTIATE_TEST_SUITE_P(Snapshots, StreamDetailsTest, ::testing::Values(
 TEST(MessageTypeCellsTest, NamesTheTypeAndItsTimes)
 {
     EXPECT_EQ(health::MessageTypeCells({1077, 180, 0.996, 0.44}),
-              (std::vector<QString>{"1077", rtcm::MessageTypeText(1077), "180", "1.00", "0.4 s ago"}));
+              (std::vector<QString>{"1077", rtcm::MessageTypeText(1077), "180", "1.00/s", "0.4 s ago"}));
 }
+
+struct RateCase
+{
+    const char* name;
+    std::optional<double> perSecond;
+    const char* text;
+
+    friend void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RecentRateTextTest : public ::testing::TestWithParam<RateCase>
+{
+};
+
+TEST_P(RecentRateTextTest, IsPerMinuteBelowOneASecond)
+{
+    EXPECT_EQ(health::RecentRateText(GetParam().perSecond), QString::fromUtf8(GetParam().text));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rates, RecentRateTextTest, ::testing::Values(
+    RateCase{"SeenOnce", std::nullopt, "once"},
+    RateCase{"NoneInTheLastMinute", 0.0, "0/min"},
+    RateCase{"EveryTenSeconds", 0.1, "6/min"},
+    // 32 ephemerides sent together once in the minute.
+    RateCase{"BurstOfEphemerides", 32 / 60.0, "32/min"},
+    RateCase{"JustBelowOneASecond", 0.99, "59/min"},
+    RateCase{"RoundsUpToOneASecond", 0.996, "1.00/s"},
+    RateCase{"TenASecond", 10.0, "10.00/s"}
+), test::CaseName());
+// clang-format on
 
 } // namespace

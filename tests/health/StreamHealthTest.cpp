@@ -25,6 +25,22 @@ QByteArray StationOnTheEquator()
     return test::Frame(bits.Bytes());
 }
 
+// A 1005 of station 7 that gives no position, as stations do whose position was never set.
+QByteArray StationWithoutPosition()
+{
+    test::BitWriter bits;
+    bits.Put(12, 1005).Put(12, 7).Put(6, 0).Put(4, 0).Put(38, 0).Put(2, 0).Put(38, 0).Put(2, 0).Put(38, 0);
+    return test::Frame(bits.Bytes());
+}
+
+// A frame of `type` with a few payload bytes.
+QByteArray FrameOf(int type)
+{
+    test::BitWriter bits;
+    bits.Put(12, type).Put(12, 2345).Put(16, 0);
+    return test::Frame(bits.Bytes());
+}
+
 // An RTK fix one degree east of the station, and a receiver's sentence without a fix.
 const QByteArray kFixOneDegreeEast =
     "$GPGGA,120000.00,0000.0000000,N,00100.0000000,E,4,14,0.8,0.000,M,0.000,M,1.0,2345*79\r\n";
@@ -84,6 +100,78 @@ INSTANTIATE_TEST_SUITE_P(
                                    nmea::FixedPosition{0, 0, 100}, 100.0},
                       BaselineCase{"ReceiverWithoutAFix", kNoFix, std::nullopt, std::nullopt}),
     test::CaseName());
+
+TEST(StreamHealthTest, StationWithoutPositionHasNoBaseline)
+{
+    health::StreamHealth health;
+    health.Begin({true, true, 10, std::nullopt});
+    const Clock::time_point start = Clock::now();
+    health.AddChunk(StationWithoutPosition(), start, false);
+    health.AddReceiverBytes(kFixOneDegreeEast, start);
+    const health::HealthSnapshot snapshot = health.Snapshot(start + 1s);
+    ASSERT_TRUE(snapshot.station.has_value());
+    EXPECT_EQ(snapshot.station->id, 7);
+    EXPECT_FALSE(snapshot.stationGeodetic.has_value());
+    EXPECT_FALSE(snapshot.baselineMetres.has_value());
+}
+
+// Two minutes of a station every ten seconds, with 32 ephemerides sent together once and a text
+// sent once: each rate is over the last minute, and a type seen once has none.
+TEST(StreamHealthTest, RatesAreOverTheLastMinute)
+{
+    health::StreamHealth health;
+    health.Begin({false, false, 0, std::nullopt});
+    const Clock::time_point start = Clock::now();
+    std::optional<double> firstMinute;
+    for (int second = 0; second <= 120; second += 10) {
+        health.AddChunk(FrameOf(1005), start + std::chrono::seconds(second), false);
+        if (second == 20) {
+            firstMinute = health.Snapshot(start + 20s).types[0].perSecond;
+        }
+    }
+    // Within the first minute, over the time since the stream's first byte.
+    EXPECT_EQ(firstMinute, 3 / 20.0);
+    QByteArray ephemerides;
+    for (int i = 0; i < 32; ++i) {
+        ephemerides.append(FrameOf(1019));
+    }
+    health.AddChunk(ephemerides, start + 75s, false);
+    health.AddChunk(FrameOf(1029), start + 80s, false);
+
+    const health::HealthSnapshot snapshot = health.Snapshot(start + 120s + 500ms);
+    ASSERT_EQ(snapshot.types.size(), 3u);
+    EXPECT_EQ(snapshot.types[0].type, 1005);
+    EXPECT_EQ(snapshot.types[0].perSecond, 0.1);
+    EXPECT_EQ(snapshot.types[1].type, 1019);
+    EXPECT_EQ(snapshot.types[1].count, 32);
+    EXPECT_EQ(snapshot.types[1].perSecond, 32 / 60.0);
+    EXPECT_EQ(snapshot.types[1].lastSeenAgoSeconds, 45.5);
+    EXPECT_EQ(snapshot.types[2].type, 1029);
+    EXPECT_FALSE(snapshot.types[2].perSecond.has_value());
+    EXPECT_EQ(snapshot.firstByteAgoSeconds, 120.5);
+}
+
+// After good frames, bytes of no frame: the line's snapshot has the bytes outside frames of the
+// last ten seconds, and how long ago the last good frame came.
+TEST(StreamHealthTest, BytesOutsideFramesOfTheLastTenSeconds)
+{
+    health::StreamHealth health;
+    health.Begin({false, false, 0, std::nullopt});
+    const Clock::time_point start = Clock::now();
+    health.AddChunk(StationOnTheEquator(), start, false);
+    health.AddChunk(QByteArray(300, 'x'), start + 1s, false);
+    health.AddChunk(QByteArray(200, 'y'), start + 2s, false);
+
+    const health::HealthSnapshot early = health.Snapshot(start + 3s);
+    EXPECT_EQ(early.recentBytesOutsideFrames, 500);
+    EXPECT_EQ(early.bytesOutsideFrames, 500);
+    EXPECT_EQ(early.lastGoodFrameAgoSeconds, 3.0);
+    EXPECT_EQ(early.format, rtcm::StreamFormat::Rtcm3);
+
+    const health::HealthSnapshot later = health.Snapshot(start + 13s);
+    EXPECT_EQ(later.recentBytesOutsideFrames, 0);
+    EXPECT_EQ(later.bytesOutsideFrames, 500);
+}
 
 // Only a sentence with a position is one to send to a caster; the latest such one is kept with
 // the time it came, through later sentences without a fix.

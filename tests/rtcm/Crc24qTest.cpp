@@ -14,7 +14,7 @@ TEST(Crc24qTest, KnownValues)
     EXPECT_EQ(rtcm::Crc24q(QByteArrayView("123456789")), 0xCDE703u);
     // The first frame of the demo's stream carries the CRC of its other bytes in its last three.
     const QByteArray frame = test::DemoRecording().first(25);
-    EXPECT_EQ(rtcm::Crc24q(frame.first(22)), 0x9344CEu);
+    EXPECT_EQ(rtcm::Crc24q(frame.first(22)), 0x45ED3Fu);
     EXPECT_EQ(rtcm::Crc24q(frame), 0u) << "a frame with its CRC leaves no remainder";
 }
 

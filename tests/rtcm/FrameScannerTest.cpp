@@ -3,6 +3,7 @@
 #include "CaseName.h"
 #include "RtcmFrames.h"
 #include "ScanSummary.h"
+#include "rtcm/Geodesy.h"
 
 #include <QByteArray>
 
@@ -61,10 +62,21 @@ TEST_F(DemoRecordingTest, EveryFrameCountsAndNoByteIsOutside)
     ASSERT_TRUE(s.station);
     EXPECT_EQ(s.station->messageType, 1005);
     EXPECT_EQ(s.station->id, kStation);
-    EXPECT_NEAR(s.station->position.x, 4021756.0, 1e-6);
-    EXPECT_NEAR(s.station->position.y, 622687.0, 1e-6);
-    EXPECT_NEAR(s.station->position.z, 4867412.0, 1e-6);
+    EXPECT_NEAR(s.station->position.x, 4053339.9412, 1e-6);
+    EXPECT_NEAR(s.station->position.y, 613010.0314, 1e-6);
+    EXPECT_NEAR(s.station->position.z, 4870045.2507, 1e-6);
     EXPECT_FALSE(s.station->antennaHeight);
+}
+
+// The station stands where the demo's source table puts its streams (50.10, 8.60), on the ground:
+// a baseline from a receiver near it is mostly horizontal.
+TEST_F(DemoRecordingTest, StationStandsWhereTheTablePutsIt)
+{
+    ASSERT_TRUE(m_whole.station);
+    const rtcm::Geodetic place = rtcm::ToGeodetic(m_whole.station->position);
+    EXPECT_NEAR(place.latitude, 50.10, 0.005);
+    EXPECT_NEAR(place.longitude, 8.60, 0.005);
+    EXPECT_NEAR(place.height, 148.5, 0.01);
 }
 
 // Frame i comes at second i.
@@ -128,10 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"PayloadOfAStation", 1005, 100, 10, 0x01, 1},
                       DamageCase{"CrcOfAnObservation", 1004, 200, 138, static_cast<char>(0x80), 1},
                       DamageCase{"ReservedBitsOfAnObservation", 1004, 200, 1, 0x40, 1},
-                      // Before the first good frame the scanner is still hunting: no bad frame.
-                      DamageCase{"PayloadOfTheFirstFrame", 1005, 0, 5, 0x04, 0},
-                      // Without its preamble there is no frame there, good or bad.
-                      DamageCase{"PreambleOfAnMsm7", 1077, 300, 0, 0x01, 0}),
+                      // Found by its length, looking back from the good frame after it.
+                      DamageCase{"PayloadOfTheFirstFrame", 1005, 0, 5, 0x04, 1},
+                      DamageCase{"PreambleOfAnMsm7", 1077, 300, 0, 0x01, 1},
+                      DamageCase{"WholePreambleOfAStation", 1005, 50, 0, static_cast<char>(0xFF), 1}),
     test::CaseName());
 
 struct SplitCase
@@ -316,6 +328,140 @@ TEST(FrameScannerTest, EmptyFrameIsGoodWithoutAType)
     EXPECT_EQ(scanner.GoodFrames(), 2);
     EXPECT_EQ(scanner.BytesInFrames(), 13);
     EXPECT_TRUE(scanner.Types().empty());
+}
+
+// The pieces of a stream for the count of lost frames: frames of an MSM7 whose payloads differ by
+// their first byte after the type, each good or damaged in one way, and bytes of no frame.
+QByteArray Msm(int n)
+{
+    test::BitWriter bits;
+    bits.Put(12, 1077).Put(12, 2101).Put(8, n);
+    for (int i = 0; i < 30; ++i) {
+        bits.Put(8, (n * 37 + i * 11) & 0xFF);
+    }
+    return test::Frame(bits.Bytes());
+}
+
+QByteArray Hit(QByteArray frame, qsizetype byte, char flip)
+{
+    frame[byte] = static_cast<char>(frame[byte] ^ flip);
+    return frame;
+}
+
+QByteArray Damaged(int n)
+{
+    return Hit(Msm(n), 20, 0x08);
+}
+QByteArray PreambleHit(int n)
+{
+    return Hit(Msm(n), 0, static_cast<char>(0xD3));
+}
+QByteArray ReservedBitsHit(int n)
+{
+    return Hit(Msm(n), 1, static_cast<char>(0x84));
+}
+QByteArray LengthHit(int n)
+{
+    return Hit(Msm(n), 2, 0x10);
+}
+QByteArray PreambleAndPayloadHit(int n)
+{
+    return Hit(PreambleHit(n), 30, 0x40);
+}
+
+// Another protocol's message between frames, as a receiver that mixes its own output in sends it:
+// a sync pair, class, id, a little-endian length and a payload full of zeros.
+QByteArray ForeignMessage()
+{
+    QByteArray message("\xB5\x62\x01\x07\x10\x00", 6);
+    message.append(QByteArray(14, '\0'));
+    message.append("\x5C\x1A", 2);
+    return message;
+}
+
+// A foreign message whose payload ends in what reads as a header of a frame of message number 0,
+// that ends right where the next frame begins.
+QByteArray ForeignMessageWithAFalseHeader()
+{
+    QByteArray message = ForeignMessage();
+    message.append("\xD3\x00\x05\x00\x00\x00\x00\x00\x11\x22\x33", 11);
+    return message;
+}
+
+struct LostCase
+{
+    const char* name;
+    QByteArray stream;
+    int64_t goodFrames;
+    int64_t badFrames;
+
+    friend void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LostFrameTest : public ::testing::TestWithParam<LostCase>
+{
+};
+
+// Fed whole and byte by byte, the count is the same; every byte that no good frame holds is outside.
+TEST_P(LostFrameTest, CountsEachFrameThatTheStreamLost)
+{
+    const LostCase& c = GetParam();
+    const test::ScanSummary whole = test::ScanWhole(c.stream);
+    EXPECT_EQ(whole.goodFrames, c.goodFrames);
+    EXPECT_EQ(whole.badFrames, c.badFrames);
+    EXPECT_EQ(whole.outside, c.stream.size() - whole.inFrames);
+
+    FrameScanner scanner;
+    for (const char byte : c.stream) {
+        scanner.Feed(QByteArrayView(&byte, 1), Clock::time_point());
+    }
+    EXPECT_EQ(test::Summarise(scanner), whole);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Streams, LostFrameTest, ::testing::Values(
+    LostCase{"DamagedAfterAFrame", Msm(1) + Damaged(2) + Msm(3), 2, 1},
+    LostCase{"DamagedAfterStrayBytes", Msm(1) + "xyz" + Damaged(2) + Msm(3), 2, 1},
+    LostCase{"DamagedAfterAForeignMessage", Msm(1) + ForeignMessage() + Damaged(2) + Msm(3), 2, 1},
+    LostCase{"PreambleHitAfterAFrame", Msm(1) + PreambleHit(2) + Msm(3), 2, 1},
+    LostCase{"PreambleHitAfterStrayBytes", Msm(1) + "xyz" + PreambleHit(2) + Msm(3), 2, 1},
+    LostCase{"PreambleHitFirstInTheStream", PreambleHit(1) + Msm(2), 1, 1},
+    LostCase{"ReservedBitsHitAfterStrayBytes", Msm(1) + "\r\n" + ReservedBitsHit(2) + Msm(3), 2, 1},
+    LostCase{"LengthHitAfterAFrame", Msm(1) + LengthHit(2) + Msm(3) + Msm(4), 3, 1},
+    LostCase{"PreambleAndPayloadHitBetweenFrames", Msm(1) + PreambleAndPayloadHit(2) + Msm(3), 2, 1},
+    LostCase{"TwoDamagedInARow", Msm(1) + Damaged(2) + Damaged(3) + Msm(4), 2, 2},
+    LostCase{"PreambleHitThenDamagedAfterStrayBytes",
+             Msm(1) + "xyz" + PreambleHit(2) + Damaged(3) + Msm(4), 2, 2},
+    LostCase{"DamagedLastInTheStream", Msm(1) + Msm(2) + Damaged(3), 2, 1},
+    LostCase{"EveryFrameDamaged", Damaged(1) + Damaged(2) + Damaged(3) + Damaged(4), 0, 4},
+    LostCase{"ForeignMessagesBetweenFrames",
+             Msm(1) + ForeignMessage() + Msm(2) + ForeignMessage() + ForeignMessage() + Msm(3), 3, 0},
+    LostCase{"ForeignMessageWithAFalseHeader", Msm(1) + ForeignMessageWithAFalseHeader() + Msm(2), 2, 0},
+    LostCase{"StartsInsideAFrame", Msm(1).sliced(9) + Msm(2) + Msm(3), 2, 0}
+), test::CaseName());
+// clang-format on
+
+// After good frames, a long run of damaged frames counts each of them and keeps the stream RTCM 3;
+// a stream that never had a good frame is not RTCM 3, however many damaged frames it counts.
+TEST(FrameScannerTest, DamagedFramesAfterGoodOnesCountEach)
+{
+    QByteArray damaged;
+    int frames = 0;
+    while (damaged.size() < 2 * FrameScanner::kVerdictBytes) {
+        damaged.append(Damaged(frames++));
+    }
+    FrameScanner afterGood;
+    afterGood.Feed(Msm(100) + Msm(101), Clock::time_point());
+    afterGood.Feed(damaged, Clock::time_point() + std::chrono::seconds(45));
+    EXPECT_EQ(afterGood.BadFrames(), frames);
+    EXPECT_EQ(afterGood.Format(), StreamFormat::Rtcm3);
+    EXPECT_EQ(afterGood.LastGoodFrameAt(), Clock::time_point());
+
+    FrameScanner onlyDamaged;
+    onlyDamaged.Feed(damaged, Clock::time_point());
+    EXPECT_EQ(onlyDamaged.BadFrames(), frames);
+    EXPECT_EQ(onlyDamaged.Format(), StreamFormat::NotRtcm3);
+    EXPECT_FALSE(onlyDamaged.LastGoodFrameAt());
 }
 
 } // namespace

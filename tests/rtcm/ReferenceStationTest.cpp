@@ -75,4 +75,32 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Empty", QByteArray(), std::nullopt}),
     test::CaseName());
 
+struct PlaceCase
+{
+    const char* name;
+    rtcm::Ecef position;
+    bool known;
+
+    friend void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StationPositionTest : public ::testing::TestWithParam<PlaceCase>
+{
+};
+
+TEST_P(StationPositionTest, IsKnownWhereAnAntennaCanStand)
+{
+    ReferenceStation station;
+    station.position = GetParam().position;
+    EXPECT_EQ(station.PositionKnown(), GetParam().known);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, StationPositionTest,
+                         ::testing::Values(PlaceCase{"Placeholder", {0, 0, 0}, false},
+                                           PlaceCase{"AMetreFromTheCentre", {1, 0, 0}, false},
+                                           PlaceCase{"NorthPole", {0, 0, 6356752.3}, true},
+                                           PlaceCase{"MidLatitudes", {4437310, 3117000, 3355730}, true},
+                                           PlaceCase{"OnTheEquator", {-6378137, 0, 0}, true}),
+                         test::CaseName());
+
 } // namespace

@@ -32,11 +32,13 @@ inline health::HealthSnapshot SampleHealth()
 
     s.bytes = 215040;
     s.bytesPerSecond = 1190;
+    s.firstByteAgoSeconds = 181.3;
     s.lastByteAgoSeconds = 0.2;
     s.format = rtcm::StreamFormat::Rtcm3;
     s.goodFrames = 1488;
     s.badFrames = 0;
     s.bytesOutsideFrames = 0;
+    s.lastGoodFrameAgoSeconds = 0.4;
     s.types = {
         {1005, 18, 0.1, 4.6},  {1033, 18, 0.1, 4.6}, {1077, 180, 1.0, 0.4},
         {1087, 180, 1.0, 0.4}, {1230, 18, 0.1, 4.6},

@@ -55,10 +55,11 @@ TEST_F(StreamDialogTest, ShowsTheSnapshotsTypesAndDetails)
 {
     m_dlg.show();
     ASSERT_EQ(Table(IDC_MESSAGE_TYPES)->rowCount(), 5);
+    EXPECT_EQ(Table(IDC_MESSAGE_TYPES)->horizontalHeaderItem(3)->text(), "Rate");
     EXPECT_EQ(Row(IDC_MESSAGE_TYPES, 0),
-              (QStringList{"1005", rtcm::MessageTypeText(1005), "18", "0.10", "4.6 s ago"}));
+              (QStringList{"1005", rtcm::MessageTypeText(1005), "18", "6/min", "4.6 s ago"}));
     EXPECT_EQ(Row(IDC_MESSAGE_TYPES, 2),
-              (QStringList{"1077", rtcm::MessageTypeText(1077), "180", "1.00", "0.4 s ago"}));
+              (QStringList{"1077", rtcm::MessageTypeText(1077), "180", "1.00/s", "0.4 s ago"}));
 
     const std::vector<health::DetailRow> details = health::StreamDetails(m_snapshot);
     ASSERT_EQ(Table(IDC_STREAM_DETAILS)->rowCount(), static_cast<int>(details.size()));
@@ -79,11 +80,11 @@ TEST_F(StreamDialogTest, ReadsTheRunAgainWhileShown)
     m_dlg.show();
     Table(IDC_MESSAGE_TYPES)->selectRow(2);
     m_snapshot.types[2].count = 181;
-    m_snapshot.types.push_back({4094, 3, 0.05, 12.0});
+    m_snapshot.types.push_back({4094, 1, std::nullopt, 12.0});
     m_snapshot.positionWithheld = true;
     ASSERT_TRUE(test::WaitFor([&] { return Table(IDC_MESSAGE_TYPES)->rowCount() == 6; }));
     EXPECT_EQ(Row(IDC_MESSAGE_TYPES, 2).value(2), "181");
-    EXPECT_EQ(Row(IDC_MESSAGE_TYPES, 5).value(0), "4094");
+    EXPECT_EQ(Row(IDC_MESSAGE_TYPES, 5), (QStringList{"4094", "proprietary", "1", "once", "12.0 s ago"}));
     EXPECT_EQ(Detail("Position sent to the caster"), "not sent again: the receiver's position is old");
     // The reader's place stays where it was.
     EXPECT_EQ(Table(IDC_MESSAGE_TYPES)->currentRow(), 2);
