@@ -41,7 +41,7 @@ private:
 // nullopt for the combined talker "GN" and for talkers of other kinds ("IN", "II").
 std::optional<GnssSystem> SystemOfTalker(QByteArrayView talker);
 
-// The system of an NMEA 4.11 system ID (1 GPS, 2 GLONASS, 3 Galileo, 4 BeiDou, 5 QZSS, 6 NavIC).
+// The system of an NMEA system ID (4.10: 1 GPS, 2 GLONASS, 3 Galileo; 4.11: 4 BeiDou, 5 QZSS, 6 NavIC).
 std::optional<GnssSystem> SystemOfId(int id);
 
 } // namespace nmea

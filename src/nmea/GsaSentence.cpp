@@ -37,14 +37,14 @@ Constellations GsaSystems(const NmeaSentence& gsa)
     if (fixType.size() == 1 && fixType[0] == kNoFix) {
         return systems;
     }
-    std::optional<GnssSystem> system;
-    if (gsa.FieldCount() == SystemId + 1) {
+    const bool hasSystemId = gsa.FieldCount() == SystemId + 1;
+    std::optional<GnssSystem> system = SystemOfTalker(gsa.Talker());
+    if (hasSystemId) {
         const auto id = platform::ReadInteger(gsa.Field(SystemId), platform::IntegerForm::Digits);
         system = id ? SystemOfId(*id) : std::nullopt;
-    } else {
-        system = SystemOfTalker(gsa.Talker());
     }
-    const bool byNumber = !system && gsa.FieldCount() != SystemId + 1 && gsa.Talker() == "GN";
+    // Without a system ID a combined GSA tells its systems by the satellites' numbers alone.
+    const bool byNumber = !hasSystemId && gsa.Talker() == "GN";
     for (qsizetype field = FirstSatellite; field <= LastSatellite; ++field) {
         const QByteArrayView satellite = gsa.Field(field);
         if (satellite.isEmpty()) {

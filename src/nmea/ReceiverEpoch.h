@@ -40,7 +40,6 @@ public:
     {
     }
 
-    std::optional<UtcTime> Time() const { return m_time; }
     // Whether a sentence of `time` belongs to a later epoch: a GGA of another time or of none, or
     // another sentence of a later time.
     bool EndsBy(std::optional<UtcTime> time, bool gga) const;
@@ -50,9 +49,10 @@ public:
     // What a GSA sentence of the epoch says, the sentence carrying no time of its own.
     void AddGsa(const Constellations& systems) { m_gsaSystems.Add(systems); }
 
-    // Whether no GGA to come can make the choice worse than it is: the combined one has come, the
-    // epoch has no time, or it has a GGA from each talker that the epoch before had. The first epoch
-    // expects none, so its first GGA decides it.
+    // Whether its choice may stand for the receiver's fix while GGAs of its time may still come:
+    // its combined one has come (no other displaces it), it has no time, or it has a GGA from each
+    // talker that the epoch before had (the receiver has sent what it sends in an epoch). The first
+    // epoch expects none, so its first GGA decides it. A later GGA can only improve the choice.
     bool IsDecided() const;
 
     // The best of its GGAs; unset before the first.

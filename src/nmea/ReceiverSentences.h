@@ -19,13 +19,14 @@ namespace nmea {
 // Reads the receiver's sentences from its bytes as they come, in chunks cut anywhere (as
 // SentenceFramer cuts them), and keeps the receiver's latest fix, epoch by epoch. The GGAs of one
 // UTC time are one epoch, and its fix is the one ReceiverEpoch chooses. An epoch is decided when a
-// GGA of another time comes, or another sentence of a later time, or as soon as no GGA still to
-// come can make its choice worse (ReceiverEpoch::IsDecided: its combined GGA, or a GGA from each
-// talker of the epoch before), so that a receiver's fix is not held back until the next epoch.
+// GGA of another time comes, or another sentence of a later time, or as soon as its choice may
+// stand (ReceiverEpoch::IsDecided: its combined GGA, or a GGA from each talker of the epoch before),
+// so that the receiver's fix is not held back until the next epoch begins.
 //
 // While an epoch is open and undecided, the Latest accessors give the epoch before: a receiver that
-// sends a fix for each system does not show, nor send, its first system's fix in place of the
-// combined one. Once decided, they follow the epoch's choice as its later GGAs improve it.
+// sends a fix for each system does not show, nor send, the first system's fix of a new epoch in
+// place of the best one. Once decided, they follow the epoch's choice as its later GGAs improve it.
+// A GSA, which carries no time, belongs to the latest epoch that a sentence with a time began.
 class ReceiverSentences
 {
 public:
