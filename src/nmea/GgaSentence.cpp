@@ -2,7 +2,7 @@
 
 #include "platform/TextNumbers.h"
 
-#include <array>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -11,11 +11,8 @@ namespace nmea {
 
 namespace {
 
-// Time, latitude, N/S, longitude, E/W, quality, satellites, HDOP, altitude, M, separation, M, age of
-// the corrections, reference station: the fields after the address.
-constexpr qsizetype kGgaFields = 14;
-
-// Where each field stands; the address is field 0.
+// Where each field stands after the address: time, latitude, N/S, longitude, E/W, quality,
+// satellites, HDOP, altitude, M, separation, M, age of the corrections, reference station.
 enum Field : qsizetype
 {
     Time = 1,
@@ -31,7 +28,6 @@ enum Field : qsizetype
     CorrectionAge = Separation + 2,
     StationId,
 };
-static_assert(StationId == kGgaFields);
 
 bool IsDigit(char c)
 {
@@ -115,58 +111,29 @@ Angle DegreesAndMinutes(QByteArrayView number, QByteArrayView hemisphere, int hi
     return {hemisphere[0] == negative ? -angle : angle, true};
 }
 
-// The address and the fields after it, up to kGgaFields of them; those the body lacks stay empty.
-std::array<QByteArrayView, kGgaFields + 1> SplitFields(QByteArrayView body)
-{
-    std::array<QByteArrayView, kGgaFields + 1> fields;
-    qsizetype start = 0;
-    for (QByteArrayView& field : fields) {
-        if (start > body.size()) {
-            break;
-        }
-        qsizetype end = body.indexOf(',', start);
-        if (end < 0) {
-            end = body.size();
-        }
-        field = body.sliced(start, end - start);
-        start = end + 1;
-    }
-    return fields;
-}
-
-bool IsGgaAddress(QByteArrayView address)
-{
-    return address.size() == 5 && address[0] >= 'A' && address[0] <= 'Z' && address[1] >= 'A' &&
-           address[1] <= 'Z' && address.sliced(2) == "GGA";
-}
-
 } // namespace
 
 GgaResult ParseGga(QByteArrayView sentence)
 {
+    const std::optional<NmeaSentence> read = NmeaSentence::Read(sentence);
+    if (!read) {
+        return GgaResult{GgaParse::BadChecksum, {}, {}};
+    }
+    return ParseGga(*read);
+}
+
+GgaResult ParseGga(const NmeaSentence& sentence)
+{
     GgaResult result;
-    const qsizetype star = sentence.indexOf('*');
-    if (!sentence.startsWith('$') || star < 0 || sentence.size() != star + 3) {
-        result.kind = GgaParse::BadChecksum;
-        return result;
-    }
-    const QByteArrayView body = sentence.sliced(1, star - 1);
-    const char* const digits = sentence.data() + star + 1;
-    uint8_t checksum = 0;
-    const auto [end, error] = std::from_chars(digits, digits + 2, checksum, 16);
-    if (error != std::errc() || end != digits + 2 || NmeaChecksum(body) != checksum) {
-        result.kind = GgaParse::BadChecksum;
-        return result;
-    }
-    const std::array<QByteArrayView, kGgaFields + 1> fields = SplitFields(body);
-    if (!IsGgaAddress(fields[0])) {
+    if (sentence.Type() != "GGA") {
         result.kind = GgaParse::NotGga;
         return result;
     }
+    const auto field = [&sentence](Field index) { return sentence.Field(index); };
 
-    const std::optional<int> quality = Count(fields[Quality]);
-    const Angle latitude = DegreesAndMinutes(fields[Latitude], fields[NorthSouth], 90, 'N', 'S');
-    const Angle longitude = DegreesAndMinutes(fields[Longitude], fields[EastWest], 180, 'E', 'W');
+    const std::optional<int> quality = Count(field(Quality));
+    const Angle latitude = DegreesAndMinutes(field(Latitude), field(NorthSouth), 90, 'N', 'S');
+    const Angle longitude = DegreesAndMinutes(field(Longitude), field(EastWest), 180, 'E', 'W');
     if (!quality || !latitude.ok || !longitude.ok) {
         result.kind = GgaParse::Malformed;
         return result;
@@ -177,28 +144,32 @@ GgaResult ParseGga(QByteArrayView sentence)
     fix.quality = *quality;
     fix.latitude = latitude.degrees;
     fix.longitude = longitude.degrees;
-    fix.satellites = Count(fields[Satellites]);
-    fix.hdop = Decimal(fields[Hdop], false);
-    fix.correctionAge = Decimal(fields[CorrectionAge], false);
-    fix.stationId = Count(fields[StationId]);
+    fix.satellites = Count(field(Satellites));
+    fix.hdop = Decimal(field(Hdop), false);
+    fix.correctionAge = Decimal(field(CorrectionAge), false);
+    fix.stationId = Count(field(StationId));
     if (fix.stationId > 4095) {
         fix.stationId.reset();
     }
-    const std::optional<double> altitude = Decimal(fields[Altitude], true);
+    const std::optional<double> altitude = Decimal(field(Altitude), true);
     if (altitude) {
-        fix.height = *altitude + Decimal(fields[Separation], true).value_or(0);
+        fix.height = *altitude + Decimal(field(Separation), true).value_or(0);
     }
+    result.time = ReadUtcTime(field(Time));
     result.kind = GgaParse::Fix;
     return result;
 }
 
-uint8_t NmeaChecksum(QByteArrayView body)
+bool IsSendableGga(QByteArrayView sentence)
 {
-    uint8_t sum = 0;
-    for (const char c : body) {
-        sum ^= static_cast<uint8_t>(c);
+    const bool printable =
+        std::all_of(sentence.begin(), sentence.end(), [](char c) { return c >= ' ' && c <= '~'; });
+    if (!printable) {
+        return false;
     }
-    return sum;
+    const GgaResult result = ParseGga(sentence);
+    return result.kind == GgaParse::Fix && result.fix.quality > 0 && result.fix.latitude &&
+           result.fix.longitude;
 }
 
 QString FixQualityText(int quality)
@@ -207,7 +178,7 @@ QString FixQualityText(int quality)
     case 0:
         return QStringLiteral("no fix");
     case 1:
-        return QStringLiteral("GPS");
+        return QStringLiteral("single");
     case 2:
         return QStringLiteral("DGPS");
     case 3:

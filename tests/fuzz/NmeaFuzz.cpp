@@ -47,10 +47,42 @@ QString Differs(const Reading& a, const Reading& b)
             .arg(y.Sentences())
             .arg(y.BadChecksums());
     }
-    if (x.LatestGga() != y.LatestGga() || x.LatestFix() != y.LatestFix() || a.newGga != b.newGga) {
+    const auto sent = [](const ReceiverSentences& sentences) {
+        return sentences.LatestSendableGga() ? sentences.LatestSendableGga()->sentence : QByteArray();
+    };
+    if (x.LatestGga() != y.LatestGga() || x.LatestFix() != y.LatestFix() || a.newGga != b.newGga ||
+        sent(x) != sent(y) || x.LatestConstellations() != y.LatestConstellations()) {
         return QStringLiteral("kept \"%1\" and \"%2\"")
             .arg(QString::fromLatin1(x.LatestGga().toPercentEncoding()),
                  QString::fromLatin1(y.LatestGga().toPercentEncoding()));
+    }
+    return {};
+}
+
+// Whatever is kept for a caster, or taken from a read for the first upload, may be sent.
+QString IsSendable(QByteArrayView gga)
+{
+    if (gga.isEmpty()) {
+        return {};
+    }
+    if (!gga.endsWith("\r\n") || !nmea::IsSendableGga(gga.chopped(2))) {
+        return QStringLiteral("would send \"%1\"")
+            .arg(QString::fromLatin1(gga.toByteArray().toPercentEncoding()));
+    }
+    return {};
+}
+
+QString KeepsASendableGga(const std::optional<nmea::ReceiverGga>& sendable)
+{
+    if (!sendable) {
+        return {};
+    }
+    const QString problem = IsSendable(sendable->sentence);
+    if (!problem.isEmpty()) {
+        return problem;
+    }
+    if (nmea::ParseGga(QByteArrayView(sendable->sentence).chopped(2)).fix != sendable->fix) {
+        return QStringLiteral("keeps for sending a fix that its sentence does not say");
     }
     return {};
 }
@@ -60,7 +92,8 @@ QString KeepsAValidGga(const Reading& reading)
     const ReceiverSentences& sentences = reading.sentences;
     const QByteArray& gga = sentences.LatestGga();
     if (!sentences.LatestFix()) {
-        const bool empty = gga.isEmpty() && !sentences.LatestAt() && !reading.newGga;
+        const bool empty =
+            gga.isEmpty() && !sentences.LatestAt() && !sentences.LatestSendableGga() && !reading.newGga;
         return empty ? QString() : QStringLiteral("keeps a sentence or a time without a fix");
     }
     const QString shown = QString::fromLatin1(gga.toPercentEncoding());
@@ -76,7 +109,7 @@ QString KeepsAValidGga(const Reading& reading)
     if (result.kind != nmea::GgaParse::Fix || result.fix != *sentences.LatestFix()) {
         return QStringLiteral("keeps \"%1\", which is no valid GGA or says another fix").arg(shown);
     }
-    return {};
+    return KeepsASendableGga(sentences.LatestSendableGga());
 }
 
 } // namespace
@@ -103,7 +136,8 @@ QString FuzzReceiverSentences(QByteArrayView bytes)
         Feed(single, bytes.sliced(i, 1), 0);
     }
 
-    for (const QString& problem : {KeepsAValidGga(whole), Differs(whole, pieces), Differs(whole, single)}) {
+    for (const QString& problem : {KeepsAValidGga(whole), Differs(whole, pieces), Differs(whole, single),
+                                   IsSendable(nmea::FirstGga(bytes))}) {
         if (!problem.isEmpty()) {
             return problem;
         }

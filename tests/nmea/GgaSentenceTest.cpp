@@ -8,6 +8,8 @@
 
 #include <optional>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace nmea {
 
 void PrintTo(GgaParse kind, std::ostream* os)
@@ -206,6 +208,68 @@ TEST(ParseGgaTest, ReadsNothingBeyondItsView)
     EXPECT_EQ(nmea::ParseGga(bytes).kind, GgaParse::Fix);
 }
 
+// The time of the fix, to the millisecond; a time that does not read leaves the fix as it is.
+TEST(ParseGgaTest, ReadsTheTimeOfTheFix)
+{
+    EXPECT_EQ(nmea::ParseGga(kRtkFixed).time, nmea::UtcTime{(12 * 3600 + 35 * 60 + 19) * 1000});
+    EXPECT_EQ(nmea::ParseGga("$GNGGA,,,,,,0,00,99.99,,,,,,*56").time, std::nullopt);
+    const nmea::GgaResult escape =
+        nmea::ParseGga("$GPGGA,1015\x1B"
+                       "0.00,4807.0380,N,01131.0000,E,1,12,0.8,545.4,M,46.9,M,,*40");
+    EXPECT_EQ(escape.kind, GgaParse::Fix);
+    EXPECT_EQ(escape.time, std::nullopt);
+}
+
+struct SendableCase
+{
+    const char* name;
+    QByteArray sentence;
+    bool sendable;
+
+    friend void PrintTo(const SendableCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SendableGgaTest : public ::testing::TestWithParam<SendableCase>
+{
+};
+
+TEST_P(SendableGgaTest, NeedsAFixAPositionAndPrintableText)
+{
+    EXPECT_EQ(nmea::IsSendableGga(GetParam().sentence), GetParam().sendable);
+}
+
+// The checksums were computed apart from the code under test.
+INSTANTIATE_TEST_SUITE_P(
+    Sentences, SendableGgaTest,
+    ::testing::Values(
+        SendableCase{"RtkFixed", kRtkFixed, true},
+        SendableCase{"BeiDouTalker", "$BDGGA,101500.00,3954.9000,N,11623.4000,E,1,09,1.1,50.0,M,-9.0,M,,*51",
+                     true},
+        SendableCase{"InertialTalker",
+                     "$INGGA,101500.00,3954.9000,N,11623.4000,E,6,09,1.1,50.0,M,-9.0,M,,*57", true},
+        SendableCase{"WithoutATime", "$GPGGA,,4807.0380,N,01131.0000,E,1,12,0.8,545.4,M,46.9,M,,*40", true},
+        SendableCase{"NoFixAndNoPosition", "$GNGGA,074151.799,,,,,0,00,25.5,,,,,,*7B", false},
+        SendableCase{"NoFixWithAPosition",
+                     "$GPGGA,101501.00,4807.0380,N,01131.0000,E,0,03,9.9,545.4,M,46.9,M,,*63", false},
+        SendableCase{"FixWithoutAPosition", "$GPGGA,101500.00,,,,,1,04,3.0,,,,,,*65", false},
+        SendableCase{"EmptyQuality", "$GPGGA,101500.00,4807.0380,N,01131.0000,E,,12,0.8,545.4,M,46.9,M,,*5A",
+                     false},
+        SendableCase{"WrongChecksum", kRtkFixed.chopped(1) + "E", false},
+        SendableCase{"NotAGga", "$GPRMC,101501.00,A,4807.0380,N,01131.0000,E,0.0,,251226,,,A*76", false},
+        SendableCase{"EscapeInTheTime",
+                     "$GPGGA,1015\x1B"
+                     "0.00,4807.0380,N,01131.0000,E,1,12,0.8,545.4,M,46.9,M,,*40"_ba,
+                     false},
+        SendableCase{"NulInTheTime",
+                     "$GPGGA,1015\x00"
+                     "0.00,4807.0380,N,01131.0000,E,1,12,0.8,545.4,M,46.9,M,,*5B"_ba,
+                     false},
+        SendableCase{"ByteFFInTheTime",
+                     "$GPGGA,1015\xFF"
+                     "0.00,4807.0380,N,01131.0000,E,1,12,0.8,545.4,M,46.9,M,,*A4"_ba,
+                     false}),
+    test::CaseName());
+
 struct QualityTextCase
 {
     const char* name;
@@ -229,7 +293,7 @@ TEST_P(FixQualityTextTest, NamesTheQuality)
 
 INSTANTIATE_TEST_SUITE_P(
     Qualities, FixQualityTextTest,
-    ::testing::Values(QualityTextCase{"NoFix", 0, "no fix"}, QualityTextCase{"Gps", 1, "GPS"},
+    ::testing::Values(QualityTextCase{"NoFix", 0, "no fix"}, QualityTextCase{"Single", 1, "single"},
                       QualityTextCase{"Dgps", 2, "DGPS"}, QualityTextCase{"Pps", 3, "PPS"},
                       QualityTextCase{"RtkFixed", 4, "RTK fixed"},
                       QualityTextCase{"RtkFloat", 5, "RTK float"},
