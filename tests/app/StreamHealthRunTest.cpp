@@ -87,7 +87,7 @@ TEST_P(StreamHealthRunTest, CountedStreamIsReadFrameByFrame)
 
 INSTANTIATE_TEST_SUITE_P(Streams, StreamHealthRunTest,
                          ::testing::Values(DamageCase{"Whole", -1, 630, 0, 0, 30},
-                                           DamageCase{"FirstStationDamaged", 10, 629, 0, 25, 29},
+                                           DamageCase{"FirstStationDamaged", 10, 629, 1, 25, 29},
                                            DamageCase{"WholeChunked", -1, 630, 0, 0, 30, 777}),
                          test::CaseName());
 

@@ -452,8 +452,8 @@ std::optional<test::AccessibleObject> Find(const test::AccessibleObject& object,
 }
 
 // A receiver with an RTK fix, as it talks while the stream runs: a GGA every 200 ms, on the
-// ellipsoid straight above the demo's station, whose 1005 the recording carries and which lies
-// 20924 m below it.
+// ellipsoid 25.6 km (25617 m) from the demo's station in Frankfurt, whose 1005 the recording
+// carries.
 const QByteArray kRtkFix = "$GNGGA,120000.00,5017.4403,N,00848.0720,E,4,14,0.8,0.0,M,0.0,M,1.0,2101*65\r\n";
 
 // The stored stream MPA2 wants the rover's position: the receiver's RTK fix goes to the caster,
@@ -495,7 +495,7 @@ TEST_F(JourneyTest, HealthLineTellsTheReceiversFixAndTheStationsDistance)
     ASSERT_TRUE(line.has_value());
     EXPECT_TRUE(line->name.startsWith(QStringLiteral("RTK fixed · 14 sats · age 1.0 s · ")))
         << line->name.toStdString();
-    EXPECT_TRUE(line->name.contains(QLatin1String("base 2101 at 20.9 km"))) << line->name.toStdString();
+    EXPECT_TRUE(line->name.contains(QLatin1String("base 2101 at 25.6 km"))) << line->name.toStdString();
     EXPECT_TRUE(m_caster->Connection(0).afterRequest.startsWith(kRtkFix))
         << m_caster->Connection(0).afterRequest.toStdString();
 
