@@ -48,7 +48,7 @@ class OutThread;
 // | m_strCachePath                | InThread reads, stores there  | set before a run       |
 // | m_lookupHost                  | InThread calls                | set before a run       |
 // | m_bNoTable                    | InThread writes, then posts   | atomic, while current  |
-// | m_strGGA                      | InThread alone                | one thread             |
+// | m_heldPosition                | InThread alone                | one thread             |
 // | m_health                      | both add, the window reads    | its own lock           |
 // | m_tcpSocket, m_serialPort     | as their headers say          | their m_lock           |
 // | m_streamChunks                | InThread sets, OutThread uses | m_tcpSocket's m_lock   |
@@ -122,7 +122,14 @@ public:
     // changes. Set before the workers run.
     bool m_bShowsCounters = true;
     std::vector<StatusEntry> m_statusLog;
-    QString m_strGGA;
+    // The receiver's fix that goes to the caster after each stream reply, and when it came: read
+    // at Start, then the receiver's latest while the stream runs.
+    struct HeldPosition
+    {
+        QString sentence;
+        std::chrono::steady_clock::time_point at;
+    };
+    HeldPosition m_heldPosition;
     // What the run knows of the receiver's fix, the position sent and the stream's frames.
     health::StreamHealth m_health;
     std::atomic<int32_t> m_nTotalBytes{0};

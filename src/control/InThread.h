@@ -37,7 +37,7 @@ private:
     // blocks.
     bool TakeReceived(SourceTableDownload& download, bool first, std::optional<ChunkedDecoder>& chunks);
     // The sentence that stands for the rover now: the fixed position's, made for this moment, or
-    // the receiver's fix in m_strGGA.
+    // the receiver's fix that is held.
     QByteArray PositionSentence() const;
     // Posts the next pass of OnFollowReceiver unless one of this run is waiting already, so that
     // a stream has one chain of passes, however often it starts again.

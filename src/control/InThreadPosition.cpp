@@ -41,9 +41,13 @@ QString FailedReadText(const QString& portName)
 void InThread::OnReadNmea()
 {
     CSerialPort& port = m_pOwner->m_serialPort;
-    QString& sentence = m_pOwner->m_strGGA;
+    CClientState::HeldPosition& held = m_pOwner->m_heldPosition;
+    QString& sentence = held.sentence;
     // A monotonic clock: a change of the wall clock must neither end the wait early nor stretch it.
     const auto startedAt = std::chrono::steady_clock::now();
+    // Once a read has found no GGA with a fix, the line says so until one comes, rather than
+    // turning between waiting and reading at every pass.
+    bool readWithoutFix = false;
 
     sentence.clear();
     Enter(RunState::WaitingForPosition);
@@ -55,11 +59,11 @@ void InThread::OnReadNmea()
     // the port, so a wait that Stop ends reports nothing.
     while (sentence.isEmpty() && port.m_isOpen) {
         if (port.BytesInQueue() <= kReadThreshold) {
-            if (!Report(kWaitingForNmea.arg(port.m_name))) {
+            if (!Report(readWithoutFix ? kNoSendableGga : kWaitingForNmea.arg(port.m_name))) {
                 return;
             }
         } else {
-            if (!Report(kReadingNmea)) {
+            if (!Report(readWithoutFix ? kNoSendableGga : kReadingNmea)) {
                 return;
             }
             std::lock_guard lock(port.m_lock);
@@ -72,9 +76,11 @@ void InThread::OnReadNmea()
             // One character per byte, so that the upload's low 8 bits give the bytes back as read.
             sentence = QString::fromLatin1(nmea::FirstGga(QByteArrayView(port.m_buffer, read)));
             if (!sentence.isEmpty()) {
+                held.at = Clock::now();
                 ReportIfCurrent([&] { PostToSelf(WM_CONNECT_SERVER); });
                 return;
             }
+            readWithoutFix = true;
         }
         if (std::chrono::steady_clock::now() - startedAt > m_pOwner->m_timeouts.nmeaRead) {
             // The window's stop shows the status.
@@ -94,10 +100,21 @@ void InThread::OnSendNmea()
     if (!socket.m_connected) {
         return;
     }
+    CClientState::HeldPosition& held = m_pOwner->m_heldPosition;
     if (Run().fixedPosition) {
-        m_pOwner->m_strGGA = QString::fromLatin1(PositionSentence());
+        held = {QString::fromLatin1(PositionSentence()), Clock::now()};
+    } else if (const auto interval = ResendInterval(); interval && Clock::now() - held.at > *interval) {
+        // A fix older than the interval (the receiver has gone quiet since) is not the rover's
+        // position now: the stream starts without it, and the receiver's next fix goes at once.
+        m_pOwner->m_health.NotePositionWithheld(true);
+        m_positionSentAt = {};
+        ReportIfCurrent([&] {
+            PostToOutThread(WM_RECEIVE_DATA);
+            FollowReceiver();
+        });
+        return;
     }
-    const QString& sentence = m_pOwner->m_strGGA;
+    const QString& sentence = held.sentence;
     // A '*' far into a full read makes a "sentence" longer than the buffer; no fix is that long.
     if (sentence.size() > TCPSocket::kBufferSize) {
         Fail(RunFailure::NoPosition, kNmeaSentenceTooLong);
@@ -130,7 +147,7 @@ QByteArray InThread::PositionSentence() const
     if (Run().fixedPosition) {
         return nmea::MakeGga(*Run().fixedPosition, nmea::UtcSecondsOfDayNow());
     }
-    return m_pOwner->m_strGGA.toLatin1();
+    return m_pOwner->m_heldPosition.sentence.toLatin1();
 }
 
 void InThread::FollowReceiver()
@@ -172,7 +189,7 @@ void InThread::OnFollowReceiver()
             m_pOwner->m_health.AddReceiverBytes(QByteArrayView(m_receiverBytes.data(), read), Clock::now())) {
             // Where the position of a reconnection comes from, as the one read at Start.
             if (const auto latest = m_pOwner->m_health.LatestPositionGga()) {
-                m_pOwner->m_strGGA = QString::fromLatin1(latest->sentence);
+                m_pOwner->m_heldPosition = {QString::fromLatin1(latest->sentence), latest->at};
             }
         }
     } else {

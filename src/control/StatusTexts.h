@@ -10,6 +10,9 @@ inline const QString kConnecting = QStringLiteral("Connect to Server");
 inline const QString kConnected = QStringLiteral("Connected to Server");
 inline const QString kWaitingForNmea = QStringLiteral("Waiting for NMEA data on %1...");
 inline const QString kReadingNmea = QStringLiteral("Reading NMEA data...");
+// The receiver talks, but none of its sentences is a GGA with a fix and a position.
+inline const QString kNoSendableGga =
+    QStringLiteral("Waiting for a position: the receiver sends no GGA with a fix");
 inline const QString kFailedReadData = QStringLiteral("ERROR: Failed read data from %1");
 inline const QString kNmeaWriteFailed =
     QStringLiteral("ERROR: Closed Server Socket: Failed NMEA write operation");

@@ -52,6 +52,9 @@ QStringList ReceiverParts(const HealthSnapshot& snapshot)
     if (snapshot.fix->satellites) {
         parts.append(CountText(*snapshot.fix->satellites, "sat", "sats"));
     }
+    if (!snapshot.constellations.isEmpty()) {
+        parts.append(snapshot.constellations);
+    }
     if (snapshot.fix->correctionAge) {
         parts.append(QStringLiteral("age ") + platform::FixedText(*snapshot.fix->correctionAge, 1) +
                      QStringLiteral(" s"));

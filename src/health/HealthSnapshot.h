@@ -31,8 +31,10 @@ struct HealthSnapshot
     bool running = false; // a stream is being relayed or counted
 
     // The receiver.
-    bool receiverExpected = false;       // the output is a port, where a receiver may talk
-    std::optional<nmea::GgaFix> fix;     // the latest valid GGA
+    bool receiverExpected = false;   // the output is a port, where a receiver may talk
+    std::optional<nmea::GgaFix> fix; // the latest valid GGA
+    // The systems that the fix uses, as the receiver says them ("GPS+GAL+BDS"); empty when it does not.
+    QString constellations;
     std::optional<double> fixAgeSeconds; // since it came
     int64_t sentences = 0;
     int64_t badSentences = 0;                         // wrong or missing checksum

@@ -107,6 +107,9 @@ void AddReceiver(const HealthSnapshot& s, std::vector<DetailRow>& rows)
         rows.push_back({QStringLiteral("Receiver"), nmea::FixQualityText(fix.quality)});
         rows.push_back(
             {QStringLiteral("Satellites"), fix.satellites ? QString::number(*fix.satellites) : unknown});
+        if (!s.constellations.isEmpty()) {
+            rows.push_back({QStringLiteral("Systems"), s.constellations});
+        }
         rows.push_back({QStringLiteral("HDOP"), fix.hdop ? QString::number(*fix.hdop, 'f', 1) : unknown});
         rows.push_back(
             {QStringLiteral("Correction age"),

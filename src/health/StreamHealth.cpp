@@ -25,7 +25,6 @@ void StreamHealth::Begin(const RunSetup& setup)
     m_scanner.Reset();
     m_rate.Reset();
     m_outside.Reset();
-    m_positionGga.reset();
     m_lastFullChunk.reset();
     m_positionSent.reset();
     m_positionWithheld = false;
@@ -37,14 +36,14 @@ void StreamHealth::End()
     m_running = false;
 }
 
-void StreamHealth::AddChunk(QByteArrayView chunk, Clock::time_point at, bool filledBuffer)
+void StreamHealth::AddChunk(QByteArrayView chunk, Clock::time_point at, bool behind)
 {
     std::lock_guard lock(m_lock);
     const int64_t outsideBefore = m_scanner.BytesOutsideFrames();
     m_scanner.Feed(chunk, at);
     m_rate.Add(chunk.size(), at);
     m_outside.Add(m_scanner.BytesOutsideFrames() - outsideBefore, at);
-    if (filledBuffer) {
+    if (behind) {
         m_lastFullChunk = at;
     }
 }
@@ -52,20 +51,16 @@ void StreamHealth::AddChunk(QByteArrayView chunk, Clock::time_point at, bool fil
 bool StreamHealth::AddReceiverBytes(QByteArrayView bytes, Clock::time_point at)
 {
     std::lock_guard lock(m_lock);
-    if (!m_receiver.Feed(bytes, at)) {
-        return false;
-    }
-    const nmea::GgaFix& fix = *m_receiver.LatestFix();
-    if (fix.latitude && fix.longitude && m_receiver.LatestAt()) {
-        m_positionGga = PositionGga{m_receiver.LatestGga(), *m_receiver.LatestAt()};
-    }
-    return true;
+    return m_receiver.Feed(bytes, at);
 }
 
 std::optional<StreamHealth::PositionGga> StreamHealth::LatestPositionGga() const
 {
     std::lock_guard lock(m_lock);
-    return m_positionGga;
+    if (const std::optional<nmea::ReceiverGga>& sendable = m_receiver.LatestSendableGga()) {
+        return PositionGga{sendable->sentence, sendable->at};
+    }
+    return std::nullopt;
 }
 
 void StreamHealth::NotePositionSent(Clock::time_point at)
@@ -89,6 +84,7 @@ HealthSnapshot StreamHealth::Snapshot(Clock::time_point now, Detail detail) cons
 
     snapshot.receiverExpected = m_setup.receiverExpected;
     snapshot.fix = m_receiver.LatestFix();
+    snapshot.constellations = m_receiver.LatestConstellations().Text();
     if (const auto at = m_receiver.LatestAt()) {
         snapshot.fixAgeSeconds = SecondsBetween(*at, now);
     }

@@ -37,13 +37,14 @@ public:
     // The stream has stopped: the snapshot keeps what it knew, no longer running.
     void End();
 
-    // A chunk received from the caster at `at`; `filledBuffer` when it took the relay's whole buffer.
-    void AddChunk(QByteArrayView chunk, Clock::time_point at, bool filledBuffer);
-    // Bytes read from the receiver at `at`. True when they completed a new valid GGA.
+    // A chunk received from the caster at `at`; `behind` while the relay falls behind the stream.
+    void AddChunk(QByteArrayView chunk, Clock::time_point at, bool behind);
+    // Bytes read from the receiver at `at`. True when they changed the receiver's latest fix.
     bool AddReceiverBytes(QByteArrayView bytes, Clock::time_point at);
-    // The latest valid GGA from the receiver that gives a position, as it came, and when it came;
-    // nullopt before the first. A receiver without a fix sends GGAs without one, which tell a
-    // caster nothing: the one before them is kept, and ages.
+    // The receiver's latest GGA that may go to a caster (its epoch's combined or best fix, with a
+    // position and a fix), as it came, and when it came; nullopt before the first. A receiver that
+    // loses its fix sends GGAs without one, which tell a caster nothing: the one before them is
+    // kept, and ages.
     struct PositionGga
     {
         QByteArray sentence;
@@ -72,7 +73,6 @@ private:
     rtcm::FrameScanner m_scanner;
     rtcm::DataRate m_rate;
     rtcm::DataRate m_outside; // the bytes outside frames
-    std::optional<PositionGga> m_positionGga;
     std::optional<Clock::time_point> m_lastFullChunk;
     std::optional<Clock::time_point> m_positionSent;
     bool m_positionWithheld = false;

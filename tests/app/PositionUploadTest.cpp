@@ -26,6 +26,7 @@ const QByteArray kIcy = test::kStreamReply;
 const QString kWaiting = QStringLiteral("Waiting for NMEA data on COM3...");
 const QString kReading = QStringLiteral("Reading NMEA data...");
 const QString kFailedRead = QStringLiteral("ERROR: Failed read data from COM3");
+const QString kNoFix = QStringLiteral("Waiting for a position: the receiver sends no GGA with a fix");
 const QString kIdle = QStringLiteral("Adjust Settings or press START.");
 
 // Starts on stream MPA2 of the sample table, whose record asks for the rover's position, with
@@ -138,6 +139,8 @@ TEST_P(NoFixTest, RunStopsAfterTheLimit)
     ASSERT_TRUE(WaitForRunEnd(30s)) << Statuses().toStdString();
     EXPECT_EQ(Text(ui::IDC_STATUS), kFailedRead);
     EXPECT_EQ(StatusesSeen().contains(kReading), GetParam().reads) << Statuses().toStdString();
+    // Once a read found nothing to send, the line says why, once.
+    EXPECT_EQ(StatusesSeen().count(kNoFix), GetParam().reads ? 1 : 0) << Statuses().toStdString();
     EXPECT_EQ(m_caster->ConnectionCount(), 0);
     EXPECT_FALSE(m_dlg->Engine().PortIsOpen());
 }
@@ -153,6 +156,11 @@ INSTANTIATE_TEST_SUITE_P(Receivers, NoFixTest,
                                            NoFixCase{"FixWithABadChecksum",
                                                      "$GNGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,"
                                                      "46.9,M,,*5A\r\n",
+                                                     true},
+                                           // A receiver without a fix yet sends GGAs without one.
+                                           NoFixCase{"GgaWithoutAFix",
+                                                     "$GNGGA,074151.799,,,,,0,00,99.99,,,,,,*49\r\n"
+                                                     "$GNGGA,074152.799,,,,,0,00,99.99,,,,,,*4A\r\n",
                                                      true}),
                          test::CaseName());
 
@@ -228,7 +236,8 @@ struct HeldFixCase
     const char* name;
     QString held;
     QByteArray sent;
-    QString status; // empty: the stream is received and counted
+    QString status;              // empty: the stream is received and counted
+    std::chrono::seconds age{0}; // of the held fix when the stream starts; the interval is 10 s
 
     friend void PrintTo(const HeldFixCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -241,7 +250,7 @@ TEST_P(HeldFixTest, UploadSendsTheHeldFix)
 {
     const HeldFixCase& row = GetParam();
     ChangeSettings(m_dlg->Engine(), [&](SettingsValues& s) { s.output = 1; });
-    test::Inside(m_dlg->Engine()).m_strGGA = row.held;
+    test::Inside(m_dlg->Engine()).m_heldPosition = {row.held, std::chrono::steady_clock::now() - row.age};
     RunEngineInside::NeedsPosition(m_dlg->Engine()) = true;
     StartCaster({CasterReply::Stream(kIcy, 5000), CasterReply::Silence()});
 
@@ -264,6 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
     Fixes, HeldFixTest,
     ::testing::Values(HeldFixCase{"Held", "$GPGGA,1,2*3F\r\n", "$GPGGA,1,2*3F\r\n", ""},
                       HeldFixCase{"NoneRead", "", "", ""},
+                      // The receiver has been quiet for longer than the interval: its old fix stays.
+                      HeldFixCase{"OlderThanTheInterval", "$GPGGA,1,2*3F\r\n", "", "", 60s},
                       // Longer than the socket's buffer: refused, nothing written past it.
                       HeldFixCase{"LongerThanTheBuffer", "$GPGGA," + QString(9990, u'9') + "*3F\r\n", "",
                                   "ERROR: NMEA sentence too long."}),

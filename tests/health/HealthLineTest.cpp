@@ -79,6 +79,12 @@ TEST_P(HealthLineTest, NamesWhatTheRunKnows)
 INSTANTIATE_TEST_SUITE_P(Snapshots, HealthLineTest, ::testing::Values(
     LineCase{"RtkFixWithBaseline", [](HealthSnapshot& s) { WithFix(s, 4, 0.6); },
              "{fix} · 14 sats · age 1.0 s · 1.2 kB/s · base 2345 at 12.3 km"},
+    LineCase{"RtkFixWithItsSystems", [](HealthSnapshot& s) {
+                 WithFix(s, 4, 0.6);
+                 s.constellations = QStringLiteral("GPS+GAL+BDS");
+             }, "RTK fixed · 14 sats · GPS+GAL+BDS · age 1.0 s · 1.2 kB/s · base 2345 at 12.3 km"},
+    LineCase{"SingleFix", [](HealthSnapshot& s) { WithFix(s, 1, 0.6); },
+             "single · 14 sats · age 1.0 s · 1.2 kB/s · base 2345 at 12.3 km"},
     LineCase{"SilentReceiverWithoutStation", [](HealthSnapshot& s) {
                  s.receiverExpected = true;
                  s.station.reset();

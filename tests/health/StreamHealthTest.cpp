@@ -194,6 +194,28 @@ TEST(StreamHealthTest, PositionToSendIsTheLatestWithAPosition)
     EXPECT_EQ(health.Snapshot(start + 3s).fix->quality, 0);
 }
 
+// A fix of quality 0 goes to no caster, even with a position; the systems that the receiver's GSA
+// sentences name reach the snapshot.
+TEST(StreamHealthTest, NoFixIsNeverToSendAndTheSystemsAreShown)
+{
+    health::StreamHealth health;
+    health.Begin({true, true, 10, std::nullopt});
+    const Clock::time_point start = Clock::now();
+    health.AddReceiverBytes(kFixOneDegreeEast, start);
+    health.AddReceiverBytes(
+        "$GPGGA,120001.00,0000.0000000,N,00100.0000000,E,0,00,99.9,0.000,M,0.000,M,,*67\r\n", start + 1s);
+    const auto latest = health.LatestPositionGga();
+    ASSERT_TRUE(latest.has_value());
+    EXPECT_EQ(latest->sentence, kFixOneDegreeEast);
+
+    health.AddReceiverBytes(
+        "$GNGGA,120002.00,0000.0000000,N,00100.0000000,E,4,14,0.8,0.000,M,0.000,M,1.0,2345*65\r\n"
+        "$GNGSA,A,3,01,02,03,04,,,,,,,,,1.2,0.8,0.9,1*37\r\n"
+        "$GNGSA,A,3,11,12,13,,,,,,,,,,1.2,0.8,0.9,3*30\r\n",
+        start + 2s);
+    EXPECT_EQ(health.Snapshot(start + 2s).constellations, QStringLiteral("GPS+GAL"));
+}
+
 // A chunk that fills the relay's buffer says that the caster sends faster than the relay passes
 // bytes on; the line says so for ten seconds after the last such chunk.
 TEST(StreamHealthTest, FullChunkMarksTheStreamOutpacedForTenSeconds)
