@@ -92,7 +92,9 @@ OutThread::Receive OutThread::ReceiveChunk()
         }
         std::lock_guard lock(socket.m_lock);
         m_chunkAt = std::chrono::steady_clock::now();
-        m_chunkBehind = m_backlog.Note(socket.m_length, socket.WaitingBytes(), m_chunkAt);
+        // Only a full receive can leave a backlog: the others ask the kernel nothing.
+        const int32_t waiting = socket.m_length >= TCPSocket::kBufferSize ? socket.WaitingBytes() : 0;
+        m_chunkBehind = m_backlog.Note(socket.m_length, waiting, m_chunkAt);
         if (std::optional<ChunkedDecoder>& chunks = m_pOwner->m_streamChunks) {
             socket.m_length = static_cast<int32_t>(chunks->DecodeInPlace(socket.m_buffer, socket.m_length));
             socket.m_buffer[socket.m_length] = '\0';
