@@ -51,6 +51,11 @@ Ecef ToEcef(const Geodetic& position)
             (n * (1 - kE2) + position.height) * sinLatitude};
 }
 
+double SurfaceDistanceKm(double latitudeA, double longitudeA, double latitudeB, double longitudeB)
+{
+    return Distance(ToEcef({latitudeA, longitudeA, 0}), ToEcef({latitudeB, longitudeB, 0})) / 1000.0;
+}
+
 double Distance(const Ecef& a, const Ecef& b)
 {
     return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);

@@ -27,5 +27,8 @@ Geodetic ToGeodetic(const Ecef& position);
 Ecef ToEcef(const Geodetic& position);
 // The straight distance between two points, in metres.
 double Distance(const Ecef& a, const Ecef& b);
+// The straight distance between two points on the ellipsoid, by latitude and longitude in degrees,
+// in kilometres: heights are left out, as a source table gives its streams none.
+double SurfaceDistanceKm(double latitudeA, double longitudeA, double latitudeB, double longitudeB);
 
 } // namespace rtcm

@@ -21,13 +21,6 @@ QString Printable(QString text)
 
 } // namespace
 
-double SurfaceDistanceKm(double latitudeA, double longitudeA, double latitudeB, double longitudeB)
-{
-    return rtcm::Distance(rtcm::ToEcef({latitudeA, longitudeA, 0}),
-                          rtcm::ToEcef({latitudeB, longitudeB, 0})) /
-           1000.0;
-}
-
 QList<ListedStream> ListStreams(const CSourceTable& table, const std::optional<nmea::FixedPosition>& from)
 {
     QList<ListedStream> streams;
@@ -37,7 +30,7 @@ QList<ListedStream> ListStreams(const CSourceTable& table, const std::optional<n
                             record.nmeaNumber() != 0, LoginWord(record), std::nullopt};
         if (const std::optional<StreamCoordinates> at = StreamCoordinatesOf(record); at && from) {
             stream.distanceKm =
-                SurfaceDistanceKm(from->latitude, from->longitude, at->latitude, at->longitude);
+                rtcm::SurfaceDistanceKm(from->latitude, from->longitude, at->latitude, at->longitude);
         }
         streams.append(std::move(stream));
     }

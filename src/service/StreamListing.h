@@ -25,10 +25,6 @@ struct ListedStream
     bool operator==(const ListedStream&) const = default;
 };
 
-// The straight distance in kilometres between two points on the ellipsoid's surface, given by
-// latitude and longitude in degrees. Heights are left out: a table gives its streams none.
-double SurfaceDistanceKm(double latitudeA, double longitudeA, double latitudeB, double longitudeB);
-
 // The table's streams: in the table's order without a position; with one, nearest first, the
 // streams of equal distance and those without one (last) in the table's order.
 QList<ListedStream> ListStreams(const CSourceTable& table, const std::optional<nmea::FixedPosition>& from);

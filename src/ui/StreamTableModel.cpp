@@ -9,17 +9,6 @@
 #include <utility>
 
 namespace ui {
-namespace {
-
-double SurfaceDistanceKm(const nmea::FixedPosition& from, const StreamCoordinates& to)
-{
-    // Heights are left out: a table gives its streams none.
-    return rtcm::Distance(rtcm::ToEcef({from.latitude, from.longitude, 0}),
-                          rtcm::ToEcef({to.latitude, to.longitude, 0})) /
-           1000.0;
-}
-
-} // namespace
 
 StreamTableModel::StreamTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -31,7 +20,8 @@ void StreamTableModel::SetStreams(QList<StreamRecord> streams, const std::option
     if (from) {
         for (qsizetype i = 0; i < m_streams.size(); ++i) {
             if (const std::optional<StreamCoordinates> at = StreamCoordinatesOf(m_streams[i])) {
-                m_distances[static_cast<size_t>(i)] = SurfaceDistanceKm(*from, *at);
+                m_distances[static_cast<size_t>(i)] =
+                    rtcm::SurfaceDistanceKm(from->latitude, from->longitude, at->latitude, at->longitude);
             }
         }
     }

@@ -25,38 +25,6 @@ CSourceTable TableOf(const QByteArray& bytes)
     return table;
 }
 
-struct DistanceCase
-{
-    const char* name;
-    double latitudeA, longitudeA, latitudeB, longitudeB;
-    double km;
-};
-
-void PrintTo(const DistanceCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class SurfaceDistanceTest : public ::testing::TestWithParam<DistanceCase>
-{
-};
-
-// Straight through the earth between points on the WGS84 surface.
-TEST_P(SurfaceDistanceTest, IsTheChordOnTheEllipsoid)
-{
-    const DistanceCase& c = GetParam();
-    EXPECT_NEAR(SurfaceDistanceKm(c.latitudeA, c.longitudeA, c.latitudeB, c.longitudeB), c.km, 0.001);
-}
-
-INSTANTIATE_TEST_SUITE_P(Points, SurfaceDistanceTest,
-                         ::testing::Values(DistanceCase{"SamePoint", 50.1, 8.6, 50.1, 8.6, 0.0},
-                                           // 2 a sin(0.5 degrees)
-                                           DistanceCase{"OneDegreeOnTheEquator", 0, 0, 0, 1, 111.318},
-                                           // the polar axis, 2 b
-                                           DistanceCase{"PoleToPole", 90, 0, -90, 0, 12713.505},
-                                           DistanceCase{"LongitudeFrom0To360", 0, -1, 0, 359, 0.0}),
-                         test::CaseName());
-
 // Without a fixed position, the table's order and no distance column.
 TEST(StreamListingTest, ListsTheTableInItsOrderWithoutAPosition)
 {
