@@ -307,12 +307,14 @@ void CClientDlg::BindHealthLine()
 
 void CClientDlg::RefreshHealthLine()
 {
-    const health::HealthSnapshot snapshot = m_engine.Health(std::chrono::steady_clock::now());
+    const auto now = std::chrono::steady_clock::now();
+    const health::HealthSnapshot snapshot = m_engine.Health(now);
     if (!snapshot.running) {
         ClearHealthLine();
         return;
     }
     m_healthLine->Show(snapshot);
+    m_engine.KeepReceiverPosition(snapshot, now);
     if (!m_healthTimer.isActive()) {
         m_healthTimer.start();
     }

@@ -9,6 +9,8 @@
 #include "ntrip/NtripRequest.h"
 #include "platform/PostedMessage.h"
 #include "platform/ProgramPaths.h"
+#include "rtcm/Geodesy.h"
+#include "settings/LastPosition.h"
 #include "settings/SerialSettings.h"
 #include "sourcetable/CSourceTable.h"
 #include "sourcetable/PickListEntries.h"
@@ -262,7 +264,31 @@ std::optional<nmea::FixedPosition> RunEngine::KnownPosition() const
     if (now.fix && now.fix->latitude && now.fix->longitude) {
         return nmea::FixedPosition{*now.fix->latitude, *now.fix->longitude, now.fix->height.value_or(0)};
     }
-    return FixedPositionOf(m_settings);
+    if (const std::optional<nmea::FixedPosition> fixed = FixedPositionOf(m_settings)) {
+        return fixed;
+    }
+    return ReadLastPosition(m_settings.lastPosition);
+}
+
+void RunEngine::KeepReceiverPosition(const health::HealthSnapshot& snapshot,
+                                     std::chrono::steady_clock::time_point now)
+{
+    if (!snapshot.fix || snapshot.fix->quality == 0 || !snapshot.fix->latitude || !snapshot.fix->longitude) {
+        return;
+    }
+    if (m_lastPositionKept && now - *m_lastPositionKept < kLastPositionPeriod) {
+        return;
+    }
+    const nmea::FixedPosition here{*snapshot.fix->latitude, *snapshot.fix->longitude,
+                                   snapshot.fix->height.value_or(0)};
+    if (const std::optional<nmea::FixedPosition> kept = ReadLastPosition(m_settings.lastPosition);
+        kept && rtcm::SurfaceDistanceKm(kept->latitude, kept->longitude, here.latitude, here.longitude) <=
+                    kLastPositionMoveKm) {
+        return;
+    }
+    m_settings.lastPosition = LastPositionText(here);
+    m_lastPositionKept = now;
+    WriteSettings();
 }
 
 bool RunEngine::AsksForTable() const

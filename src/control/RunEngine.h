@@ -162,8 +162,16 @@ public:
     // The stored mount point is none, or "Update source table": a start asks for the table.
     bool AsksForTable() const;
     // Where the receiver is, for the streams' distances: its latest fix with a position, else the
-    // fixed position of the settings; none when neither is known.
+    // fixed position of the settings, else the last position seen; none when none is known.
     std::optional<nmea::FixedPosition> KnownPosition() const;
+    // Keeps the receiver's fix of `snapshot` as the last position seen, in the settings file, once
+    // it has moved by more than kLastPositionMove from the one kept, and no more often than
+    // kLastPositionPeriod: a rover that stands still writes nothing. The window calls it; the
+    // service writes no settings of its own accord.
+    void KeepReceiverPosition(const health::HealthSnapshot& snapshot,
+                              std::chrono::steady_clock::time_point now);
+    static constexpr double kLastPositionMoveKm = 1.0;
+    static constexpr std::chrono::minutes kLastPositionPeriod{1};
 
     bool ResolveServer();
     static bool IsNumericHost(const QString& text);
@@ -227,6 +235,7 @@ private:
     QString m_strSettingsPath;
     bool m_bNeedsNmea = false;
     std::function<void(int message)> m_windowTrace;
+    std::optional<std::chrono::steady_clock::time_point> m_lastPositionKept;
     RunMessages m_messageObject{*this};
     platform::WindowTimer m_timer{&m_messageObject};
     // Set by what ends a run without a failure (a stored table, Stop); otherwise the last failure

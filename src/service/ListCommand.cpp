@@ -6,8 +6,10 @@
 #include "platform/PlainFile.h"
 #include "platform/ProgramDirectory.h"
 #include "service/StreamListing.h"
+#include "settings/LastPosition.h"
 #include "settings/SettingsCheck.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 #include "sourcetable/CSourceTable.h"
 
 #include <QByteArrayList>
@@ -24,8 +26,8 @@ QList<int> FixedPositionLines(const QByteArray& text)
     QList<int> numbers;
     const QByteArrayList lines = text.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        for (const QByteArrayView key :
-             {QByteArrayView("Latitude="), QByteArrayView("Longitude="), QByteArrayView("Height=")}) {
+        for (const Setting setting : kFixedPositionSettings) {
+            const QByteArrayView key = SettingsKeyOf(setting).key;
             if (lines[i].startsWith(key) && !lines[i].sliced(key.size()).trimmed().isEmpty()) {
                 numbers.append(static_cast<int>(i + 1));
             }
@@ -34,7 +36,8 @@ QList<int> FixedPositionLines(const QByteArray& text)
     return numbers;
 }
 
-// What the settings file gives the listing: a position, none, or why its position is refused.
+// What the settings file gives the listing: a position (the fixed one, else the last that the
+// window saw the receiver at), none, or why its fixed position is refused.
 using ListingPosition = std::variant<std::optional<nmea::FixedPosition>, QString>;
 
 // A file that is missing or not plain gives no position, and the streams are listed without
@@ -54,8 +57,11 @@ ListingPosition FixedPositionIn(const QString& settingsPath)
     const std::optional<nmea::FixedPosition> position =
         nmea::ParseFixedPosition(values.fixedLatitude, values.fixedLongitude, values.fixedHeight).position;
     const QList<int> positionLines = FixedPositionLines(file.bytes);
-    if (position || positionLines.isEmpty()) {
+    if (position) {
         return position;
+    }
+    if (positionLines.isEmpty()) {
+        return ReadLastPosition(values.lastPosition);
     }
     if (const std::optional<SettingsFault> fault = FindSettingsFault(file.bytes, credentials);
         fault && positionLines.contains(fault->line)) {

@@ -5,6 +5,7 @@
 #include "ntrip/NtripProtocol.h"
 #include "platform/TextNumbers.h"
 #include "serial/ComSettings.h"
+#include "settings/LastPosition.h"
 #include "settings/SettingsText.h"
 
 #include <QDir>
@@ -47,6 +48,13 @@ void ReadGgaInterval(QByteArrayView value, V& values)
 template <QString V::*Member> void ReadTrimmedText(QByteArrayView value, V& values)
 {
     values.*Member = SettingsValueText(value.trimmed());
+}
+
+// A position that does not read is none: it only gives distances.
+void ReadLastPositionText(QByteArrayView value, V& values)
+{
+    const QString text = SettingsValueText(value.trimmed());
+    values.lastPosition = ReadLastPosition(text) ? text : QString();
 }
 
 void ReadProtocol(QByteArrayView value, V& values)
@@ -181,6 +189,15 @@ template <int Index> QString CheckCoordinate(QByteArrayView value, const platfor
     return kRanges[Index];
 }
 
+QString CheckLastPosition(QByteArrayView value, const platform::CredentialStore&)
+{
+    const std::optional<QString> text = StrictSettingsText(value.trimmed());
+    return text && ReadLastPosition(*text)
+               ? QString()
+               : QStringLiteral(
+                     "the last position is latitude,longitude,height in decimal degrees and metres");
+}
+
 // The value trimmed as the reader trims it: of the C library's white space alone. A space of Unicode's
 // that the reader keeps would make NTRIP 1.0 of any protocol, TLS too.
 QString CheckProtocol(QByteArrayView value, const platform::CredentialStore&)
@@ -291,6 +308,9 @@ constexpr SettingsKey kKeys[] = {
     {Setting::Height, SettingsSection::Position, "Height=", Matched, Plain,
      ReadTrimmedText<&V::fixedHeight>, CheckCoordinate<2>, WriteText<&V::fixedHeight>,
      ResetEmpty<&V::fixedHeight>},
+
+    {Setting::LastPosition, SettingsSection::Position, "Last Position=", Matched, Plain,
+     ReadLastPositionText, CheckLastPosition, WriteText<&V::lastPosition>, ResetEmpty<&V::lastPosition>},
 
     {Setting::Protocol, SettingsSection::Caster, "Protocol=", Matched, Plain,
      ReadProtocol, CheckProtocol, WriteProtocol, [](V& v) { v.protocol = NtripProtocol::Ntrip1; }},

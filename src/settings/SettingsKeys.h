@@ -29,6 +29,7 @@ enum class Setting
     Latitude,
     Longitude,
     Height,
+    LastPosition,
     Protocol,
 };
 

@@ -31,6 +31,8 @@ struct SettingsValues
     QString fixedLatitude{};
     QString fixedLongitude{};
     QString fixedHeight{};
+    // Where the receiver was last seen, as "latitude,longitude,height"; empty when never.
+    QString lastPosition{};
     // The caster's protocol: "Protocol=" of the section [Caster], after the 16 lines.
     NtripProtocol protocol = NtripProtocol::Ntrip1;
     // The "Password=" value as read when no key here opened it (a key that is refused or lost may

@@ -2,6 +2,7 @@
 #include "FileAccess.h"
 #include "RefusedKeys.h"
 #include "SettingsFixture.h"
+#include "support/RunEngineInside.h"
 #include "support/SettingsChange.h"
 
 #include <QComboBox>
@@ -464,6 +465,39 @@ TEST_F(SettingsWriterTest, EveryOfferedSpeedComesBack)
         settings.ParseTexts();
         EXPECT_EQ(settings.baudRate, speed.toInt()) << speed.toStdString();
     }
+}
+
+// The receiver's fix is kept as the last position seen once it has moved by more than a
+// kilometre, no more often than once a minute, and the file then holds it.
+TEST_F(SettingsWriterTest, LastPositionFollowsTheReceiverByKilometresAndMinutes)
+{
+    using namespace std::chrono_literals;
+    const auto dlg = Controller();
+    health::StreamHealth& health = test::Inside(dlg->Engine()).m_health;
+    health.Begin({true, true, 10, std::nullopt});
+    const auto start = std::chrono::steady_clock::now();
+    const auto seen = [&](const QByteArray& gga, std::chrono::steady_clock::duration after) {
+        health.AddReceiverBytes(gga, start + after);
+        dlg->Engine().KeepReceiverPosition(dlg->Engine().Health(start + after), start + after);
+        return dlg->Engine().Settings().lastPosition;
+    };
+    const QByteArray here =
+        "$GNGGA,120000.00,5000.0000,N,00800.0000,E,4,14,0.8,120.0,M,0.0,M,1.0,2345*68\r\n";
+    const QByteArray halfAKilometreOn =
+        "$GNGGA,120001.00,5000.2700,N,00800.0000,E,4,14,0.8,120.0,M,0.0,M,1.0,2345*6C\r\n";
+    const QByteArray fiveKilometresOn =
+        "$GNGGA,120002.00,5002.7000,N,00800.0000,E,4,14,0.8,120.0,M,0.0,M,1.0,2345*6F\r\n";
+
+    EXPECT_EQ(seen(here, 0s), "50.0000000,8.0000000,120.0");
+    EXPECT_TRUE(ReadFile(kFileName).contains("[Position]\nLast Position=50.0000000,8.0000000,120.0\n"));
+    EXPECT_EQ(seen(fiveKilometresOn, 30s), "50.0000000,8.0000000,120.0") << "within the minute";
+    EXPECT_EQ(seen(halfAKilometreOn, 2min), "50.0000000,8.0000000,120.0") << "within the kilometre";
+    EXPECT_EQ(seen(fiveKilometresOn, 3min), "50.0450000,8.0000000,120.0");
+    EXPECT_EQ(ReadBack().lastPosition, "50.0450000,8.0000000,120.0");
+    // The Source Table dialog's distances come from the receiver while it gives a fix.
+    const std::optional<nmea::FixedPosition> known = dlg->Engine().KnownPosition();
+    ASSERT_TRUE(known);
+    EXPECT_NEAR(known->latitude, 50.045, 1e-9);
 }
 
 } // namespace

@@ -152,10 +152,10 @@ class ListCommandCases : public ListCommandTest, public ::testing::WithParamInte
 {
 };
 
-// Only the fixed position counts, and a file need not hold the other settings. One that does not
-// read is refused as the service refuses the line, with nothing on the standard output: listed
-// without distances, the streams would seem to have no position. A fault of another line does
-// not stop the listing, which needs no other setting.
+// Only the fixed position counts, else the last position seen, and a file need not hold the other settings.
+// One that does not read is refused as the service refuses the line, with nothing on the standard output:
+// listed without distances, the streams would seem to have no position. A fault of another line does not stop
+// the listing, which needs no other setting.
 TEST_P(ListCommandCases, TheFixedPositionGivesTheDistancesOrIsRefused)
 {
     const ListCase& c = GetParam();
@@ -185,6 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"EmptyPosition", "[Position]\nLatitude=\nLongitude=\nHeight=\n", 0,
                  kHeader + kFirstStream + "\n", ""},
         ListCase{"PositionAlone", kPositionSection, 0,
+                 kHeader + "\tDistance (km)" + kFirstStream + "\t44.4\n", ""},
+        // Where the window last saw the receiver stands in for a fixed position, not over one.
+        ListCase{"LastPositionSeen", "[Position]\nLast Position=50.0,8.0,120\n", 0,
+                 kHeader + "\tDistance (km)" + kFirstStream + "\t44.4\n", ""},
+        ListCase{"FixedPositionOverTheLastSeen", kPositionSection + "Last Position=10.0,8.0,120\n", 0,
                  kHeader + "\tDistance (km)" + kFirstStream + "\t44.4\n", ""},
         ListCase{"FaultElsewhere", SoundSettings().replace("Output=1", "Output=7") + kPositionSection, 0,
                  kHeader + "\tDistance (km)" + kFirstStream + "\t44.4\n", ""},

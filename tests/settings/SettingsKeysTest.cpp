@@ -157,6 +157,9 @@ const RoundTripCase kRoundTripCases[] = {
      "[Position]\nLatitude=-90\nLongitude=0\nHeight=0\n"},
     {"Longitude", Setting::Longitude, [](SettingsValues& v) { FixedPosition(v, "0", "180", "0"); }, "Longitude=180\n"},
     {"Height", Setting::Height, [](SettingsValues& v) { FixedPosition(v, "0", "0", "100000"); }, "Height=100000\n"},
+    {"LastPosition", Setting::LastPosition,
+     [](SettingsValues& v) { v.lastPosition = QStringLiteral("50.1000000,8.6000000,148.5"); },
+     "[Position]\nLast Position=50.1000000,8.6000000,148.5\n"},
     {"Protocol", Setting::Protocol, [](SettingsValues& v) { v.protocol = NtripProtocol::Ntrip2Tls; },
      "Network=\n[Caster]\nProtocol=NTRIP 2.0 over TLS\n"},
 };
