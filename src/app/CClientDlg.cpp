@@ -315,6 +315,7 @@ void CClientDlg::RefreshHealthLine()
     }
     m_healthLine->Show(snapshot);
     m_engine.KeepReceiverPosition(snapshot, now);
+    m_engine.ReconsiderNearest(snapshot, now);
     if (!m_healthTimer.isActive()) {
         m_healthTimer.start();
     }

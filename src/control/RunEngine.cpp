@@ -2,11 +2,13 @@
 
 #include "control/InThread.h"
 #include "control/Messages.h"
+#include "control/NearestStream.h"
 #include "control/OutThread.h"
 #include "control/StatusTexts.h"
 #include "nmea/FixedPosition.h"
 #include "ntrip/HostPort.h"
 #include "ntrip/NtripRequest.h"
+#include "platform/FixedText.h"
 #include "platform/PostedMessage.h"
 #include "platform/ProgramPaths.h"
 #include "rtcm/Geodesy.h"
@@ -16,6 +18,7 @@
 #include "sourcetable/PickListEntries.h"
 #include "sourcetable/StreamKey.h"
 #include "sourcetable/StreamLabels.h"
+#include "sourcetable/StreamPosition.h"
 
 #include <QTimerEvent>
 
@@ -123,11 +126,18 @@ void RunEngine::StartRun(const StreamChoice& choice)
             RefuseStart(kStreamNotInTable);
             return;
         }
+    } else if (choice.shown == kNearestMountPoint && !ListedStream(choice.shown)) {
+        if (!ChooseNearest()) {
+            return;
+        }
     } else if (const StreamRecord* listed = ListedStream(choice.shown)) {
         // A typed mount point that the table lists is that stream, with its need of the position.
         SetMountPoint(listed);
     } else {
         SetMountPoint(choice.shown, false);
+    }
+    if (choice.shown != kNearestMountPoint) {
+        m_nearest.reset();
     }
     // A table or the user chose this mount point: one that would break the request line ends here.
     if (!IsSendableMountPoint(MountPointBytes())) {
@@ -199,11 +209,97 @@ RunId RunEngine::BeginRun()
 
 QByteArray RunEngine::MountPointBytes() const
 {
+    if (m_nearest) {
+        return m_nearest->bytes;
+    }
     // The bytes are this mount point's when they read as its text.
     if (QString::fromUtf8(m_mountPointBytes) == m_settings.mountPoint) {
         return m_mountPointBytes;
     }
     return m_settings.mountPoint.toUtf8();
+}
+
+bool RunEngine::ChooseNearest()
+{
+    SetMountPoint(kNearestMountPoint, false);
+    m_nearest.reset();
+    const std::optional<nmea::FixedPosition> from = KnownPosition();
+    if (!from) {
+        RefuseStart(kNearestNeedsPosition);
+        return false;
+    }
+    const std::optional<NearestStream> nearest =
+        FindNearestStream(Table(), from->latitude, from->longitude, !m_settings.userPassword.isEmpty());
+    if (!nearest) {
+        RefuseStart(kNoNearestStream);
+        return false;
+    }
+    // The settings keep asking for the nearest; the run asks for the stream chosen.
+    m_bNeedsNmea = nearest->stream->nmeaNumber() != 0;
+    m_nearest = NearestChoice{nearest->stream->mountpoint(), nearest->stream->mountpointBytes().toByteArray(),
+                              nearest->km, *from, std::chrono::steady_clock::now()};
+    SetStatus(kNearestStreamChosen.arg(m_nearest->mountPoint, platform::FixedText(nearest->km, 1)));
+    return true;
+}
+
+const StreamRecord* RunEngine::NearerStream(const nmea::FixedPosition& from, double* km)
+{
+    const std::optional<NearestStream> nearest =
+        FindNearestStream(Table(), from.latitude, from.longitude, !m_settings.userPassword.isEmpty());
+    if (!nearest || nearest->stream->mountpoint() == m_nearest->mountPoint) {
+        return nullptr;
+    }
+    const StreamRecord* current = ListedStream(m_nearest->mountPoint);
+    const std::optional<StreamCoordinates> at = current ? StreamCoordinatesOf(*current) : std::nullopt;
+    if (at &&
+        !WorthSwitching(rtcm::SurfaceDistanceKm(from.latitude, from.longitude, at->latitude, at->longitude),
+                        nearest->km)) {
+        return nullptr;
+    }
+    *km = nearest->km;
+    return nearest->stream;
+}
+
+void RunEngine::ReconsiderNearest(const health::HealthSnapshot& snapshot,
+                                  std::chrono::steady_clock::time_point now)
+{
+    if (!m_nearest || m_state != RunState::Streaming || !snapshot.fix || snapshot.fix->quality == 0 ||
+        !snapshot.fix->latitude || !snapshot.fix->longitude ||
+        now - m_nearest->at < m_timeouts.nearestSwitch) {
+        return;
+    }
+    const nmea::FixedPosition here{*snapshot.fix->latitude, *snapshot.fix->longitude,
+                                   snapshot.fix->height.value_or(0)};
+    if (rtcm::SurfaceDistanceKm(m_nearest->from.latitude, m_nearest->from.longitude, here.latitude,
+                                here.longitude) <= kNearestMoveKm) {
+        return;
+    }
+    double km = 0;
+    if (const StreamRecord* nearer = NearerStream(here, &km)) {
+        SwitchToNearer(*nearer, km);
+        return;
+    }
+    // Moved, but the stream is still the one to use: the next move counts from here.
+    m_nearest->from = here;
+}
+
+void RunEngine::SwitchToNearer(const StreamRecord& stream, double km)
+{
+    const QString left = m_nearest->mountPoint;
+    const double leftKm = [&] {
+        const StreamRecord* current = ListedStream(left);
+        const std::optional<StreamCoordinates> at = current ? StreamCoordinatesOf(*current) : std::nullopt;
+        const std::optional<nmea::FixedPosition> from = KnownPosition();
+        return at && from
+                   ? rtcm::SurfaceDistanceKm(from->latitude, from->longitude, at->latitude, at->longitude)
+                   : m_nearest->km;
+    }();
+    const QString why = kNearerStream.arg(stream.mountpoint(), platform::FixedText(km, 1), left,
+                                          platform::FixedText(leftKm, 1));
+    EndRun();
+    SetStatus(why);
+    m_frontEnd.ShowStatus();
+    StartRun({-1, kNearestMountPoint, m_settings.network});
 }
 
 void RunEngine::SetMountPoint(const QString& mountPoint, bool needsNmea)
@@ -445,6 +541,16 @@ void RunEngine::OnTimer(int)
     if (m_nCountdown < 1) {
         m_nCountdown = m_settings.seconds;
         m_timer.Kill();
+        // A reconnection of the nearest stream goes to a nearer one, when there is one now.
+        if (m_nearest && std::chrono::steady_clock::now() - m_nearest->at >= m_timeouts.nearestSwitch) {
+            double km = 0;
+            if (const std::optional<nmea::FixedPosition> from = KnownPosition()) {
+                if (const StreamRecord* nearer = NearerStream(*from, &km)) {
+                    SwitchToNearer(*nearer, km);
+                    return;
+                }
+            }
+        }
         // A port that failed is opened again first; the connection follows it as at Start.
         if (ReopensPort()) {
             platform::Post(m_pOutThread.get(), WM_OPEN_PORT, m_runControl.Current());

@@ -154,6 +154,15 @@ public:
     // `network` ("All" for none): the mount point and its needs-position flag. False when they name
     // no stream of the table: the mount point is then "Update source table".
     bool ApplyStreamKey(const QString& stream, const QString& network);
+    // The mount point that asks for the nearest stream, unless the table lists a stream of that name.
+    static inline const QString kNearestMountPoint = QStringLiteral("nearest");
+    // While the settings ask for the nearest stream: a stream nearer than the one of the run by
+    // enough (WorthSwitching) takes its place, once the receiver has moved by kNearestMoveKm since
+    // the choice, and at each reconnection; no more often than Timeouts().nearestSwitch. The window
+    // and the service call it with each health snapshot they show.
+    void ReconsiderNearest(const health::HealthSnapshot& snapshot, std::chrono::steady_clock::time_point now);
+    static constexpr double kNearestMoveKm = 5.0;
+
     // The first stream of the table whose mount point is `mountPoint`, or null.
     const StreamRecord* ListedStream(const QString& mountPoint);
     // What the stream list shows at start-up for the stored network and mount point: the stream of
@@ -236,6 +245,22 @@ private:
     bool m_bNeedsNmea = false;
     std::function<void(int message)> m_windowTrace;
     std::optional<std::chrono::steady_clock::time_point> m_lastPositionKept;
+    // The stream that the mount point "nearest" stands for in this run, and where and when it was chosen.
+    struct NearestChoice
+    {
+        QString mountPoint;
+        QByteArray bytes;
+        double km = 0;
+        nmea::FixedPosition from;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::optional<NearestChoice> m_nearest;
+    // Chooses the nearest stream for Start: false, with the run refused, when there is none.
+    bool ChooseNearest();
+    // The nearest stream now, from `from`, when it is worth leaving the run's for.
+    const StreamRecord* NearerStream(const nmea::FixedPosition& from, double* km);
+    // Ends the run and starts it again on the nearest stream.
+    void SwitchToNearer(const StreamRecord& stream, double km);
     RunMessages m_messageObject{*this};
     platform::WindowTimer m_timer{&m_messageObject};
     // Set by what ends a run without a failure (a stored table, Stop); otherwise the last failure

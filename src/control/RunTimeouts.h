@@ -30,4 +30,6 @@ struct RunTimeouts
     // Stop waits this long for the workers to see the closed socket and port before the front end
     // answers again.
     std::chrono::milliseconds stopPause{600};
+    // The nearest stream is changed for a nearer one no more often than this.
+    std::chrono::milliseconds nearestSwitch{std::chrono::minutes(10)};
 };

@@ -52,6 +52,14 @@ inline const QString kSettingsNotPlainFile = QStringLiteral("ERROR: Corvane.ini 
 // Start's refusals of the stream that the pick lists show.
 inline const QString kStreamNotInTable = QStringLiteral("ERROR: Stream not in the source table.");
 inline const QString kPositionNeedsPort = QStringLiteral("ERROR: Position needs COM-Port output.");
+// The mount point "nearest": the stream that Start chose, and one nearer that takes its place.
+inline const QString kNearestStreamChosen = QStringLiteral("Nearest stream: %1, %2 km away.");
+inline const QString kNearerStream =
+    QStringLiteral("Switching to the nearer stream %1, %2 km away (%3 is %4 km away).");
+inline const QString kNearestNeedsPosition = QStringLiteral(
+    "ERROR: The nearest stream needs a position: the receiver's, a fixed one or the last one seen.");
+inline const QString kNoNearestStream =
+    QStringLiteral("ERROR: No RTCM 3 stream with a position that this login can use.");
 
 // The source-table download's texts, on InThread and in the window.
 inline const QString kNoSourceTable = QStringLiteral("NO SOURCETABLE AVAILABLE");

@@ -137,11 +137,13 @@ void HeadlessService::PrintHealth()
     if (m_engine.State() != RunState::Streaming) {
         return;
     }
-    const QString line = health::HealthLineText(
-        m_engine.Health(std::chrono::steady_clock::now(), health::StreamHealth::Detail::HealthLine));
+    const auto now = std::chrono::steady_clock::now();
+    const health::HealthSnapshot snapshot = m_engine.Health(now, health::StreamHealth::Detail::HealthLine);
+    const QString line = health::HealthLineText(snapshot);
     if (!line.isEmpty()) {
         PrintLine(std::chrono::system_clock::now(), QStringLiteral("Health: ") + line);
     }
+    m_engine.ReconsiderNearest(snapshot, now);
 }
 
 void HeadlessService::PrintLine(std::chrono::system_clock::time_point time, const QString& text)
