@@ -99,6 +99,8 @@ int main(int argc, char** argv)
     CSourceTableDlg& view = window.m_dlgSourceTable;
     view.m_strHostPort = shown.hostPort;
     view.m_strMountPoint = shown.mountPoint;
+    // A rover between the sample table's first two streams.
+    view.m_distanceFrom = nmea::FixedPosition{50.15, 8.65, 150};
     view.OnInitDialog();
     saved &= Save(view, directory, QStringLiteral("source-table"));
 
