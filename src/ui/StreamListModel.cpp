@@ -20,8 +20,15 @@ int StreamListModel::rowCount(const QModelIndex& parent) const
 
 QVariant StreamListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_entries.Count() ||
-        (role != Qt::DisplayRole && role != Qt::EditRole)) {
+    if (!index.isValid() || index.row() >= m_entries.Count()) {
+        return QVariant();
+    }
+    // A label cut short, or one of many alike, is told apart by its mount point first.
+    if (role == Qt::ToolTipRole) {
+        const QString description = m_entries.Description(index.row());
+        return description.isEmpty() ? QVariant() : QVariant(description);
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole) {
         return QVariant();
     }
     return m_entries.Text(index.row());

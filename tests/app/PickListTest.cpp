@@ -51,6 +51,17 @@ protected:
     QByteArray m_settings;
 };
 
+// A stream's entry tells its mount point first where the label is cut or alike: in its tooltip.
+TEST_F(PickListTest, StreamEntriesTellTheirMountPointInTheTooltip)
+{
+    Choose(IDC_NETWORK, 0);
+    QComboBox* streams = Combo(IDC_STREAM);
+    ASSERT_GE(streams->count(), 3);
+    EXPECT_FALSE(streams->itemData(0, Qt::ToolTipRole).isValid()) << "Update source table";
+    EXPECT_TRUE(streams->itemData(1, Qt::ToolTipRole).toString().startsWith(QStringLiteral("MPA1")));
+    EXPECT_TRUE(streams->itemData(2, Qt::ToolTipRole).toString().startsWith(QStringLiteral("MPA2")));
+}
+
 TEST_F(PickListTest, StartUpWithoutSettingsListsEveryNetworkAndStream)
 {
     EXPECT_EQ(Text(IDC_STATUS), "Adjust Settings or press START.");
