@@ -1,7 +1,11 @@
 # cmake -DDEMO=<corvane-demo> -DRECORDING=<its recording> -DSECONDS=<n> -DRATE=<bytes/s>
 #       -DWHOLE=<ON: the caster serves the whole recording; OFF: the run ends while it streams>
-#       -P CheckDemo.cmake
-execute_process(COMMAND ${DEMO} --seconds ${SECONDS} --rate ${RATE}
+#       [-DPAUSE=<the relay's pause in ms>] -P CheckDemo.cmake
+set(pause)
+if(DEFINED PAUSE)
+    set(pause --pause ${PAUSE})
+endif()
+execute_process(COMMAND ${DEMO} --seconds ${SECONDS} --rate ${RATE} ${pause}
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
 message("${output}${errors}")
 if(NOT result EQUAL 0)

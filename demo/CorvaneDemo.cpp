@@ -1,25 +1,22 @@
 // Corvane against a caster on this machine, with a pseudo-terminal for the receiver: no receiver
 // and no network needed. The window is the program's own, run from a temporary program directory.
 
+#include "DemoOptions.h"
 #include "PtyPair.h"
 #include "TempProgramDir.h"
 #include "TestCaster.h"
+#include "UnattendedRun.h"
 #include "app/CClientDlg.h"
 #include "platform/CredentialStore.h"
 #include "platform/Sockets.h"
 #include "settings/SettingsFile.h"
-#include "ui/MainWindowTemplate.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QFile>
-#include <QTimer>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <optional>
 #include <thread>
 
@@ -27,12 +24,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long the receiver's count must stand still at the end before it is taken as final.
-constexpr auto kSettled = 1s;
-// How long an unattended run waits, once the caster has stopped serving, for the receiver to have
-// every byte served: the chunk in the relay's pause and what is still on the way.
-constexpr auto kDrainLimit = 5s;
-constexpr auto kDrainStep = 50ms;
+// How long the receiving side waits for a byte before it looks whether the demo has ended.
+constexpr auto kReceiveStep = 100ms;
 
 std::optional<QByteArray> ReadWhole(const QString& path)
 {
@@ -65,68 +58,20 @@ bool PrepareProgramDirectory(const test::TempProgramDir& directory, quint16 port
            directory.WriteFile(QStringLiteral("sourcetable.dat"), cache);
 }
 
-void Click(CClientDlg& dlg, int id)
-{
-    if (auto* button = qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id))) {
-        button->click();
-    }
-}
-
-// Calls `then` once `done` holds, or after `limit` with `done` still false; the window keeps
-// answering meanwhile.
-void WhenDone(QObject* context, std::function<bool()> done, std::chrono::steady_clock::time_point deadline,
-              std::function<void(bool)> then)
-{
-    if (done() || std::chrono::steady_clock::now() >= deadline) {
-        then(done());
-        return;
-    }
-    QTimer::singleShot(kDrainStep, context, [=] { WhenDone(context, done, deadline, then); });
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const DemoCommandLine commandLine = ReadDemoOptions(argc, argv, stdout, stderr);
+    if (!commandLine.options) {
+        return commandLine.exitCode;
+    }
+    const DemoOptions& options = *commandLine.options;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("corvane-demo"));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Runs Corvane against a caster on this machine that serves a recorded correction "
-                       "stream, with a pseudo-terminal for the receiver, and prints the bytes the receiver "
-                       "received when the window is closed."));
-    parser.addHelpOption();
-    const QCommandLineOption seconds(
-        QStringLiteral("seconds"),
-        QStringLiteral(
-            "Press Start at once; after <n> seconds the caster stops serving, and once the receiver "
-            "has every byte served, press Stop and close the window."),
-        QStringLiteral("n"));
-    const QCommandLineOption rate(QStringLiteral("rate"),
-                                  QStringLiteral("Bytes per second the caster sends (0: as fast as read)."),
-                                  QStringLiteral("bytes"), QStringLiteral("2000"));
-    const QCommandLineOption recording(QStringLiteral("recording"),
-                                       QStringLiteral("The RTCM 3 stream to serve."), QStringLiteral("file"),
-                                       QStringLiteral(CORVANE_DEMO_DIR "/corrections.rtcm3"));
-    const QCommandLineOption table(
-        QStringLiteral("table"), QStringLiteral("The caster's source table, its records and end marker."),
-        QStringLiteral("file"), QStringLiteral(CORVANE_DEMO_DIR "/sourcetable.txt"));
-    parser.addOptions({seconds, rate, recording, table});
-    parser.process(application);
-
-    bool numbersRead = true;
-    bool ok = true;
-    const int runSeconds = parser.isSet(seconds) ? parser.value(seconds).toInt(&ok) : 0;
-    numbersRead = ok && runSeconds >= 0;
-    const int bytesPerSecond = parser.value(rate).toInt(&ok);
-    numbersRead = numbersRead && ok && bytesPerSecond >= 0;
-    if (!numbersRead) {
-        std::fprintf(stderr, "corvane-demo: --seconds and --rate take a whole number of 0 or more\n");
-        return 2;
-    }
-    const std::optional<QByteArray> stream = ReadWhole(parser.value(recording));
-    const std::optional<QByteArray> records = ReadWhole(parser.value(table));
+    const std::optional<QByteArray> stream = ReadWhole(options.recording);
+    const std::optional<QByteArray> records = ReadWhole(options.table);
     if (!stream || !records) {
         return 2;
     }
@@ -142,7 +87,7 @@ int main(int argc, char** argv)
     // One pass of the recording per connection; a request for the table gets the table.
     const test::CasterReply tableReply = test::CasterReply::SourceTable(*records);
     test::CasterReply streamReply =
-        test::CasterReply::Stream("ICY 200 OK\r\n", stream->size(), bytesPerSecond);
+        test::CasterReply::Stream("ICY 200 OK\r\n", stream->size(), options.bytesPerSecond);
     streamReply.recording = *stream;
     test::TestCaster caster({streamReply}, tableReply);
     // The cache holds the reply after its status line.
@@ -157,62 +102,47 @@ int main(int argc, char** argv)
     }
 
     std::atomic<qint64> received{0};
-    std::atomic<bool> stopReceiving{false};
+    std::atomic<bool> windowGone{false};
     std::thread receiving([&] {
-        auto lastChange = std::chrono::steady_clock::now();
-        for (;;) {
-            const qsizetype count = receiver.ReceiveAvailable(100ms).size();
-            const auto now = std::chrono::steady_clock::now();
-            if (count > 0) {
-                received += count;
-                lastChange = now;
-            } else if (stopReceiving && now - lastChange >= kSettled) {
-                return;
-            }
+        while (!windowGone) {
+            received += receiver.ReceiveAvailable(kReceiveStep).size();
+        }
+        // The window and its port are gone, so nothing new is written: what the kernel is still
+        // moving through the terminal comes within a step, and a step that brings nothing ends the
+        // count. An unattended run has every byte served by then.
+        for (qsizetype count = 1; count > 0; received += count) {
+            count = receiver.ReceiveAvailable(kReceiveStep).size();
         }
     });
 
     std::printf(
         "Demo caster on 127.0.0.1:%u serving %lld bytes of RTCM 3 per connection; the receiver is %s.\n",
         unsigned(caster.Port()), static_cast<long long>(stream->size()), qPrintable(receiver.SlavePath()));
-    if (runSeconds == 0) {
+    const bool unattended = options.serving.count() > 0;
+    if (!unattended) {
         std::printf("Press Start in Corvane's window; close the window to end the demo.\n");
     }
     std::fflush(stdout);
 
+    bool lostBytes = false;
     {
         CClientDlg dlg;
-        if (runSeconds > 0) {
-            QTimer::singleShot(0, &dlg, [&dlg] {
-                // Without a screen to paint on, the cached table is read here.
-                dlg.ReadCachedTable();
-                Click(dlg, ui::IDC_START);
-            });
-            // The caster stops serving first, so that Stop drops nothing that was served: the count
-            // at the end shows what the relay delivered of all that the caster sent.
-            QTimer::singleShot(std::chrono::seconds(runSeconds), &dlg, [&] {
-                caster.StopStreaming();
-                WhenDone(
-                    &dlg, [&] { return received.load() >= caster.StreamBytesSent(); },
-                    std::chrono::steady_clock::now() + kDrainLimit,
-                    [&](bool delivered) {
-                        if (!delivered) {
-                            std::fprintf(stderr,
-                                         "corvane-demo: the receiver still lacked bytes after %lld s\n",
-                                         static_cast<long long>(std::chrono::seconds(kDrainLimit).count()));
-                        }
-                        Click(dlg, ui::IDC_STOP);
-                        dlg.close();
-                    });
-            });
+        if (options.relayPause) {
+            dlg.Engine().SetRelayPause(*options.relayPause);
+        }
+        std::optional<UnattendedRun> run;
+        if (unattended) {
+            run.emplace(dlg, caster, received, options.serving);
+            run->Begin();
         }
         dlg.DoModal();
+        lostBytes = run && run->LostBytes();
     }
-    stopReceiving = true;
+    windowGone = true;
     receiving.join();
 
     const qint64 served = caster.StreamBytesSent();
-    if (runSeconds == 0 && received.load() < served) {
+    if (received.load() < served) {
         // Stop, or closing the window, drops the chunk that the relay was still pausing over.
         std::printf("The last %lld bytes served were still on their way to the receiver when the stream was "
                     "stopped.\n",
@@ -220,5 +150,9 @@ int main(int argc, char** argv)
     }
     std::printf("The receiver received %lld bytes; the caster served %lld.\n",
                 static_cast<long long>(received.load()), static_cast<long long>(served));
+    if (lostBytes) {
+        std::fprintf(stderr, "corvane-demo: the run lost its stream before the receiver had every byte\n");
+        return 1;
+    }
     return 0;
 }

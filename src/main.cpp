@@ -24,7 +24,7 @@ int ListStreams(const ListArguments& list, int argc, char** argv)
 // The window lives in a module of its own, so that only a start with the window loads Qt's Gui and
 // Widgets libraries. It is looked for beside the program (the build tree), then where the install
 // puts it, from the program's own folder.
-int StartWindow(int argc, char** argv)
+int StartWindow(const WindowArguments& window, int argc, char** argv)
 {
     const std::string folder = platform::ExecutableFolder();
     // Never a bare name, which dlopen would look for on the system's library path.
@@ -39,8 +39,8 @@ int StartWindow(int argc, char** argv)
         std::fprintf(stderr, "Corvane: the window cannot start: %s\n", entry.error.c_str());
         return 1;
     }
-    using WindowMain = int (*)(int argc, char** argv);
-    return reinterpret_cast<WindowMain>(entry.address)(argc, argv);
+    using WindowMain = int (*)(int argc, char** argv, const WindowArguments* window);
+    return reinterpret_cast<WindowMain>(entry.address)(argc, argv, &window);
 }
 
 } // namespace
@@ -60,5 +60,10 @@ int main(int argc, char** argv)
         }
         return RunHeadless(*headless, argc, argv);
     }
-    return StartWindow(argc, argv);
+    // Checked here, before the window's module makes its application, which needs a display.
+    const WindowArguments window = ParseWindowArguments(argc, argv);
+    if (const std::optional<int> exitCode = Refuse(window.refusal, stderr)) {
+        return *exitCode;
+    }
+    return StartWindow(window, argc, argv);
 }

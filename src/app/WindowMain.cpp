@@ -1,5 +1,5 @@
 // The window's module: the program opens it when it is asked for neither an answer on the command
-// line nor the listing, and hands it the command line.
+// line nor the listing, and hands it the command line with the window's options already checked.
 
 #include "app/CClientApp.h"
 #include "service/CommandLine.h"
@@ -12,15 +12,12 @@ CClientApp theApp;
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) int CorvaneWindowMain(int argc, char** argv)
+extern "C" __attribute__((visibility("default"))) int CorvaneWindowMain(int argc, char** argv,
+                                                                        const WindowArguments* window)
 {
+    // Qt takes its own options out of argv; the program has passed over them in its check.
     QApplication application(argc, argv);
-    // Qt has taken its own options out of argv; the window starts only when what is left is ours.
-    const WindowArguments arguments = ParseWindowArguments(argc, argv);
-    if (const std::optional<int> exitCode = Refuse(arguments.refusal, stderr)) {
-        return *exitCode;
-    }
-    theApp.m_relayPause = arguments.relayPause;
+    theApp.m_relayPause = window->relayPause;
     theApp.InitInstance();
     return 0;
 }

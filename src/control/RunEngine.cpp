@@ -533,7 +533,7 @@ void RunEngine::OnTimer(int)
 {
     {
         std::lock_guard lock(m_runControl.Mutex());
-        SetStatusLocked(kCountdownTick.arg(m_nCountdown), QString(), StatusKind::Tick);
+        SetStatusLocked(CountdownTick(m_nCountdown), QString(), StatusKind::Tick);
     }
     m_frontEnd.ShowStatus();
     // Wraps like the 32-bit counter it stands for, instead of overflowing.

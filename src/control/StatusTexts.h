@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // Status texts that more than one handler shows, and the program's own texts beyond the classic
 // set. Each must fit the status line at the window's template size (the line cuts what does not):
 // StatusLineTest measures every text listed here, so a new one goes into its table as well.
@@ -22,7 +24,12 @@ inline const QString kFailedSendData = QStringLiteral("ERROR: Failed send data t
 inline const QString kReadingStream = QStringLiteral("Reading data stream...");
 inline const QString kWritingData = QStringLiteral("Writing data to %1...");
 inline const QString kAdjustServerSettings = QStringLiteral("ERROR: Adjust Server Settings.");
-inline const QString kCountdownTick = QStringLiteral("Reconnect in %1 seconds");
+// The countdown to the next attempt, one tick a second.
+inline QString CountdownTick(int32_t seconds)
+{
+    return seconds == 1 ? QStringLiteral("Reconnect in 1 second")
+                        : QStringLiteral("Reconnect in %1 seconds").arg(seconds);
+}
 
 inline const QString kIdleStatus = QStringLiteral("Adjust Settings or press START.");
 inline const QString kConnectionFailed = QStringLiteral("ERROR: Connection to Server failed.");

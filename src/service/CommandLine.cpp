@@ -2,6 +2,7 @@
 
 #include "platform/TextNumbers.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -38,6 +39,78 @@ constexpr std::string_view kList = "--list";
 constexpr std::string_view kDir = "--dir";
 constexpr std::string_view kHeadless = "--headless";
 constexpr long kLongestPause = 10000;
+
+// Qt's own options, as its application objects and the X11 platform take them out of the command
+// line, with one dash or two. They are known here so that the window's arguments are checked
+// before there is any application object, which would need a display.
+enum class QtValue
+{
+    None,      // a switch
+    Next,      // its value is the next argument
+    NextOrSet, // the next argument, or after '=' in the same one
+};
+
+struct QtOption
+{
+    std::string_view name;
+    QtValue value;
+};
+
+constexpr std::array kQtOptions{
+    // QCoreApplication
+    QtOption{"qmljsdebugger", QtValue::NextOrSet},
+    // QGuiApplication
+    QtOption{"platform", QtValue::Next},
+    QtOption{"platformpluginpath", QtValue::Next},
+    QtOption{"platformtheme", QtValue::Next},
+    QtOption{"plugin", QtValue::Next},
+    QtOption{"qwindowgeometry", QtValue::Next},
+    QtOption{"qwindowicon", QtValue::Next},
+    QtOption{"qwindowtitle", QtValue::Next},
+    QtOption{"geometry", QtValue::Next},
+    QtOption{"icon", QtValue::Next},
+    QtOption{"title", QtValue::Next},
+    QtOption{"reverse", QtValue::None},
+    QtOption{"session", QtValue::NextOrSet},
+    QtOption{"testability", QtValue::None},
+    // QApplication
+    QtOption{"style", QtValue::NextOrSet},
+    QtOption{"stylesheet", QtValue::NextOrSet},
+    QtOption{"widgetcount", QtValue::None},
+    // the X11 platform
+    QtOption{"display", QtValue::Next},
+    QtOption{"name", QtValue::Next},
+    QtOption{"visual", QtValue::Next},
+    QtOption{"sync", QtValue::None},
+    QtOption{"nograb", QtValue::None},
+    QtOption{"dograb", QtValue::None},
+};
+
+// How an argument stands to Qt's options.
+enum class QtArgument
+{
+    NotQts,
+    Whole,        // a switch, or an option with its value after '='
+    ValueFollows, // an option whose value is the next argument
+};
+
+QtArgument ClassifyForQt(std::string_view argument)
+{
+    if (!argument.starts_with('-')) {
+        return QtArgument::NotQts;
+    }
+    argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+    for (const QtOption& option : kQtOptions) {
+        if (argument == option.name) {
+            return option.value == QtValue::None ? QtArgument::Whole : QtArgument::ValueFollows;
+        }
+        if (option.value == QtValue::NextOrSet && argument.starts_with(option.name) &&
+            argument.substr(option.name.size()).starts_with('=')) {
+            return QtArgument::Whole;
+        }
+    }
+    return QtArgument::NotQts;
+}
 
 std::string Refusal(const std::string& reason)
 {
@@ -179,6 +252,18 @@ WindowArguments ParseWindowArguments(int argc, const char* const* argv)
     WindowArguments arguments;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        switch (ClassifyForQt(argument)) {
+        case QtArgument::NotQts:
+            break;
+        case QtArgument::Whole:
+            continue;
+        case QtArgument::ValueFollows:
+            if (i + 1 >= argc) {
+                return {std::nullopt, Refusal("option " + Quoted(argument) + " needs a value")};
+            }
+            ++i;
+            continue;
+        }
         if (argument == kPause) {
             if (arguments.relayPause) {
                 return {std::nullopt, Refusal("option '--pause' given twice")};
@@ -199,6 +284,20 @@ WindowArguments ParseWindowArguments(int argc, const char* const* argv)
         }
     }
     return arguments;
+}
+
+QStringList WithoutQtOptions(int argc, const char* const* argv)
+{
+    QStringList kept;
+    for (int i = 0; i < argc; ++i) {
+        const QtArgument qt = i == 0 ? QtArgument::NotQts : ClassifyForQt(argv[i]);
+        if (qt == QtArgument::NotQts || (qt == QtArgument::ValueFollows && i + 1 >= argc)) {
+            kept.append(QString::fromLocal8Bit(argv[i]));
+        } else if (qt == QtArgument::ValueFollows) {
+            ++i;
+        }
+    }
+    return kept;
 }
 
 std::optional<int> Refuse(const std::string& refusal, std::FILE* err)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <cstdio>
@@ -41,8 +42,9 @@ struct HeadlessArguments
 // --headless is not among the arguments. With it, every other argument must be the service's.
 std::optional<HeadlessArguments> FindHeadlessArguments(int argc, const char* const* argv);
 
-// The window's own options, taken from what is left of the command line once Qt has taken its
-// own (-platform, -style, -display, ...). What is not given keeps the window's default.
+// The window's own options, checked before any application object exists, so that a wrong one is
+// refused with or without a display. Qt's own options (-platform, -style, -display, ...) and their
+// values are passed over: they are Qt's to take. What is not given keeps the window's default.
 struct WindowArguments
 {
     // --pause MS: the relay's pause after each receive and each write.
@@ -51,6 +53,11 @@ struct WindowArguments
     std::string refusal;
 };
 WindowArguments ParseWindowArguments(int argc, const char* const* argv);
+
+// The command line without Qt's own options and their values, the program's name first, for a
+// program that reads its own options before its application object exists. A Qt option that lacks
+// its value is kept, so that the program refuses it.
+QStringList WithoutQtOptions(int argc, const char* const* argv);
 
 // Prints a refusal on `err` and gives exit code 2, as for any command line the program does not
 // take; nothing when `refusal` is empty.

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Seconds, ReconnectCountdownTest,
                          ::testing::Values(CountdownCase{"ThreeSeconds",
                                                          3,
                                                          {"Reconnect in 3 seconds", "Reconnect in 2 seconds",
-                                                          "Reconnect in 1 seconds"}},
+                                                          "Reconnect in 1 second"}},
                                            CountdownCase{"ZeroSeconds", 0, {"Reconnect in 0 seconds"}}),
                          test::CaseName());
 
@@ -106,7 +106,7 @@ TEST_F(ReconnectTimerTest, TicksOnceASecondUntilTheAttemptIsPosted)
 
     // The attempt comes with the second tick, however late the ticks come.
     ASSERT_TRUE(test::WaitFor([&] { return !ShownAtConnect().isEmpty(); }, 60s));
-    EXPECT_EQ(ShownAtConnect(), QStringList{"Reconnect in 1 seconds"});
+    EXPECT_EQ(ShownAtConnect(), QStringList{"Reconnect in 1 second"});
     EXPECT_FALSE(m_dlg->Engine().IsCountingDown());
     EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(m_dlg->Engine().Messages()).isEmpty())
         << "the timer went on after the attempt was posted";

@@ -141,7 +141,7 @@ struct RefusalCase
 {
     const char* name;
     QStringList arguments;
-    const char* refused; // the argument that the first line names
+    const char* reason; // the refusal's first line
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os)
@@ -153,40 +153,48 @@ class RefusedArgumentTest : public ::testing::TestWithParam<RefusalCase>
 {
 };
 
-// Anything that is neither the program's nor Qt's is refused before any window: the argument
-// named, the usage line, exit code 2, and nothing written.
+// Anything that is neither the program's nor Qt's is refused before any window, on a machine
+// without a display too, where the display library would abort the program: the reason, the usage
+// line, exit code 2, and nothing written.
 TEST_P(RefusedArgumentTest, NamesItWithTheUsageAndExitsWithTwo)
 {
     ProgramInItsDirectory started;
-    ASSERT_TRUE(started.Start(GetParam().arguments, "offscreen"));
+    ASSERT_TRUE(started.Start(GetParam().arguments, "xcb"));
     QProcess& process = started.process;
     const test::TempProgramDir& directory = started.directory;
     // A window that opened would wait for the user and never end by itself.
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 2);
-    // Qt may warn of its own first (a missing runtime directory); the refusal ends the output.
-    const std::string refused = GetParam().refused;
     const std::string expected =
-        "corvane: " + std::string(refused.starts_with('-') ? "unknown option" : "unexpected argument") +
-        " '" + refused +
-        "'\nUsage: corvane [--help] [--version] [--pause MS] [--list [--dir DIR]] [--headless [--dir DIR] "
+        std::string(GetParam().reason) +
+        "\nUsage: corvane [--help] [--version] [--pause MS] [--list [--dir DIR]] [--headless [--dir DIR] "
         "[--pause MS]]\n";
-    const std::string errors = process.readAllStandardError().toStdString();
-    EXPECT_TRUE(errors.ends_with(expected)) << errors;
+    EXPECT_EQ(process.readAllStandardError().toStdString(), expected);
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
     EXPECT_TRUE(directory.ReadFile(QStringLiteral("Corvane.ini")).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, RefusedArgumentTest,
-                         ::testing::Values(RefusalCase{"LongOption", {QStringLiteral("--bogus")}, "--bogus"},
-                                           RefusalCase{"ShortOption", {QStringLiteral("-x")}, "-x"},
-                                           RefusalCase{"StrayArgument", {QStringLiteral("stray")}, "stray"},
-                                           RefusalCase{"AfterAQtOption",
-                                                       {QStringLiteral("-style"), QStringLiteral("Fusion"),
-                                                        QStringLiteral("--bogus")},
-                                                       "--bogus"}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RefusedArgumentTest,
+    ::testing::Values(
+        RefusalCase{"LongOption", {QStringLiteral("--bogus")}, "corvane: unknown option '--bogus'"},
+        RefusalCase{"MistypedService", {QStringLiteral("--headles")}, "corvane: unknown option '--headles'"},
+        RefusalCase{"ShortOption", {QStringLiteral("-x")}, "corvane: unknown option '-x'"},
+        RefusalCase{"StrayArgument", {QStringLiteral("stray")}, "corvane: unexpected argument 'stray'"},
+        RefusalCase{"PauseTooLong",
+                    {QStringLiteral("--pause"), QStringLiteral("99999")},
+                    "corvane: option '--pause' takes 0 to 10000 milliseconds, not '99999'"},
+        RefusalCase{"FolderForTheWindow",
+                    {QStringLiteral("--dir"), QStringLiteral("/tmp")},
+                    "corvane: option '--dir' goes with --list or --headless only"},
+        RefusalCase{"AfterAQtOption",
+                    {QStringLiteral("-style"), QStringLiteral("Fusion"), QStringLiteral("--bogus")},
+                    "corvane: unknown option '--bogus'"},
+        RefusalCase{"QtOptionWithoutItsValue",
+                    {QStringLiteral("-platform")},
+                    "corvane: option '-platform' needs a value"}),
+    test::CaseName());
 
 struct ListingCase
 {

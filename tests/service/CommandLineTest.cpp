@@ -1,6 +1,7 @@
 #include "service/CommandLine.h"
 
 #include "CaseName.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,58 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--pause", "0", "--bogus"},
                    std::nullopt,
                    "corvane: unknown option '--bogus'"},
-        WindowCase{"StrayArgument", {"stray"}, std::nullopt, "corvane: unexpected argument 'stray'"}),
+        WindowCase{"StrayArgument", {"stray"}, std::nullopt, "corvane: unexpected argument 'stray'"},
+        WindowCase{"MistypedService", {"--headles"}, std::nullopt, "corvane: unknown option '--headles'"},
+        // Qt's own options are Qt's: passed over with their values, in each form Qt takes.
+        WindowCase{"QtOptionBeforeThePause", {"-platform", "offscreen", "--pause", "5"}, 5ms, nullptr},
+        WindowCase{"QtOptionsWithDoubleDash", {"--style", "Fusion", "--reverse"}, std::nullopt, nullptr},
+        WindowCase{"QtValuesJoined", {"-style=Fusion", "-stylesheet=a.qss", "--pause", "7"}, 7ms, nullptr},
+        WindowCase{"QtValueThatLooksLikeOurs", {"-qwindowtitle", "--pause"}, std::nullopt, nullptr},
+        WindowCase{"QtOptionWithoutItsValue",
+                   {"--pause", "0", "-platform"},
+                   std::nullopt,
+                   "corvane: option '-platform' needs a value"},
+        WindowCase{
+            "NearlyAQtOption", {"-platforms", "xcb"}, std::nullopt, "corvane: unknown option '-platforms'"},
+        WindowCase{
+            "QtSwitchWithAValue", {"-reverse=1"}, std::nullopt, "corvane: unknown option '-reverse=1'"}),
+    test::CaseName());
+
+struct WithoutQtCase
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    QStringList kept; // after the program's name
+};
+
+void PrintTo(const WithoutQtCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WithoutQtOptionsTest : public ::testing::TestWithParam<WithoutQtCase>
+{
+};
+
+// What a program that reads its own options before Qt has taken Qt's is left with.
+TEST_P(WithoutQtOptionsTest, LeavesTheProgramItsOwnArguments)
+{
+    const Arguments arguments(GetParam().arguments);
+    EXPECT_EQ(WithoutQtOptions(arguments.Count(), arguments.Values()),
+              QStringList{QStringLiteral("corvane")} + GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, WithoutQtOptionsTest,
+    ::testing::Values(
+        WithoutQtCase{"Nothing", {}, {}},
+        WithoutQtCase{"OwnOnly", {"--seconds", "3", "stray"}, {"--seconds", "3", "stray"}},
+        WithoutQtCase{"QtOptionsAround",
+                      {"-platform", "xcb", "--seconds", "3", "-style=Fusion", "--reverse"},
+                      {"--seconds", "3"}},
+        WithoutQtCase{"QtValueThatLooksLikeOurs", {"-display", "--help"}, {}},
+        // Kept, so that the program refuses what Qt could not take either.
+        WithoutQtCase{"QtOptionWithoutItsValue", {"--rate", "5", "-platform"}, {"--rate", "5", "-platform"}}),
     test::CaseName());
 
 struct ListCase
