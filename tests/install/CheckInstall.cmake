@@ -1,5 +1,6 @@
 # cmake -DBUILD_DIR=<build tree> -DPREFIX=<empty prefix> -DBINDIR=bin -DLIBDIR=lib -DDATADIR=share
 #       -DREADELF=<readelf> -P CheckInstall.cmake
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -13,7 +14,8 @@ set(tls ${PREFIX}/${LIBDIR}/corvane/corvane-tls.so)
 set(entry ${PREFIX}/${DATADIR}/applications/corvane.desktop)
 set(icon ${PREFIX}/${DATADIR}/icons/hicolor/scalable/apps/corvane.svg)
 set(unit ${PREFIX}/${DATADIR}/systemd/user/corvane.service)
-foreach(path "${program}" "${window}" "${tls}" "${entry}" "${icon}" "${unit}")
+set(template ${PREFIX}/lib/systemd/system/corvane@.service)
+foreach(path "${program}" "${window}" "${tls}" "${entry}" "${icon}" "${unit}" "${template}")
     if(NOT EXISTS "${path}")
         message(FATAL_ERROR "not installed: ${path}\n${output}")
     endif()
@@ -117,20 +119,17 @@ endforeach()
 if(NOT pause MATCHES "^([0-9]+)s?$" OR CMAKE_MATCH_1 LESS 10)
     message(FATAL_ERROR "${unit} restarts after '${pause}', not after 10 seconds or more")
 endif()
-# systemd's own reading of it, where systemd is installed: it warns of a value it does not take and
-# fails on a program that is not there. Its user manager wants a runtime directory, here one of its own.
-find_program(SYSTEMD_ANALYZE systemd-analyze)
-if(SYSTEMD_ANALYZE)
-    set(runtime ${PREFIX}/runtime)
-    file(MAKE_DIRECTORY "${runtime}")
-    file(CHMOD "${runtime}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_RUNTIME_DIR=${runtime}"
-                            ${SYSTEMD_ANALYZE} verify --user --man=no "${unit}"
-                    RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE said)
-    if(NOT result EQUAL 0 OR NOT said STREQUAL "")
-        message(FATAL_ERROR "systemd-analyze verify answered ${result} on ${unit}:\n${said}")
+include(${CMAKE_CURRENT_LIST_DIR}/VerifyUnit.cmake)
+corvane_verify_unit("${unit}" user)
+
+# The system unit's template runs the same program as the user named by its instance, in that
+# user's folder corvane.
+file(STRINGS "${template}" lines REGEX "^[^#]")
+foreach(wanted "User=%i" "ExecStart=\"${escaped}/corvane\" --headless --dir \${HOME}/corvane")
+    list(FIND lines "${wanted}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${template} has no line ${wanted}:\n${lines}")
     endif()
-else()
-    message(STATUS "systemd-analyze is not installed: the unit is not verified")
-endif()
+endforeach()
+corvane_verify_unit("${template}" system)
 file(REMOVE_RECURSE ${PREFIX})
