@@ -63,13 +63,13 @@ foreach(binary "${program}" "${window}" "${tls}")
     endif()
 endforeach()
 
-# The installed program finds its installed module, away from the build tree: only the window's
-# own command line, parsed in the module once the window's application object is made, refuses
-# --pause x with the usage text and code 2.
-execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${program} --pause x
+# The installed program finds its installed module, away from the build tree, and its window runs
+# (offscreen) until it is ended; without the module it fails at once (below).
+execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen HOME=${PREFIX}
+                        ${program} TIMEOUT 3
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT result EQUAL 2 OR NOT output MATCHES "--pause[^\n]*'x'.*\nUsage: corvane ")
-    message(FATAL_ERROR "the installed program did not reach its window's arguments (${result}):\n${output}")
+if(NOT result MATCHES "timeout")
+    message(FATAL_ERROR "the installed program's window did not run (${result}):\n${output}")
 endif()
 # Without its module the program says so and fails.
 file(REMOVE ${window})

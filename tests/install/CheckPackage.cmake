@@ -99,7 +99,7 @@ endif()
 
 # Unpacked into a root of its own (installing it into the machine would want root and would touch
 # what other tests see), the program runs from there without a library path, and finds its window's
-# module beside the system's place for it: only the window's own command line refuses --pause x.
+# module beside the system's place for it: its window runs (offscreen) until it is ended.
 set(root ${WORK_DIR}/root)
 execute_process(COMMAND dpkg-deb -x ${package} ${root} RESULT_VARIABLE result OUTPUT_VARIABLE output
                 ERROR_VARIABLE output)
@@ -112,10 +112,11 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${progra
 if(NOT result EQUAL 0 OR NOT version STREQUAL "Corvane ${VERSION}\n")
     message(FATAL_ERROR "the unpacked program answered ${result}: ${version}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen ${program} --pause x
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen
+                        HOME=${WORK_DIR} ${program} TIMEOUT 3
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT result EQUAL 2 OR NOT output MATCHES "--pause[^\n]*'x'.*\nUsage: corvane ")
-    message(FATAL_ERROR "the unpacked program did not reach its window's arguments (${result}):\n${output}")
+if(NOT result MATCHES "timeout")
+    message(FATAL_ERROR "the unpacked program's window did not run (${result}):\n${output}")
 endif()
 
 # Its manual pages, found by man in the root's manual folder.
