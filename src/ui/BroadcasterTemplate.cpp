@@ -15,8 +15,8 @@ constexpr DialogSpec kBroadcaster{"Broadcaster", 159, 180};
 
 // clang-format off
 constexpr ControlSpec kControls[] = {
-    {IDOK,             K::DefaultPushButton, "OK",                                  19, 140,  50, 14},
-    {IDCANCEL,         K::PushButton,        "Cancel",                              84, 140,  50, 14},
+    {IDOK,             K::DefaultPushButton, "OK",                                  19, 160,  50, 14},
+    {IDCANCEL,         K::PushButton,        "Cancel",                              84, 160,  50, 14},
     {-1,               K::LeftText,          "Host:Port",                            7,   6,  34,  8},
     {IDC_HOSTPORT,     K::DropDownCombo,     nullptr,                                7,  18, 145, 54},
     {IDC_USERPASSWORD, K::PasswordEdit,      nullptr,                                7,  44, 145, 13},
@@ -27,8 +27,8 @@ constexpr ControlSpec kControls[] = {
     {IDC_SECONDS,      K::Edit,              nullptr,                                9, 114,  40, 14},
     {-1,               K::LeftText,          "seconds",                             54, 117,  28,  8},
     {-1,               K::GroupBox,          "Reconnection Settings",                7,  63, 145, 71},
-    {-1,               K::LeftText,          "Protocol:",                            7, 162,  38,  8},
-    {IDC_PROTOCOL,     K::DropDownCombo,     nullptr,                               48, 160, 104, 48},
+    {-1,               K::LeftText,          "Protocol:",                            7, 143,  38,  8},
+    {IDC_PROTOCOL,     K::DropDownCombo,     nullptr,                               48, 141, 104, 48},
 };
 
 constexpr FieldLabel kLabels[] = {

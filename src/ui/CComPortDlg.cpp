@@ -7,7 +7,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -21,34 +20,46 @@ constexpr DialogSpec kComPortDialog{"COM-Port Settings", 159, 167};
 constexpr ControlSpec kControls[] = {
     {IDOK,         K::DefaultPushButton, "OK",                 22, 125,  50,  14},
     {IDCANCEL,     K::PushButton,        "Cancel",             88, 125,  50,  14},
-    {IDC_PORT,     K::DropDownCombo,     nullptr,              33,  18,  86,  50},
-    {IDC_BAUDRATE, K::DropDownCombo,     nullptr,              33,  35,  86,  50},
-    {IDC_DATABITS, K::DropDownCombo,     nullptr,              33,  52,  86,  39},
-    {IDC_PARITY,   K::DropDownCombo,     nullptr,              33,  69,  86,  47},
-    {IDC_STOPBITS, K::DropDownCombo,     nullptr,              33,  86,  86,  44},
-    {-1,           K::GroupBox,          "COM-Port Settings",  26,   7, 100, 102},
+    {IDC_PORT,     K::DropDownCombo,     nullptr,              60,  18,  86,  50},
+    {IDC_BAUDRATE, K::DropDownCombo,     nullptr,              60,  35,  86,  50},
+    {IDC_DATABITS, K::DropDownCombo,     nullptr,              60,  52,  86,  39},
+    {IDC_PARITY,   K::DropDownCombo,     nullptr,              60,  69,  86,  47},
+    {IDC_STOPBITS, K::DropDownCombo,     nullptr,              60,  86,  86,  44},
+    {-1,           K::GroupBox,          "COM-Port Settings",   7,   7, 145, 102},
+    {-1,           K::LeftText,          "Port",               13,  20,  44,   8},
+    {-1,           K::LeftText,          "Baud rate",          13,  37,  44,   8},
+    {-1,           K::LeftText,          "Data bits",          13,  54,  44,   8},
+    {-1,           K::LeftText,          "Parity",             13,  71,  44,   8},
+    {-1,           K::LeftText,          "Stop bits",          13,  88,  44,   8},
+};
+
+constexpr FieldLabel kLabels[] = {
+    {"Port",      IDC_PORT},
+    {"Baud rate", IDC_BAUDRATE},
+    {"Data bits", IDC_DATABITS},
+    {"Parity",    IDC_PARITY},
+    {"Stop bits", IDC_STOPBITS},
 };
 // clang-format on
 
-// One pick list: the text of m_settings it shows, the most characters it takes, its items in
-// order, and the name that a screen reader reads with it.
+// One pick list: the text of m_settings it shows, the most characters it takes, and its items in
+// order.
 struct Field
 {
     int id;
     QString ComSettings::*text;
     int limit;
     QStringList ComSettingsItems::*items;
-    QString accessibleName;
 };
 
 const QList<Field>& Fields()
 {
     static const QList<Field> fields = {
-        {IDC_PORT, &ComSettings::portText, CComPortDlg::kPortTextLimit, &ComSettingsItems::ports, "Port"},
-        {IDC_BAUDRATE, &ComSettings::baudText, 10, &ComSettingsItems::baudRates, "Baud rate"},
-        {IDC_DATABITS, &ComSettings::dataBitsText, 15, &ComSettingsItems::dataBits, "Data bits"},
-        {IDC_PARITY, &ComSettings::parityText, 15, &ComSettingsItems::parities, "Parity"},
-        {IDC_STOPBITS, &ComSettings::stopBitsText, 15, &ComSettingsItems::stopBits, "Stop bits"},
+        {IDC_PORT, &ComSettings::portText, CComPortDlg::kPortTextLimit, &ComSettingsItems::ports},
+        {IDC_BAUDRATE, &ComSettings::baudText, 10, &ComSettingsItems::baudRates},
+        {IDC_DATABITS, &ComSettings::dataBitsText, 15, &ComSettingsItems::dataBits},
+        {IDC_PARITY, &ComSettings::parityText, 15, &ComSettingsItems::parities},
+        {IDC_STOPBITS, &ComSettings::stopBitsText, 15, &ComSettingsItems::stopBits},
     };
     return fields;
 }
@@ -74,15 +85,7 @@ void ShowText(QComboBox* combo, const QString& text, int limit)
 CComPortDlg::CComPortDlg(QWidget* parent) : QDialog(parent), m_deviceRoot(serial::kSystemDeviceRoot)
 {
     m_controls = BuildDialog(this, kComPortDialog, kControls);
-    for (const Field& field : Fields()) {
-        QComboBox* combo = Combo(field.id);
-        // Screen readers on Linux take a pick list's name from the label that names it as its
-        // buddy; the dialog shows none, so the label stays hidden.
-        auto* label = new QLabel(field.accessibleName, this);
-        label->setBuddy(combo);
-        label->hide();
-        combo->setAccessibleName(field.accessibleName);
-    }
+    LabelFields(this, m_controls, kLabels);
     connect(static_cast<QPushButton*>(m_controls.value(IDOK)), &QPushButton::clicked, this,
             &CComPortDlg::OnOK);
     connect(static_cast<QPushButton*>(m_controls.value(IDCANCEL)), &QPushButton::clicked, this,

@@ -18,29 +18,29 @@ namespace {
 using namespace ui;
 using K = ControlKind;
 
-constexpr DialogSpec kSettingsDialog{"Settings", 159, 214};
+constexpr DialogSpec kSettingsDialog{"Settings", 159, 211};
 
 constexpr const char* kHint = "Leave all three empty to send the receiver's own position.";
 
 // clang-format off
 constexpr ControlSpec kControls[] = {
-    {IDOK,                 K::DefaultPushButton, "OK",                      20,  87,  50, 14},
-    {IDCANCEL,             K::PushButton,        "Cancel",                  83,  87,  50, 14},
+    {IDOK,                 K::DefaultPushButton, "OK",                      20, 190,  50, 14},
+    {IDCANCEL,             K::PushButton,        "Cancel",                  83, 190,  50, 14},
     {IDC_OUTPUT_COMPORT,   K::AutoRadioButton,   "COM-Port",                13,  20,  47, 10},
     {IDC_OUTPUT_NONE,      K::AutoRadioButton,   "None",                    13,  34,  33, 10},
     {IDC_COMPORT_SETTINGS, K::PushButton,        "COM-Port Settings",       64,  19,  86, 14},
     {-1,                   K::GroupBox,          "Select Output",            7,   7, 145, 44},
     {IDC_ABOUT,            K::PushButton,        "About",                   54,  61,  50, 14},
-    {-1,                   K::LeftText,          "Send position every",      7, 110,  70,  8},
-    {IDC_GGA_INTERVAL,     K::DropDownCombo,     nullptr,                   80, 108,  72, 70},
-    {-1,                   K::LeftText,          "Latitude (\xC2\xB0)",     13, 138,  62,  8},
-    {IDC_FIXED_LATITUDE,   K::Edit,              nullptr,                   78, 136,  68, 13},
-    {-1,                   K::LeftText,          "Longitude (\xC2\xB0)",    13, 154,  62,  8},
-    {IDC_FIXED_LONGITUDE,  K::Edit,              nullptr,                   78, 152,  68, 13},
-    {-1,                   K::LeftText,          "Height (m)",              13, 170,  62,  8},
-    {IDC_FIXED_HEIGHT,     K::Edit,              nullptr,                   78, 168,  68, 13},
-    {-1,                   K::LeftText,          kHint,                     13, 186, 133, 16},
-    {-1,                   K::GroupBox,          "Fixed position",           7, 125, 145, 82},
+    {-1,                   K::LeftText,          "Send position every",      7,  86,  70,  8},
+    {IDC_GGA_INTERVAL,     K::DropDownCombo,     nullptr,                   80,  84,  72, 70},
+    {-1,                   K::LeftText,          "Latitude (\xC2\xB0)",     13, 114,  62,  8},
+    {IDC_FIXED_LATITUDE,   K::Edit,              nullptr,                   78, 112,  68, 13},
+    {-1,                   K::LeftText,          "Longitude (\xC2\xB0)",    13, 130,  62,  8},
+    {IDC_FIXED_LONGITUDE,  K::Edit,              nullptr,                   78, 128,  68, 13},
+    {-1,                   K::LeftText,          "Height (m)",              13, 146,  62,  8},
+    {IDC_FIXED_HEIGHT,     K::Edit,              nullptr,                   78, 144,  68, 13},
+    {-1,                   K::LeftText,          kHint,                     13, 162, 133, 16},
+    {-1,                   K::GroupBox,          "Fixed position",           7, 101, 145, 82},
 };
 
 constexpr FieldLabel kLabels[] = {

@@ -47,12 +47,16 @@ QTableWidget* MakeTable(QDialog* dialog, const TableSpec& spec, const QStringLis
     table->setAccessibleName(QString::fromUtf8(spec.name));
     table->setHorizontalHeaderLabels(headers);
     table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setTabKeyNavigation(false);
-    table->setWordWrap(false);
+    // No text is cut: the short columns are as wide as their texts, and the one column that takes
+    // the room left wraps its texts onto rows as high as they need.
+    table->setWordWrap(true);
+    table->setTextElideMode(Qt::ElideNone);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setGeometry(DialogUnits(dialog->font()).Rect(spec.x, spec.y, spec.width, spec.height));
     for (QLabel* label : dialog->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
@@ -91,6 +95,7 @@ CStreamDlg::CStreamDlg(SnapshotSource snapshot, QWidget* parent)
     // What a type carries is the longest text of a row: that column takes the room left.
     m_types->horizontalHeader()->setStretchLastSection(false);
     m_types->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // A value is the longest text of a row: that last column takes the room left.
     m_details = MakeTable(this, kDetailsTable, {QStringLiteral("Field"), QStringLiteral("Value")});
     m_controls.insert(IDC_MESSAGE_TYPES, m_types);
     m_controls.insert(IDC_STREAM_DETAILS, m_details);
@@ -99,12 +104,6 @@ CStreamDlg::CStreamDlg(SnapshotSource snapshot, QWidget* parent)
     setTabOrder(m_details, m_controls.value(IDCANCEL));
     connect(static_cast<QPushButton*>(m_controls.value(IDCANCEL)), &QPushButton::clicked, this,
             &QDialog::reject);
-
-    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    for (const auto& [column, ems] : {std::pair{0, 4}, {1, 11}, {2, 5}, {3, 7}}) {
-        m_types->setColumnWidth(column, ems * em);
-    }
-    m_details->setColumnWidth(0, 15 * em);
 
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &CStreamDlg::Refresh);

@@ -3,6 +3,7 @@
 #include "ui/CStaticLink.h"
 #include "ui/DialogUnits.h"
 #include "ui/HealthLineView.h"
+#include "ui/PickListAccessible.h"
 #include "ui/ProgramIcon.h"
 #include "ui/StatusLine.h"
 
@@ -75,6 +76,7 @@ QWidget* MakeControl(const ControlSpec& spec, QDialog* dialog, const DialogUnits
         return label;
     }
     case ControlKind::DropDownCombo: {
+        PickListAccessible::Install();
         auto* combo = new QComboBox(dialog);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);

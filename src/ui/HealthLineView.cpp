@@ -12,13 +12,19 @@
 namespace ui {
 HealthLineView::HealthLineView(QWidget* parent) : QFrame(parent)
 {
-    InstallAccessible<PressableAccessible<HealthLineView, &HealthLineView::Text, QAccessible::Button>,
+    InstallAccessible<PressableAccessible<HealthLineView, &HealthLineView::SpokenText, QAccessible::Button>,
                       HealthLineView>();
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleDescription(QStringLiteral("Opens the Stream dialog"));
 }
 
 HealthLineView::~HealthLineView() = default;
+
+QString HealthLineView::SpokenText() const
+{
+    // The line is empty exactly while no stream runs: a running stream shows at least its rate.
+    return m_text.isEmpty() ? QString::fromUtf8(kIdleName) : m_text;
+}
 
 void HealthLineView::Show(const health::HealthSnapshot& snapshot)
 {

@@ -9,8 +9,9 @@ namespace ui {
 
 // The main window's line of the run's health, wrapped onto a second row where it is long. It reads like a
 // static text, but Tab reaches it and a click, Enter or Space activates it. A screen reader sees a button
-// named by the line; it is told of a new name only when the receiver's state changes (a fix quality, a silent
-// receiver), so that it speaks then and not at every second's new figures.
+// named by the line, or, while no stream runs and the line is empty, by what it is for; it is told of a
+// new name only when the receiver's state changes (a fix quality, a silent receiver), so that it speaks
+// then and not at every second's new figures.
 class HealthLineView : public QFrame
 {
     Q_OBJECT
@@ -24,6 +25,10 @@ public:
     // Empties the line, as when no stream runs.
     void Clear();
     const QString& Text() const { return m_text; }
+    // What a screen reader hears: the line, or what its emptiness means.
+    QString SpokenText() const;
+
+    static constexpr const char* kIdleName = "Stream health: no stream running";
 
     // What a click does.
     void Activate();

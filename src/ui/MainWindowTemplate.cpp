@@ -48,7 +48,11 @@ QHash<int, QWidget*> BuildMainWindow(QDialog* dialog)
     // For screen readers: each pick list is named by the label above it, the progress bar by what
     // it shows, and the counter, whose name is its number, is labelled by the text before it.
     LabelFields(dialog, controls, kLabels);
-    controls.value(IDC_PROGRESS)->setAccessibleName(QStringLiteral("Progress"));
+    QWidget* progress = controls.value(IDC_PROGRESS);
+    progress->setAccessibleName(QStringLiteral("Data received"));
+    progress->setToolTip(
+        QStringLiteral("Fills again and again as bytes come in: the stream's, or the source table's while it "
+                       "downloads."));
     for (QLabel* label : dialog->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
         if (label->text() == u"Bytes:") {
             label->setBuddy(controls.value(IDC_BYTES));

@@ -383,6 +383,21 @@ TEST_F(JourneyTest, ClosedWithOkStartsAgainWithEverySettingKept)
         << requests.front().toStdString();
 }
 
+// The first object below `object` whose role is `role` and whose name begins with `start`.
+std::optional<test::AccessibleObject> Find(const test::AccessibleObject& object, const QString& role,
+                                           const QString& start)
+{
+    if (object.role == role && object.name.startsWith(start)) {
+        return object;
+    }
+    for (const test::AccessibleObject& child : object.children) {
+        if (std::optional<test::AccessibleObject> found = Find(child, role, start)) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
 // Every name in `object` and below it, in the order a screen reader walks them.
 void Names(const test::AccessibleObject& object, QStringList& names)
 {
@@ -417,6 +432,11 @@ TEST_F(JourneyTest, HealthLineOpensTheStreamDialogForTheScreenReader)
     EarlierSession("");
     StartProgram();
     WaitForTheLists();
+    // No stream runs yet: the empty line is named for what it shows.
+    const std::optional<test::AccessibleObject> window = m_reader.Window(QStringLiteral("Corvane"));
+    ASSERT_TRUE(window.has_value());
+    EXPECT_TRUE(
+        Find(*window, QStringLiteral("push button"), QStringLiteral("Stream health: no stream running")));
 
     // Seven Tabs from Broadcaster pass the buttons and both lists and reach the line.
     ASSERT_TRUE(m_driver.Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"}));
@@ -434,21 +454,6 @@ TEST_F(JourneyTest, HealthLineOpensTheStreamDialogForTheScreenReader)
         test::WaitFor([&] { return !m_reader.Window(QStringLiteral("Stream")).has_value(); }, kScreenLimit));
     // The window is still there.
     EXPECT_TRUE(m_reader.Window(QStringLiteral("Corvane")).has_value());
-}
-
-// The first object below `object` whose role is `role` and whose name begins with `start`.
-std::optional<test::AccessibleObject> Find(const test::AccessibleObject& object, const QString& role,
-                                           const QString& start)
-{
-    if (object.role == role && object.name.startsWith(start)) {
-        return object;
-    }
-    for (const test::AccessibleObject& child : object.children) {
-        if (std::optional<test::AccessibleObject> found = Find(child, role, start)) {
-            return found;
-        }
-    }
-    return std::nullopt;
 }
 
 // A receiver with an RTK fix, as it talks while the stream runs: a GGA every 200 ms, on the

@@ -3,7 +3,9 @@
 #include "SampleSourceTable.h"
 #include "UrlRecorder.h"
 #include "sourcetable/SourceTableReader.h"
+#include "ui/BroadcasterTemplate.h"
 #include "ui/CAboutDlg.h"
+#include "ui/CBroadcasterDlg.h"
 #include "ui/CComPortDlg.h"
 #include "ui/CSettingsDlg.h"
 #include "ui/CSourceTableDlg.h"
@@ -14,6 +16,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -30,6 +34,7 @@ namespace {
 
 enum class Dialog
 {
+    Broadcaster,
     Settings,
     ComPort,
     About,
@@ -43,6 +48,14 @@ struct ShownDialog
     explicit ShownDialog(Dialog which)
     {
         switch (which) {
+        case Dialog::Broadcaster: {
+            auto broadcaster = std::make_unique<CBroadcasterDlg>();
+            broadcaster->m_strHostPort = QStringLiteral("caster.example:2101");
+            broadcaster->OnInitDialog();
+            item = [d = broadcaster.get()](int id) { return d->GetDlgItem(id); };
+            dialog = std::move(broadcaster);
+            break;
+        }
         case Dialog::Settings: {
             auto settings = std::make_unique<CSettingsDlg>();
             settings->OnInitDialog();
@@ -78,7 +91,12 @@ struct ShownDialog
         }
         case Dialog::MainWindow: {
             dialog = std::make_unique<QDialog>();
-            item = [controls = BuildMainWindow(dialog.get())](int id) { return controls.value(id); };
+            const QHash<int, QWidget*> controls = BuildMainWindow(dialog.get());
+            // Each list on its first entry, as after a table was read: "All", "Update source table".
+            for (const int id : {IDC_NETWORK, IDC_STREAM}) {
+                static_cast<QComboBox*>(controls.value(id))->setCurrentIndex(0);
+            }
+            item = [controls](int id) { return controls.value(id); };
             break;
         }
         }
@@ -113,6 +131,7 @@ struct NameCase
     int id;
     QString accessibleName;
     QAccessible::Role role;
+    std::optional<QString> value = std::nullopt; // what a pick list shows
 };
 
 void PrintTo(const NameCase& c, std::ostream* os)
@@ -124,24 +143,33 @@ class AccessibleNameTest : public ::testing::TestWithParam<NameCase>
 {
 };
 
-TEST_P(AccessibleNameTest, ScreenReaderReadsTheControlWithItsLabel)
+// A screen reader says the name, then the role, then the value: a pick list is heard by its label
+// first and then by the entry it shows.
+TEST_P(AccessibleNameTest, ScreenReaderHearsTheControlByItsLabelThenItsValue)
 {
     const NameCase& c = GetParam();
     ShownDialog shown(c.dialog);
     QAccessibleInterface* control = QAccessible::queryAccessibleInterface(shown.item(c.id));
     ASSERT_NE(control, nullptr);
-    // A pick list's name is the label that names it as its buddy; its own Name is its value.
-    const auto labels = control->relations(QAccessible::Label);
-    const QString name =
-        labels.isEmpty() ? control->text(QAccessible::Name) : labels.front().first->text(QAccessible::Name);
-    EXPECT_EQ(name, c.accessibleName);
+    EXPECT_EQ(control->text(QAccessible::Name), c.accessibleName);
     EXPECT_EQ(control->role(), c.role);
     EXPECT_TRUE(control->state().focusable);
+    if (c.value) {
+        EXPECT_EQ(control->text(QAccessible::Value), *c.value);
+    }
+    // A label shown beside the field names it too, for a reader that follows the relation.
+    for (const auto& [label, relation] : control->relations(QAccessible::Label)) {
+        EXPECT_EQ(label->text(QAccessible::Name), c.accessibleName);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, AccessibleNameTest,
     ::testing::Values(
+        NameCase{"HostPort", Dialog::Broadcaster, IDC_HOSTPORT, "Host:Port", QAccessible::ComboBox,
+                 "caster.example:2101"},
+        NameCase{"Protocol", Dialog::Broadcaster, IDC_PROTOCOL, "Protocol:", QAccessible::ComboBox,
+                 "NTRIP 1.0"},
         NameCase{"SettingsOk", Dialog::Settings, IDOK, "OK", QAccessible::Button},
         NameCase{"SettingsCancel", Dialog::Settings, IDCANCEL, "Cancel", QAccessible::Button},
         NameCase{"OutputComPort", Dialog::Settings, IDC_OUTPUT_COMPORT, "COM-Port", QAccessible::RadioButton},
@@ -150,19 +178,21 @@ INSTANTIATE_TEST_SUITE_P(
                  QAccessible::Button},
         NameCase{"About", Dialog::Settings, IDC_ABOUT, "About", QAccessible::Button},
         NameCase{"GgaInterval", Dialog::Settings, IDC_GGA_INTERVAL, "Send position every",
-                 QAccessible::ComboBox},
+                 QAccessible::ComboBox, "10 s"},
         NameCase{"FixedLatitude", Dialog::Settings, IDC_FIXED_LATITUDE, "Latitude (\u00B0)",
-                 QAccessible::EditableText},
+                 QAccessible::EditableText, ""},
         NameCase{"FixedLongitude", Dialog::Settings, IDC_FIXED_LONGITUDE, "Longitude (\u00B0)",
-                 QAccessible::EditableText},
-        NameCase{"FixedHeight", Dialog::Settings, IDC_FIXED_HEIGHT, "Height (m)", QAccessible::EditableText},
+                 QAccessible::EditableText, ""},
+        NameCase{"FixedHeight", Dialog::Settings, IDC_FIXED_HEIGHT, "Height (m)", QAccessible::EditableText,
+                 ""},
         NameCase{"ComPortOk", Dialog::ComPort, IDOK, "OK", QAccessible::Button},
         NameCase{"ComPortCancel", Dialog::ComPort, IDCANCEL, "Cancel", QAccessible::Button},
-        NameCase{"Port", Dialog::ComPort, IDC_PORT, "Port", QAccessible::ComboBox},
-        NameCase{"BaudRate", Dialog::ComPort, IDC_BAUDRATE, "Baud rate", QAccessible::ComboBox},
-        NameCase{"DataBits", Dialog::ComPort, IDC_DATABITS, "Data bits", QAccessible::ComboBox},
-        NameCase{"Parity", Dialog::ComPort, IDC_PARITY, "Parity", QAccessible::ComboBox},
-        NameCase{"StopBits", Dialog::ComPort, IDC_STOPBITS, "Stop bits", QAccessible::ComboBox},
+        NameCase{"Port", Dialog::ComPort, IDC_PORT, "Port", QAccessible::ComboBox, "COM1"},
+        NameCase{"BaudRate", Dialog::ComPort, IDC_BAUDRATE, "Baud rate", QAccessible::ComboBox, "19200"},
+        NameCase{"DataBits", Dialog::ComPort, IDC_DATABITS, "Data bits", QAccessible::ComboBox,
+                 "8 data bits"},
+        NameCase{"Parity", Dialog::ComPort, IDC_PARITY, "Parity", QAccessible::ComboBox, "no parity"},
+        NameCase{"StopBits", Dialog::ComPort, IDC_STOPBITS, "Stop bits", QAccessible::ComboBox, "1 stop bit"},
         NameCase{"UpdateLink", Dialog::About, IDC_LINK_UPDATE, "latest version.", QAccessible::Link},
         NameCase{"InfoLink", Dialog::About, IDC_LINK_INFO, "https://corvane.example.org", QAccessible::Link},
         NameCase{"MailLink", Dialog::About, IDC_LINK_MAIL, "E-Mail: team@corvane.example", QAccessible::Link},
@@ -170,21 +200,49 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Previous", Dialog::SourceTable, IDC_PREVIOUS, "Previous", QAccessible::Button},
         NameCase{"Select", Dialog::SourceTable, IDC_SELECT, "Select", QAccessible::Button},
         NameCase{"Details", Dialog::SourceTable, IDC_DETAILS, "Stream details", QAccessible::EditableText},
-        NameCase{"NetworkList", Dialog::MainWindow, IDC_NETWORK, "Select Network:", QAccessible::ComboBox},
+        NameCase{"NetworkList", Dialog::MainWindow, IDC_NETWORK, "Select Network:", QAccessible::ComboBox,
+                 "All"},
         NameCase{"StreamList", Dialog::MainWindow, IDC_STREAM,
-                 "Select Stream or Update:", QAccessible::ComboBox},
+                 "Select Stream or Update:", QAccessible::ComboBox, "Update source table"},
         NameCase{"Broadcaster", Dialog::MainWindow, IDC_BROADCASTER, "Broadcaster", QAccessible::Button}),
     test::CaseName());
 
-// What Tab does not reach has a name too: the progress bar, and the counter, which the text
+// Every list of the COM-Port Settings shows its label, beside it on its left.
+TEST(ComPortLabelTest, EveryListHasAVisibleLabelOnItsLeft)
+{
+    ShownDialog shown(Dialog::ComPort);
+    for (const int id : {IDC_PORT, IDC_BAUDRATE, IDC_DATABITS, IDC_PARITY, IDC_STOPBITS}) {
+        QWidget* list = shown.item(id);
+        const QLabel* label = nullptr;
+        for (const QLabel* text : shown.dialog->findChildren<QLabel*>()) {
+            if (text->buddy() == list) {
+                label = text;
+            }
+        }
+        ASSERT_NE(label, nullptr) << "list " << id;
+        EXPECT_TRUE(label->isVisible()) << "list " << id;
+        EXPECT_EQ(label->text(), list->accessibleName());
+        EXPECT_LE(label->geometry().right(), list->geometry().left()) << "list " << id;
+        EXPECT_TRUE(label->geometry().top() < list->geometry().bottom() &&
+                    list->geometry().top() < label->geometry().bottom())
+            << "the label of list " << id << " stands on another row";
+        EXPECT_LE(label->sizeHint().width(), label->width()) << "the label of list " << id << " is cut";
+    }
+}
+
+// What Tab does not reach has a name too: the bar, named for what it shows, and the counter, which the text
 // before it labels, so that a screen reader reads "Bytes:" with the number.
 TEST(MainWindowAccessTest, ProgressBarAndCounterAreNamed)
 {
     ShownDialog shown(Dialog::MainWindow);
     QAccessibleInterface* progress = QAccessible::queryAccessibleInterface(shown.item(IDC_PROGRESS));
     ASSERT_NE(progress, nullptr);
-    EXPECT_EQ(progress->text(QAccessible::Name), "Progress");
+    EXPECT_EQ(progress->text(QAccessible::Name), "Data received");
     EXPECT_EQ(progress->role(), QAccessible::ProgressBar);
+    // The tooltip, which a screen reader reads as its description, says what fills it.
+    EXPECT_TRUE(progress->text(QAccessible::Description).contains("source table"))
+        << progress->text(QAccessible::Description).toStdString();
+    EXPECT_EQ(shown.item(IDC_PROGRESS)->toolTip(), progress->text(QAccessible::Description));
 
     QAccessibleInterface* counter = QAccessible::queryAccessibleInterface(shown.item(IDC_BYTES));
     ASSERT_NE(counter, nullptr);
@@ -206,6 +264,47 @@ TEST(LinkAccessTest, ScreenReadersPressOpensTheLink)
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(handler.m_opened, QList<QUrl>{CAboutDlg::kInfoUrl});
 }
+
+struct DialogCase
+{
+    std::string name;
+    Dialog dialog;
+};
+
+void PrintTo(const DialogCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ButtonRowTest : public ::testing::TestWithParam<DialogCase>
+{
+};
+
+// OK and Cancel end a dialog: every other control stands above their row, and the row inside the
+// dialog.
+TEST_P(ButtonRowTest, NoControlLiesBelowOkAndCancel)
+{
+    ShownDialog shown(GetParam().dialog);
+    const QRect ok = shown.item(IDOK)->geometry();
+    const QRect cancel = shown.item(IDCANCEL)->geometry();
+    EXPECT_EQ(ok.top(), cancel.top());
+    EXPECT_LE(ok.bottom(), shown.dialog->rect().bottom());
+    for (const QWidget* control : shown.dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isWindow() || !control->isVisible() || control == shown.item(IDOK) ||
+            control == shown.item(IDCANCEL)) {
+            continue;
+        }
+        EXPECT_LT(control->geometry().bottom(), ok.top())
+            << control->metaObject()->className() << " " << control->objectName().toStdString() << " at "
+            << control->y() << ", OK at " << ok.top();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, ButtonRowTest,
+                         ::testing::Values(DialogCase{"Broadcaster", Dialog::Broadcaster},
+                                           DialogCase{"Settings", Dialog::Settings},
+                                           DialogCase{"ComPort", Dialog::ComPort}),
+                         test::CaseName());
 
 struct TabCase
 {

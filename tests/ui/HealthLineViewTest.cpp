@@ -2,6 +2,7 @@
 
 #include "CaseName.h"
 #include "ControllerFixture.h"
+#include "SampleHealth.h"
 #include "WaitFor.h"
 #include "support/RunEngineInside.h"
 #include "ui/CStreamDlg.h"
@@ -109,6 +110,24 @@ TEST_F(HealthLineWindowTest, FollowsTheRunOnItsOwnAndEmptiesWhenItEnds)
     ASSERT_FALSE(Line()->Text().isEmpty());
     m_dlg->Engine().OnStopAll();
     EXPECT_EQ(Line()->Text(), "");
+}
+
+// The empty line of an idle window is a button too: a screen reader that reaches it hears what it
+// is for, and the line itself once a stream runs.
+TEST(HealthLineNameTest, IsNamedWhileNoStreamRuns)
+{
+    HealthLineView line;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&line);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Stream health: no stream running");
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+
+    line.Show(test::SampleHealth());
+    ASSERT_FALSE(line.Text().isEmpty());
+    EXPECT_EQ(accessible->text(QAccessible::Name), line.Text());
+
+    line.Clear();
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Stream health: no stream running");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "QtPrinters.h"
 #include "SampleHealth.h"
 #include "WaitFor.h"
 #include "health/StreamDetails.h"
@@ -7,6 +8,9 @@
 #include "ui/DialogTemplate.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
+#include <QLabel>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
 
@@ -88,6 +92,53 @@ TEST_F(StreamDialogTest, ReadsTheRunAgainWhileShown)
     EXPECT_EQ(Detail("Position sent to the caster"), "not sent again: the receiver's position is old");
     // The reader's place stays where it was.
     EXPECT_EQ(Table(IDC_MESSAGE_TYPES)->currentRow(), 2);
+}
+
+// The texts of the dialog that do not fit where they stand: a label's in its width (and, wrapped,
+// its height), a cell's in its column and its row.
+QStringList CutTexts(const CStreamDlg& dlg)
+{
+    QStringList cut;
+    for (const QLabel* label : dlg.findChildren<QLabel*>()) {
+        const bool fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                            : label->sizeHint().width() <= label->width();
+        if (!fits) {
+            cut.append(label->text());
+        }
+    }
+    for (const int id : {IDC_MESSAGE_TYPES, IDC_STREAM_DETAILS}) {
+        const auto* table = static_cast<const QTableWidget*>(dlg.GetDlgItem(id));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            for (int column = 0; column < table->columnCount(); ++column) {
+                const QModelIndex index = table->model()->index(row, column);
+                // What the table's delegate needs for the text in the cell as the table draws it.
+                QStyleOptionViewItem option;
+                option.initFrom(table->viewport());
+                option.font = table->font();
+                option.fontMetrics = table->fontMetrics();
+                option.rect = table->visualRect(index);
+                if (table->wordWrap()) {
+                    option.features |= QStyleOptionViewItem::WrapText;
+                }
+                const QSize needed = table->itemDelegateForIndex(index)->sizeHint(option, index);
+                if (needed.width() > option.rect.width() || needed.height() > option.rect.height()) {
+                    cut.append(index.data().toString());
+                }
+            }
+        }
+    }
+    return cut;
+}
+
+// "Position sent to the caster" and the longest value stand whole, wrapped where they must.
+TEST_F(StreamDialogTest, CutsNoText)
+{
+    m_snapshot.positionWithheld = true;
+    m_dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dlg));
+    ASSERT_EQ(Detail("Position sent to the caster"), "not sent again: the receiver's position is old");
+    test::WaitFor([&] { return CutTexts(m_dlg).isEmpty(); });
+    EXPECT_EQ(CutTexts(m_dlg), QStringList());
 }
 
 struct ClosingCase
