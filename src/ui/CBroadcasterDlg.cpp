@@ -4,6 +4,7 @@
 #include "ui/BroadcasterTemplate.h"
 #include "ui/DataExchange.h"
 #include "ui/DialogTemplate.h"
+#include "ui/SettingsCopy.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,11 +17,7 @@ CBroadcasterDlg::CBroadcasterDlg(QWidget* parent) : QDialog(parent) {}
 
 std::optional<SettingsValues> CBroadcasterDlg::Edit(const SettingsValues& values)
 {
-    SetValues(values);
-    if (DoModal() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return Values(values);
+    return ui::EditCopy(*this, values);
 }
 
 void CBroadcasterDlg::SetValues(const SettingsValues& values)

@@ -4,6 +4,7 @@
 #include "ui/CAboutDlg.h"
 #include "ui/DataExchange.h"
 #include "ui/DialogTemplate.h"
+#include "ui/SettingsCopy.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -123,11 +124,7 @@ CSettingsDlg::~CSettingsDlg() = default;
 
 std::optional<SettingsValues> CSettingsDlg::Edit(const SettingsValues& values)
 {
-    SetValues(values);
-    if (DoModal() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return Values(values);
+    return ui::EditCopy(*this, values);
 }
 
 void CSettingsDlg::SetValues(const SettingsValues& values)
