@@ -341,15 +341,6 @@ constexpr bool InOrder()
 static_assert(std::size(kKeys) == kSettingCount, "one key for each setting");
 static_assert(InOrder(), "the keys stand in the order of their settings, section by section");
 
-constexpr bool NamedLinesHaveDefaults()
-{
-    return std::all_of(std::begin(kKeys), std::end(kKeys), [](const SettingsKey& key) {
-        return kSections[static_cast<std::size_t>(key.section)].placement == SettingsPlacement::Positional ||
-               (key.reset != nullptr && key.reading == Matched && key.form == Plain);
-    });
-}
-static_assert(NamedLinesHaveDefaults(), "a named line is written only when it differs from its default");
-
 constexpr bool NamesAreUnique()
 {
     for (std::size_t i = 0; i < std::size(kKeys); ++i) {

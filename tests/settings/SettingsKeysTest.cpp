@@ -178,6 +178,19 @@ TEST(SettingsKeysTableTest, EveryKeyHasItsRoundTrip)
     }
 }
 
+// A named line is written only when it differs from its default, found by its key itself and held
+// in the clear. (Checked here: a sanitizer build cannot compare function addresses at compile time.)
+TEST(SettingsKeysTableTest, NamedLinesHaveDefaults)
+{
+    for (const SettingsKey& key : SettingsKeys()) {
+        if (SettingsSectionOf(key.section).placement == SettingsPlacement::Named) {
+            EXPECT_TRUE(key.HasDefault() && key.reading == KeyReading::Matched &&
+                        key.form == StoredForm::Plain)
+                << key.Name().toByteArray().toStdString();
+        }
+    }
+}
+
 TEST(SettingsKeysTableTest, FindsAKeyByItsNameAlone)
 {
     const std::pair<const char*, std::optional<Setting>> names[] = {
