@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -55,6 +56,8 @@ class SourceTableBytesReader : public SourceTableReader
 {
 public:
     explicit SourceTableBytesReader(QByteArrayView bytes) : m_bytes(bytes) {}
+    // The reader keeps a view: bytes that go with the end of the statement would be read after.
+    explicit SourceTableBytesReader(QByteArray&& bytes) = delete;
 
     [[nodiscard]] qint64 Read(char* buffer, qint64 size) override;
     [[nodiscard]] bool Rewind() override;

@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Positions, NearestStreamTest,
 TEST(NearestStreamTest, NoneInATableWithoutAUsableStream)
 {
     CSourceTable table;
-    SourceTableBytesReader reader(kTable.first(kTable.indexOf("STR;BASIC")) + "ENDSOURCETABLE\r\n");
+    const QByteArray unusable = kTable.first(kTable.indexOf("STR;BASIC")) + "ENDSOURCETABLE\r\n";
+    SourceTableBytesReader reader(unusable);
     ASSERT_TRUE(table.Parse(reader));
     EXPECT_FALSE(FindNearestStream(table, 50.0, 8.0, true));
 }

@@ -18,7 +18,8 @@ using test::StrLine;
 StreamRecord StreamOf(const StrLine& line)
 {
     CSourceTable table;
-    SourceTableBytesReader reader(line.Bytes() + kEndLine);
+    const QByteArray bytes = line.Bytes() + kEndLine;
+    SourceTableBytesReader reader(bytes);
     EXPECT_TRUE(table.Parse(reader));
     EXPECT_EQ(table.m_streams.size(), 1);
     return table.m_streams.value(0);
