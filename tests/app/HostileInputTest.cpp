@@ -10,6 +10,7 @@
 #include "ntrip/CasterText.h"
 #include "ntrip/NtripProtocol.h"
 #include "ntrip/TCPSocket.h"
+#include "support/RunEngineInside.h"
 #include "support/SettingsChange.h"
 #include "ui/MainWindowTemplate.h"
 
@@ -285,6 +286,7 @@ TEST_P(ReceiverFloodTest, PositionWaitEndsAtItsLimit)
 {
     StartCaster({CasterReply::Stream(kIcy, 1000)});
     m_dlg->Engine().Timeouts().nmeaRead = 2s;
+    test::KeepStatuses(m_dlg->Engine());
     std::atomic<bool> stop{false};
     std::thread flood([&] {
         while (!stop) {
@@ -300,7 +302,8 @@ TEST_P(ReceiverFloodTest, PositionWaitEndsAtItsLimit)
 
     ASSERT_TRUE(ended) << Statuses();
     EXPECT_EQ(Text(ui::IDC_STATUS), "ERROR: Failed read data from COM3");
-    EXPECT_TRUE(StatusesSeen().contains("Reading NMEA data...")) << Statuses();
+    const QStringList written = test::WrittenStatuses(m_dlg->Engine());
+    EXPECT_TRUE(written.contains("Reading NMEA data...")) << written.join(" | ").toStdString();
     EXPECT_EQ(m_caster->ConnectionCount(), 0);
     EXPECT_FALSE(m_dlg->Engine().PortIsOpen());
     ExpectFilesKept();

@@ -130,6 +130,7 @@ TEST_P(NoFixTest, RunStopsAfterTheLimit)
 {
     EXPECT_EQ(m_dlg->Engine().Timeouts().nmeaRead, 60s);
     m_dlg->Engine().Timeouts().nmeaRead = 1s;
+    test::KeepStatuses(m_dlg->Engine());
     StartCaster({CasterReply::Stream(kIcy, 1000)});
 
     Button(ui::IDC_START)->click();
@@ -138,9 +139,10 @@ TEST_P(NoFixTest, RunStopsAfterTheLimit)
 
     ASSERT_TRUE(WaitForRunEnd(30s)) << Statuses().toStdString();
     EXPECT_EQ(Text(ui::IDC_STATUS), kFailedRead);
-    EXPECT_EQ(StatusesSeen().contains(kReading), GetParam().reads) << Statuses().toStdString();
+    const QStringList written = test::WrittenStatuses(m_dlg->Engine());
+    EXPECT_EQ(written.contains(kReading), GetParam().reads) << written.join(" | ").toStdString();
     // Once a read found nothing to send, the line says why, once.
-    EXPECT_EQ(StatusesSeen().count(kNoFix), GetParam().reads ? 1 : 0) << Statuses().toStdString();
+    EXPECT_EQ(written.count(kNoFix), GetParam().reads ? 1 : 0) << written.join(" | ").toStdString();
     EXPECT_EQ(m_caster->ConnectionCount(), 0);
     EXPECT_FALSE(m_dlg->Engine().PortIsOpen());
 }

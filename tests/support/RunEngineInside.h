@@ -3,6 +3,8 @@
 #include "control/CClientState.h"
 #include "control/RunEngine.h"
 
+#include <QStringList>
+
 // The workers' part of an engine, for tests that drive a worker by hand or look at the port, the
 // socket and the counters as the workers see them.
 class RunEngineInside
@@ -21,6 +23,23 @@ namespace test {
 inline CClientState& Inside(RunEngine& engine)
 {
     return RunEngineInside::Of(engine);
+}
+
+// Keeps every status that the run writes, not only those that a test saw on the line: a status
+// that lasts a moment on a loaded machine is still there.
+inline void KeepStatuses(RunEngine& engine)
+{
+    Inside(engine).m_bKeepStatusLog = true;
+}
+
+// The statuses written since KeepStatuses or the last call, oldest first.
+inline QStringList WrittenStatuses(RunEngine& engine)
+{
+    QStringList texts;
+    for (const CClientState::StatusEntry& entry : engine.TakeStatusLog()) {
+        texts << entry.text;
+    }
+    return texts;
 }
 
 } // namespace test
