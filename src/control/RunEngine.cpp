@@ -2,7 +2,6 @@
 
 #include "control/InThread.h"
 #include "control/Messages.h"
-#include "control/NearestStream.h"
 #include "control/OutThread.h"
 #include "control/StatusTexts.h"
 #include "nmea/FixedPosition.h"
@@ -34,6 +33,26 @@ namespace {
 std::optional<nmea::FixedPosition> FixedPositionOf(const SettingsValues& values)
 {
     return nmea::ParseFixedPosition(values.fixedLatitude, values.fixedLongitude, values.fixedHeight).position;
+}
+
+// Where a receiver's fix puts it; none for a fix without a position.
+std::optional<nmea::FixedPosition> PositionOf(const nmea::GgaFix& fix)
+{
+    if (!fix.latitude || !fix.longitude) {
+        return std::nullopt;
+    }
+    return nmea::FixedPosition{*fix.latitude, *fix.longitude, fix.height.value_or(0)};
+}
+
+// The receiver's position, for a snapshot whose fix is one (quality above 0) with a position.
+std::optional<nmea::FixedPosition> FixedReceiverPosition(const health::HealthSnapshot& snapshot)
+{
+    return snapshot.fix && snapshot.fix->quality != 0 ? PositionOf(*snapshot.fix) : std::nullopt;
+}
+
+double KmBetween(const nmea::FixedPosition& a, double latitude, double longitude)
+{
+    return rtcm::SurfaceDistanceKm(a.latitude, a.longitude, latitude, longitude);
 }
 
 } // namespace
@@ -228,8 +247,7 @@ bool RunEngine::ChooseNearest()
         RefuseStart(kNearestNeedsPosition);
         return false;
     }
-    const std::optional<NearestStream> nearest =
-        FindNearestStream(Table(), from->latitude, from->longitude, !m_settings.userPassword.isEmpty());
+    const std::optional<NearestStream> nearest = FindNearest(*from);
     if (!nearest) {
         RefuseStart(kNoNearestStream);
         return false;
@@ -242,18 +260,26 @@ bool RunEngine::ChooseNearest()
     return true;
 }
 
+std::optional<NearestStream> RunEngine::FindNearest(const nmea::FixedPosition& from)
+{
+    return FindNearestStream(Table(), from.latitude, from.longitude, !m_settings.userPassword.isEmpty());
+}
+
+std::optional<double> RunEngine::KmToChosen(const nmea::FixedPosition& from)
+{
+    const StreamRecord* current = ListedStream(m_nearest->mountPoint);
+    const std::optional<StreamCoordinates> at = current ? StreamCoordinatesOf(*current) : std::nullopt;
+    return at ? std::optional(KmBetween(from, at->latitude, at->longitude)) : std::nullopt;
+}
+
 const StreamRecord* RunEngine::NearerStream(const nmea::FixedPosition& from, double* km)
 {
-    const std::optional<NearestStream> nearest =
-        FindNearestStream(Table(), from.latitude, from.longitude, !m_settings.userPassword.isEmpty());
+    const std::optional<NearestStream> nearest = FindNearest(from);
     if (!nearest || nearest->stream->mountpoint() == m_nearest->mountPoint) {
         return nullptr;
     }
-    const StreamRecord* current = ListedStream(m_nearest->mountPoint);
-    const std::optional<StreamCoordinates> at = current ? StreamCoordinatesOf(*current) : std::nullopt;
-    if (at &&
-        !WorthSwitching(rtcm::SurfaceDistanceKm(from.latitude, from.longitude, at->latitude, at->longitude),
-                        nearest->km)) {
+    if (const std::optional<double> currentKm = KmToChosen(from);
+        currentKm && !WorthSwitching(*currentKm, nearest->km)) {
         return nullptr;
     }
     *km = nearest->km;
@@ -263,37 +289,28 @@ const StreamRecord* RunEngine::NearerStream(const nmea::FixedPosition& from, dou
 void RunEngine::ReconsiderNearest(const health::HealthSnapshot& snapshot,
                                   std::chrono::steady_clock::time_point now)
 {
-    if (!m_nearest || m_state != RunState::Streaming || !snapshot.fix || snapshot.fix->quality == 0 ||
-        !snapshot.fix->latitude || !snapshot.fix->longitude ||
+    const std::optional<nmea::FixedPosition> here = FixedReceiverPosition(snapshot);
+    if (!m_nearest || m_state != RunState::Streaming || !here ||
         now - m_nearest->at < m_timeouts.nearestSwitch) {
         return;
     }
-    const nmea::FixedPosition here{*snapshot.fix->latitude, *snapshot.fix->longitude,
-                                   snapshot.fix->height.value_or(0)};
-    if (rtcm::SurfaceDistanceKm(m_nearest->from.latitude, m_nearest->from.longitude, here.latitude,
-                                here.longitude) <= kNearestMoveKm) {
+    if (KmBetween(m_nearest->from, here->latitude, here->longitude) <= kNearestMoveKm) {
         return;
     }
     double km = 0;
-    if (const StreamRecord* nearer = NearerStream(here, &km)) {
+    if (const StreamRecord* nearer = NearerStream(*here, &km)) {
         SwitchToNearer(*nearer, km);
         return;
     }
     // Moved, but the stream is still the one to use: the next move counts from here.
-    m_nearest->from = here;
+    m_nearest->from = *here;
 }
 
 void RunEngine::SwitchToNearer(const StreamRecord& stream, double km)
 {
     const QString left = m_nearest->mountPoint;
-    const double leftKm = [&] {
-        const StreamRecord* current = ListedStream(left);
-        const std::optional<StreamCoordinates> at = current ? StreamCoordinatesOf(*current) : std::nullopt;
-        const std::optional<nmea::FixedPosition> from = KnownPosition();
-        return at && from
-                   ? rtcm::SurfaceDistanceKm(from->latitude, from->longitude, at->latitude, at->longitude)
-                   : m_nearest->km;
-    }();
+    const std::optional<nmea::FixedPosition> from = KnownPosition();
+    const double leftKm = (from ? KmToChosen(*from) : std::nullopt).value_or(m_nearest->km);
     const QString why = kNearerStream.arg(stream.mountpoint(), platform::FixedText(km, 1), left,
                                           platform::FixedText(leftKm, 1));
     EndRun();
@@ -357,8 +374,8 @@ RunFailure RunEngine::LastFailure() const
 std::optional<nmea::FixedPosition> RunEngine::KnownPosition() const
 {
     const health::HealthSnapshot now = m_health.Snapshot(std::chrono::steady_clock::now());
-    if (now.fix && now.fix->latitude && now.fix->longitude) {
-        return nmea::FixedPosition{*now.fix->latitude, *now.fix->longitude, now.fix->height.value_or(0)};
+    if (const std::optional<nmea::FixedPosition> receiver = now.fix ? PositionOf(*now.fix) : std::nullopt) {
+        return receiver;
     }
     if (const std::optional<nmea::FixedPosition> fixed = FixedPositionOf(m_settings)) {
         return fixed;
@@ -369,20 +386,15 @@ std::optional<nmea::FixedPosition> RunEngine::KnownPosition() const
 void RunEngine::KeepReceiverPosition(const health::HealthSnapshot& snapshot,
                                      std::chrono::steady_clock::time_point now)
 {
-    if (!snapshot.fix || snapshot.fix->quality == 0 || !snapshot.fix->latitude || !snapshot.fix->longitude) {
+    const std::optional<nmea::FixedPosition> here = FixedReceiverPosition(snapshot);
+    if (!here || (m_lastPositionKept && now - *m_lastPositionKept < kLastPositionPeriod)) {
         return;
     }
-    if (m_lastPositionKept && now - *m_lastPositionKept < kLastPositionPeriod) {
-        return;
-    }
-    const nmea::FixedPosition here{*snapshot.fix->latitude, *snapshot.fix->longitude,
-                                   snapshot.fix->height.value_or(0)};
     if (const std::optional<nmea::FixedPosition> kept = ReadLastPosition(m_settings.lastPosition);
-        kept && rtcm::SurfaceDistanceKm(kept->latitude, kept->longitude, here.latitude, here.longitude) <=
-                    kLastPositionMoveKm) {
+        kept && KmBetween(*kept, here->latitude, here->longitude) <= kLastPositionMoveKm) {
         return;
     }
-    m_settings.lastPosition = LastPositionText(here);
+    m_settings.lastPosition = LastPositionText(*here);
     m_lastPositionKept = now;
     WriteSettings();
 }

@@ -2,6 +2,7 @@
 
 #include "control/CClientState.h"
 #include "control/InThread.h"
+#include "control/NearestStream.h"
 #include "control/OutThread.h"
 #include "control/RunFrontEnd.h"
 #include "platform/PlainFile.h"
@@ -257,6 +258,10 @@ private:
     std::optional<NearestChoice> m_nearest;
     // Chooses the nearest stream for Start: false, with the run refused, when there is none.
     bool ChooseNearest();
+    // The nearest stream from `from` that the login can use.
+    std::optional<NearestStream> FindNearest(const nmea::FixedPosition& from);
+    // How far `from` is from the stream chosen; none when the table gives it no position.
+    std::optional<double> KmToChosen(const nmea::FixedPosition& from);
     // The nearest stream now, from `from`, when it is worth leaving the run's for.
     const StreamRecord* NearerStream(const nmea::FixedPosition& from, double* km);
     // Ends the run and starts it again on the nearest stream.
