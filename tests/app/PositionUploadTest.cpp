@@ -107,7 +107,10 @@ TEST_F(PositionUploadTest, TypedMountPointThatTheTableListsGetsThePosition)
     ASSERT_TRUE(WaitForStatus(kWaiting)) << Statuses().toStdString();
     const QByteArray fix = "$GNGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*59";
     ASSERT_TRUE(m_receiver.Send(fix + "\r\n"));
-    ASSERT_TRUE(WaitUntil([&] { return m_caster->ConnectionCount() > 0; })) << Statuses().toStdString();
+    // The connection is counted as it is accepted; its request follows.
+    ASSERT_TRUE(WaitUntil([&] {
+        return m_caster->ConnectionCount() > 0 && m_caster->Connection(0).request.endsWith("\r\n\r\n");
+    })) << Statuses().toStdString();
     EXPECT_TRUE(m_caster->Connection(0).request.startsWith("GET /MPA2 HTTP/1.0\r\n"));
     EXPECT_TRUE(WaitUntil([&] { return m_caster->Connection(0).afterRequest == fix + "\r\n"; }))
         << m_caster->Connection(0).afterRequest.toStdString();
