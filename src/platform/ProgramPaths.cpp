@@ -1,10 +1,10 @@
 #include "ProgramPaths.h"
 
-#include "platform/ProgramDirectory.h"
+#include "platform/SettingsFolder.h"
 
 QString GetProgramDirectory()
 {
-    return platform::ProgramDirectory();
+    return platform::SettingsFolder();
 }
 
 QString GetPathBesideProgram(const QString& fileName)

@@ -1,6 +1,6 @@
 #include "SerialDevice.h"
 
-#include "platform/ProgramDirectory.h"
+#include "platform/SettingsFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -106,7 +106,7 @@ QString ComDevicePath(const QString& deviceName)
     if (number == 0) {
         return {};
     }
-    const QString link = platform::ProgramDirectory() + QStringLiteral("COM%1").arg(number);
+    const QString link = platform::SettingsFolder() + QStringLiteral("COM%1").arg(number);
     // Whatever stands there, a link to nothing too. lstat rather than QFileInfo: the service would
     // load a large part of Qt's file code for this one look.
     struct stat entry = {};

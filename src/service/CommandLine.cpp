@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "platform/SettingsFolder.h"
 #include "platform/TextNumbers.h"
 
 #include <array>
@@ -9,13 +10,16 @@
 
 namespace {
 
-constexpr char kUsageLine[] = "Usage: corvane [--help] [--version] [--pause MS] [--list [--dir DIR]] "
-                              "[--headless [--dir DIR] [--pause MS]]\n";
+constexpr char kUsageLine[] =
+    "Usage: corvane [--help] [--version] [--dir DIR] [--pause MS] [--list [--dir DIR]] "
+    "[--headless [--dir DIR] [--pause MS]]\n";
 constexpr char kHelp[] = "\n"
                          "Corvane receives a GNSS correction stream from an NTRIP caster and relays it\n"
                          "to the receiver on a serial port. It is set up in its window; its settings\n"
-                         "(Corvane.ini) and the caster's source table (sourcetable.dat) are kept beside\n"
-                         "the program, where links named COM1 to COM12 name the serial devices.\n"
+                         "(Corvane.ini) and the caster's source table (sourcetable.dat) are kept in its\n"
+                         "settings folder, where links named COM1 to COM12 name the serial devices: beside\n"
+                         "a program run from a folder of its own, else $XDG_CONFIG_HOME/corvane\n"
+                         "(~/.config/corvane) for an installed program.\n"
                          "\n"
                          "  --help      show this text and exit\n"
                          "  --version   show the version and exit\n"
@@ -29,8 +33,8 @@ constexpr char kHelp[] = "\n"
                          "              stream's health every 10 seconds; SIGINT or SIGTERM stops\n"
                          "              it (exit code 0), a run that ends on an error gives 1, bad\n"
                          "              settings 2; its pause is 0 unless --pause says otherwise\n"
-                         "  --dir DIR   with --list or --headless: the folder of Corvane.ini,\n"
-                         "              sourcetable.dat and the COMn links instead of the program's\n"
+                         "  --dir DIR   the settings folder: Corvane.ini, sourcetable.dat and the COMn\n"
+                         "              links, instead of the one the program chooses\n"
                          "\n"
                          "Qt's own options (-platform, -style, -display, ...) are passed to Qt.\n";
 
@@ -139,6 +143,23 @@ std::optional<std::chrono::milliseconds> ParsePause(std::string_view text)
     return std::chrono::milliseconds(*value);
 }
 
+// A folder as the command line names it, ending with '/' as every folder of the program's files does.
+QString FolderArgument(const char* argument)
+{
+    QString folder = QString::fromLocal8Bit(argument);
+    if (!folder.endsWith(QLatin1Char('/'))) {
+        folder += QLatin1Char('/');
+    }
+    return folder;
+}
+
+WindowArguments Refused(const std::string& refusal)
+{
+    WindowArguments refused;
+    refused.refusal = refusal;
+    return refused;
+}
+
 } // namespace
 
 std::optional<int> AnswerInformationOptions(int argc, const char* const* argv, std::FILE* out)
@@ -147,6 +168,9 @@ std::optional<int> AnswerInformationOptions(int argc, const char* const* argv, s
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsageLine, out);
             std::fputs(kHelp, out);
+            std::fprintf(
+                out, "\n%s\n",
+                platform::SettingsFolderText(platform::ChooseSettingsFolder()).toLocal8Bit().constData());
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -199,10 +223,7 @@ ModeArguments ParseModeArguments(int argc, const char* const* argv, std::string_
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 return refused(Refusal("option '--dir' needs a folder"));
             }
-            arguments.directory = QString::fromLocal8Bit(argv[++i]);
-            if (!arguments.directory.endsWith(QLatin1Char('/'))) {
-                arguments.directory += QLatin1Char('/');
-            }
+            arguments.directory = FolderArgument(argv[++i]);
         } else if (argument == kPause && pauses) {
             if (arguments.relayPause) {
                 return refused(Refusal("option '--pause' given twice"));
@@ -259,28 +280,34 @@ WindowArguments ParseWindowArguments(int argc, const char* const* argv)
             continue;
         case QtArgument::ValueFollows:
             if (i + 1 >= argc) {
-                return {std::nullopt, Refusal("option " + Quoted(argument) + " needs a value")};
+                return Refused(Refusal("option " + Quoted(argument) + " needs a value"));
             }
             ++i;
             continue;
         }
         if (argument == kPause) {
             if (arguments.relayPause) {
-                return {std::nullopt, Refusal("option '--pause' given twice")};
+                return Refused(Refusal("option '--pause' given twice"));
             }
             if (i + 1 >= argc) {
-                return {std::nullopt, Refusal("option '--pause' needs a number of milliseconds")};
+                return Refused(Refusal("option '--pause' needs a number of milliseconds"));
             }
             const std::string_view value = argv[++i];
             arguments.relayPause = ParsePause(value);
             if (!arguments.relayPause) {
-                return {std::nullopt,
-                        Refusal("option '--pause' takes 0 to 10000 milliseconds, not " + Quoted(value))};
+                return Refused(
+                    Refusal("option '--pause' takes 0 to 10000 milliseconds, not " + Quoted(value)));
             }
         } else if (argument == kDir) {
-            return {std::nullopt, Refusal("option '--dir' goes with --list or --headless only")};
+            if (!arguments.directory.isEmpty()) {
+                return Refused(Refusal("option '--dir' given twice"));
+            }
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                return Refused(Refusal("option '--dir' needs a folder"));
+            }
+            arguments.directory = FolderArgument(argv[++i]);
         } else {
-            return {std::nullopt, UnknownArgument(argument)};
+            return Refused(UnknownArgument(argument));
         }
     }
     return arguments;

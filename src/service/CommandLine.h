@@ -49,6 +49,9 @@ struct WindowArguments
 {
     // --pause MS: the relay's pause after each receive and each write.
     std::optional<std::chrono::milliseconds> relayPause;
+    // --dir DIR: the folder of Corvane.ini, sourcetable.dat and the COMn links, ending with '/';
+    // empty for the one the program chooses.
+    QString directory;
     // Empty when accepted; else the lines for standard error, the usage line last.
     std::string refusal;
 };

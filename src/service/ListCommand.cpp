@@ -4,7 +4,7 @@
 #include "nmea/FixedPosition.h"
 #include "platform/CredentialStore.h"
 #include "platform/PlainFile.h"
-#include "platform/ProgramDirectory.h"
+#include "platform/SettingsFolder.h"
 #include "service/StreamListing.h"
 #include "settings/LastPosition.h"
 #include "settings/SettingsCheck.h"
@@ -80,7 +80,7 @@ ListingPosition FixedPositionIn(const QString& settingsPath)
 
 int ListCachedStreams(const QString& directory, std::FILE* out, std::FILE* err)
 {
-    const QString folder = directory.isEmpty() ? platform::ProgramDirectory() : directory;
+    const QString folder = directory.isEmpty() ? platform::SettingsFolder() : directory;
     const ListingPosition position = FixedPositionIn(folder + QStringLiteral("Corvane.ini"));
     if (const QString* refusal = std::get_if<QString>(&position)) {
         std::fprintf(err, "corvane: %s\n", refusal->toUtf8().constData());

@@ -2,7 +2,7 @@
 
 #include "platform/CredentialStore.h"
 #include "platform/PlainFile.h"
-#include "platform/ProgramDirectory.h"
+#include "platform/SettingsFolder.h"
 #include "platform/ProgramPaths.h"
 #include "platform/Sockets.h"
 #include "platform/StopSignals.h"
@@ -73,7 +73,7 @@ int RunHeadless(const HeadlessArguments& arguments, int argc, char** argv)
     }
     QCoreApplication application(argc, argv);
     if (!arguments.directory.isEmpty()) {
-        platform::OverrideProgramDirectory(arguments.directory);
+        platform::OverrideSettingsFolder(arguments.directory);
     }
     // Read once: the settings that are checked are the ones the service runs with.
     const QString settingsPath = GetPathBesideProgram(QStringLiteral("Corvane.ini"));

@@ -166,10 +166,10 @@ TEST_P(RefusedArgumentTest, NamesItWithTheUsageAndExitsWithTwo)
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 2);
-    const std::string expected =
-        std::string(GetParam().reason) +
-        "\nUsage: corvane [--help] [--version] [--pause MS] [--list [--dir DIR]] [--headless [--dir DIR] "
-        "[--pause MS]]\n";
+    const std::string expected = std::string(GetParam().reason) +
+                                 "\nUsage: corvane [--help] [--version] [--dir DIR] [--pause MS] [--list "
+                                 "[--dir DIR]] [--headless [--dir DIR] "
+                                 "[--pause MS]]\n";
     EXPECT_EQ(process.readAllStandardError().toStdString(), expected);
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
     EXPECT_TRUE(directory.ReadFile(QStringLiteral("Corvane.ini")).isEmpty());
@@ -185,9 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PauseTooLong",
                     {QStringLiteral("--pause"), QStringLiteral("99999")},
                     "corvane: option '--pause' takes 0 to 10000 milliseconds, not '99999'"},
-        RefusalCase{"FolderForTheWindow",
-                    {QStringLiteral("--dir"), QStringLiteral("/tmp")},
-                    "corvane: option '--dir' goes with --list or --headless only"},
+        RefusalCase{
+            "FolderWithoutItsName", {QStringLiteral("--dir")}, "corvane: option '--dir' needs a folder"},
         RefusalCase{"AfterAQtOption",
                     {QStringLiteral("-style"), QStringLiteral("Fusion"), QStringLiteral("--bogus")},
                     "corvane: unknown option '--bogus'"},

@@ -63,13 +63,26 @@ foreach(binary "${program}" "${window}" "${tls}")
     endif()
 endforeach()
 
+# An installed program keeps its files in the user's configuration folder, not in bin, and says so.
+set(config "${PREFIX}/home/config")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${config} "${program}" --help
+                RESULT_VARIABLE result OUTPUT_VARIABLE help)
+if(NOT result EQUAL 0 OR NOT help MATCHES "\nSettings folder: ${config}/corvane/ \\(the user's configuration, as")
+    message(FATAL_ERROR "the installed program's --help answered ${result}:\n${help}")
+endif()
+
 # The installed program finds its installed module, away from the build tree, and its window runs
-# (offscreen) until it is ended; without the module it fails at once (below).
-execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen HOME=${PREFIX}
-                        ${program} TIMEOUT 3
+# (offscreen) until it is ended; without the module it fails at once (below). Its first start makes
+# its settings folder.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen HOME=${PREFIX}/home
+                        XDG_CONFIG_HOME=${config} ${program} TIMEOUT 3
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result MATCHES "timeout")
     message(FATAL_ERROR "the installed program's window did not run (${result}):\n${output}")
+endif()
+file(GLOB programs RELATIVE ${PREFIX}/${BINDIR} ${PREFIX}/${BINDIR}/*)
+if(NOT IS_DIRECTORY "${config}/corvane" OR NOT programs STREQUAL "corvane")
+    message(FATAL_ERROR "the window's first start made no ${config}/corvane; bin holds ${programs}")
 endif()
 # Without its module the program says so and fails.
 file(REMOVE ${window})
@@ -96,15 +109,14 @@ if(NOT svg MATCHES "<svg ")
     message(FATAL_ERROR "${icon} is no SVG image")
 endif()
 
-# The service unit runs the installed program without its window, in the program's folder unless a
-# drop-in names another, and starts it again after a failure, though not at once and not when the
-# settings are bad. The prefix holds a blank and a percent sign, which the unit must quote and escape.
+# The service unit runs the installed program without its window, in the settings folder that the
+# installed program chooses (as its window does), and starts it again after a failure, though not at
+# once and not when the settings are bad. The prefix holds a blank and a percent sign, which the unit must quote and escape.
 # Its settings: the lines that are neither empty nor comments.
 file(STRINGS "${unit}" lines REGEX "^[^#]")
 string(REPLACE "%" "%%" escaped "${PREFIX}/${BINDIR}")
 foreach(wanted "Type=simple" "Restart=on-failure" "RestartPreventExitStatus=2 3" "StandardOutput=journal"
-               "Environment=\"CORVANE_DIR=${escaped}\""
-               "ExecStart=\"${escaped}/corvane\" --headless --dir \${CORVANE_DIR}")
+               "ExecStart=\"${escaped}/corvane\" --headless")
     list(FIND lines "${wanted}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "${unit} has no line ${wanted}:\n${lines}")
@@ -123,9 +135,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/VerifyUnit.cmake)
 corvane_verify_unit("${unit}" user)
 
 # The system unit's template runs the same program as the user named by its instance, in that
-# user's folder corvane.
+# user's settings folder.
 file(STRINGS "${template}" lines REGEX "^[^#]")
-foreach(wanted "User=%i" "ExecStart=\"${escaped}/corvane\" --headless --dir \${HOME}/corvane")
+foreach(wanted "User=%i" "ExecStart=\"${escaped}/corvane\" --headless")
     list(FIND lines "${wanted}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "${template} has no line ${wanted}:\n${lines}")

@@ -134,15 +134,14 @@ foreach(page IN LISTS MANUAL_PAGES)
     endif()
 endforeach()
 
-# The units as installed: the user unit keeps its folder in the user's home, since no user may write
-# /usr/bin; the template runs as the user of its instance, in that user's home.
+# The units as installed: both run the installed program, which keeps its files in the user's
+# configuration folder; the template runs as the user of its instance.
 set(unit ${root}/usr/share/systemd/user/corvane.service)
 set(template ${root}/usr/lib/systemd/system/corvane@.service)
 foreach(file_and_wanted
-        "${unit}|Environment=\"CORVANE_DIR=%h/corvane\""
-        "${unit}|ExecStart=\"/usr/bin/corvane\" --headless --dir \${CORVANE_DIR}"
+        "${unit}|ExecStart=\"/usr/bin/corvane\" --headless"
         "${template}|User=%i"
-        "${template}|ExecStart=\"/usr/bin/corvane\" --headless --dir \${HOME}/corvane")
+        "${template}|ExecStart=\"/usr/bin/corvane\" --headless")
     string(REPLACE "|" ";" file_and_wanted "${file_and_wanted}")
     list(GET file_and_wanted 0 file)
     list(GET file_and_wanted 1 wanted)

@@ -14,8 +14,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr char kUsageLine[] = "Usage: corvane [--help] [--version] [--pause MS] [--list [--dir DIR]] "
-                              "[--headless [--dir DIR] [--pause MS]]\n";
+constexpr char kUsageLine[] =
+    "Usage: corvane [--help] [--version] [--dir DIR] [--pause MS] [--list [--dir DIR]] "
+    "[--headless [--dir DIR] [--pause MS]]\n";
 
 // argv as main gets it: the program's name first.
 class Arguments
@@ -67,6 +68,16 @@ TEST_P(WindowArgumentsTest, TakesThePauseOrRefusesWithTheUsage)
     EXPECT_EQ(parsed.refusal, std::string(GetParam().refusal) + "\n" + kUsageLine);
 }
 
+// The window keeps its files in the folder that --dir names, as the service and the listing do.
+TEST(WindowArgumentsFolderTest, TakesTheFolderBesideQtsOptions)
+{
+    const Arguments arguments({"-platform", "offscreen", "--dir", "/srv/rover", "--pause", "0"});
+    const WindowArguments parsed = ParseWindowArguments(arguments.Count(), arguments.Values());
+    EXPECT_EQ(parsed.refusal, "");
+    EXPECT_EQ(parsed.directory, QStringLiteral("/srv/rover/"));
+    EXPECT_EQ(parsed.relayPause, 0ms);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, WindowArgumentsTest,
     ::testing::Values(
@@ -111,10 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--pause", "0", "--pause", "0"},
                    std::nullopt,
                    "corvane: option '--pause' given twice"},
-        WindowCase{"FolderWithoutList",
-                   {"--dir", "/tmp"},
+        WindowCase{"FolderWithoutItsName",
+                   {"--pause", "0", "--dir"},
                    std::nullopt,
-                   "corvane: option '--dir' goes with --list or --headless only"},
+                   "corvane: option '--dir' needs a folder"},
+        WindowCase{"FolderGivenTwice",
+                   {"--dir", "/tmp", "--dir", "/tmp"},
+                   std::nullopt,
+                   "corvane: option '--dir' given twice"},
         WindowCase{"UnknownAfterThePause",
                    {"--pause", "0", "--bogus"},
                    std::nullopt,

@@ -1,7 +1,7 @@
 #include "TempProgramDir.h"
 
 #include "platform/CredentialStore.h"
-#include "platform/ProgramDirectory.h"
+#include "platform/SettingsFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +31,7 @@ bool LinkComPortToNothing(const QString& directory, int n)
 
 TempProgramDir::TempProgramDir()
 {
-    platform::OverrideProgramDirectory(Path());
+    platform::OverrideSettingsFolder(Path());
     // Keys made while it lives stay out of the user's own configuration.
     platform::CredentialStore::OverrideKeyDirectory(Path(QStringLiteral("keys")));
 }
@@ -39,7 +39,7 @@ TempProgramDir::TempProgramDir()
 TempProgramDir::~TempProgramDir()
 {
     platform::CredentialStore::OverrideKeyDirectory(QString());
-    platform::OverrideProgramDirectory(QString());
+    platform::OverrideSettingsFolder(QString());
 }
 
 QString TempProgramDir::Path(const QString& fileName) const

@@ -4,7 +4,7 @@
 #include "TempProgramDir.h"
 #include "UrlRecorder.h"
 #include "app/CClientDlg.h"
-#include "platform/ProgramDirectory.h"
+#include "platform/SettingsFolder.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CComPortDlg.h"
 #include "ui/CSettingsDlg.h"
@@ -356,7 +356,7 @@ TEST(UpdateLinkTest, TabThenSpaceOpensTheDownloadAndTheProgramGoesOnAndSavesAtCl
         qputenv(kDirectoryVariable, directory->Path().toUtf8());
     }
     auto run = [] {
-        platform::OverrideProgramDirectory(QString::fromUtf8(qgetenv(kDirectoryVariable)));
+        platform::OverrideSettingsFolder(QString::fromUtf8(qgetenv(kDirectoryVariable)));
         test::UrlRecorder handler({"https"}, true);
         CClientDlg dlg;
         dlg.OnInitDialog();
