@@ -2,8 +2,8 @@
 
 #include "platform/CredentialStore.h"
 #include "platform/PlainFile.h"
-#include "platform/SettingsFolder.h"
 #include "platform/ProgramPaths.h"
+#include "platform/SettingsFolder.h"
 #include "platform/Sockets.h"
 #include "platform/StopSignals.h"
 #include "service/HeadlessService.h"
