@@ -132,7 +132,7 @@ public:
     void SetNetwork(const QString& network) { m_settings.network = network; }
     CSourceTable& Table() { return m_frontEnd.Table(); }
 
-    // Sets the settings file's and the cache file's paths (in the program's folder) and reads the
+    // Sets the settings file's and the cache file's paths (in the settings folder) and reads the
     // settings, or takes `read`, the settings file as the front end has read it already.
     void OpenSettings(const platform::PlainFileRead* read = nullptr);
     void CreateWorkers();

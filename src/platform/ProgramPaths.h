@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The directory of the running program, ending with its separator.
+// The folder of the program's files, ending with its separator: the settings folder, which is the
+// program's own folder unless it is installed or told otherwise (platform/SettingsFolder.h).
 QString GetProgramDirectory();
-// `fileName` placed in the program's directory.
+// `fileName` placed in that folder.
 QString GetPathBesideProgram(const QString& fileName);

@@ -27,14 +27,16 @@ bool Exists(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
 }
 
-// The install puts the program's modules at this path from its folder; the build tree keeps them
-// beside the program.
+// The install puts the program's modules at this path from its folder; the build tree and a copied
+// program keep them beside the program.
 bool IsInstalledLayout(const QString& programFolder)
 {
+    if (Exists(programFolder + QStringLiteral(CORVANE_WINDOW_MODULE))) {
+        return false;
+    }
+    const QString modules = programFolder + QStringLiteral(CORVANE_MODULE_DIR);
     struct stat entry = {};
-    return ::stat(QFile::encodeName(programFolder + QStringLiteral(CORVANE_MODULE_DIR)).constData(),
-                  &entry) == 0 &&
-           S_ISDIR(entry.st_mode);
+    return ::stat(QFile::encodeName(modules).constData(), &entry) == 0 && S_ISDIR(entry.st_mode);
 }
 
 QString UserConfigurationFolder()

@@ -160,6 +160,17 @@ WindowArguments Refused(const std::string& refusal)
     return refused;
 }
 
+// The folder that a run with these arguments would use: the one --dir names, else the rule's.
+platform::SettingsFolderChoice ChosenFolder(int argc, const char* const* argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (argv[i] == kDir && argv[i + 1][0] != '\0') {
+            return {FolderArgument(argv[i + 1]), platform::SettingsFolderKind::Given};
+        }
+    }
+    return platform::ChooseSettingsFolder();
+}
+
 } // namespace
 
 std::optional<int> AnswerInformationOptions(int argc, const char* const* argv, std::FILE* out)
@@ -168,9 +179,8 @@ std::optional<int> AnswerInformationOptions(int argc, const char* const* argv, s
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsageLine, out);
             std::fputs(kHelp, out);
-            std::fprintf(
-                out, "\n%s\n",
-                platform::SettingsFolderText(platform::ChooseSettingsFolder()).toLocal8Bit().constData());
+            std::fprintf(out, "\n%s\n",
+                         platform::SettingsFolderText(ChosenFolder(argc, argv)).toLocal8Bit().constData());
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
