@@ -73,7 +73,7 @@ QStringList KeysOf(SettingsSection section)
 }
 
 // The line as a reason shows it: control bytes escaped, bytes that are no UTF-8 text as numbers,
-// a long line cut short, and nothing of a password.
+// a long line or one with a carriage return cut short, and nothing of a password.
 QString Shown(QByteArrayView line)
 {
     for (const SettingsKey& key : SettingsKeys()) {
@@ -87,14 +87,20 @@ QString Shown(QByteArrayView line)
     const bool utf8 = text.has_value();
     const QString decoded = utf8 ? *text : QString::fromLatin1(line);
     QString shown;
-    for (const QChar c : std::as_const(decoded)) {
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
         if (shown.size() >= kLongest) {
             shown += u'…';
             break;
         }
+        const QChar c = decoded[i];
         const char16_t unit = c.unicode();
         if (unit == u'\r') {
             shown += QStringLiteral("\\r");
+            // Other readers end the line here, and what follows may be the next line: the password's.
+            if (i + 1 < decoded.size()) {
+                shown += u'…';
+                break;
+            }
         } else if (unit == u'\t') {
             shown += QStringLiteral("\\t");
         } else if (unit < 0x20 || unit == 0x7F || (!utf8 && unit >= 0x80)) {
