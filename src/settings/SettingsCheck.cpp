@@ -1,6 +1,7 @@
 #include "SettingsCheck.h"
 
 #include "nmea/FixedPosition.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsText.h"
 
@@ -23,14 +24,15 @@ struct FileLine
 };
 
 // The lines of the file that the reader sees, in order: a byte order mark that begins the file is
-// the editor's, a zero byte ends the text, and empty lines do not count.
+// the editor's, a zero byte ends the text, a line ends with a line feed or a carriage return and a
+// line feed, and empty lines do not count.
 class FileLines
 {
 public:
     explicit FileLines(QByteArrayView text)
     {
         const SettingsText read = ReadableSettingsText(text);
-        const int end = ForEachSettingsLine(read.text, [this](int number, QByteArrayView line) {
+        const int end = ForEachSettingsFileLine(read.text, [this](int number, QByteArrayView line) {
             m_lines.append({number, line});
         });
         if (read.cutAtZeroByte) {
@@ -118,15 +120,17 @@ SettingsFault Fault(const FileLine& line, const QString& reason)
     return {line.number, shown.isEmpty() ? reason : shown + QStringLiteral(": ") + reason};
 }
 
-// What every line must be, whatever it holds: all of it read, with its line feed as its only end.
+// What every line must be, whatever it holds: all of it read, and no carriage return but the one
+// that may stand before its line feed.
 std::optional<SettingsFault> LineFault(const FileLine& line)
 {
     if (line.endsAtZeroByte) {
         return Fault(line, QStringLiteral("a zero byte ends the text here; nothing after it is read"));
     }
     if (line.text.contains('\r')) {
-        return Fault(
-            line, QStringLiteral("a carriage return stands in the line; lines end with a line feed alone"));
+        return Fault(line,
+                     QStringLiteral("a carriage return stands in the line; only a line's end may hold one, "
+                                    "right before its line feed"));
     }
     return std::nullopt;
 }
