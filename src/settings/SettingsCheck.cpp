@@ -1,6 +1,7 @@
 #include "SettingsCheck.h"
 
 #include "nmea/FixedPosition.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsText.h"
 
@@ -23,14 +24,15 @@ struct FileLine
 };
 
 // The lines of the file that the reader sees, in order: a byte order mark that begins the file is
-// the editor's, a zero byte ends the text, and empty lines do not count.
+// the editor's, a zero byte ends the text, a line ends with a line feed or a carriage return and a
+// line feed, and empty lines do not count.
 class FileLines
 {
 public:
     explicit FileLines(QByteArrayView text)
     {
         const SettingsText read = ReadableSettingsText(text);
-        const int end = ForEachSettingsLine(read.text, [this](int number, QByteArrayView line) {
+        const int end = ForEachSettingsFileLine(read.text, [this](int number, QByteArrayView line) {
             m_lines.append({number, line});
         });
         if (read.cutAtZeroByte) {
@@ -73,7 +75,7 @@ QStringList KeysOf(SettingsSection section)
 }
 
 // The line as a reason shows it: control bytes escaped, bytes that are no UTF-8 text as numbers,
-// a long line cut short, and nothing of a password.
+// a long line or one with a carriage return cut short, and nothing of a password.
 QString Shown(QByteArrayView line)
 {
     for (const SettingsKey& key : SettingsKeys()) {
@@ -87,14 +89,20 @@ QString Shown(QByteArrayView line)
     const bool utf8 = text.has_value();
     const QString decoded = utf8 ? *text : QString::fromLatin1(line);
     QString shown;
-    for (const QChar c : std::as_const(decoded)) {
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
         if (shown.size() >= kLongest) {
             shown += u'…';
             break;
         }
+        const QChar c = decoded[i];
         const char16_t unit = c.unicode();
         if (unit == u'\r') {
             shown += QStringLiteral("\\r");
+            // Other readers end the line here, and what follows may be the next line: the password's.
+            if (i + 1 < decoded.size()) {
+                shown += u'…';
+                break;
+            }
         } else if (unit == u'\t') {
             shown += QStringLiteral("\\t");
         } else if (unit < 0x20 || unit == 0x7F || (!utf8 && unit >= 0x80)) {
@@ -112,15 +120,17 @@ SettingsFault Fault(const FileLine& line, const QString& reason)
     return {line.number, shown.isEmpty() ? reason : shown + QStringLiteral(": ") + reason};
 }
 
-// What every line must be, whatever it holds: all of it read, with its line feed as its only end.
+// What every line must be, whatever it holds: all of it read, and no carriage return but the one
+// that may stand before its line feed.
 std::optional<SettingsFault> LineFault(const FileLine& line)
 {
     if (line.endsAtZeroByte) {
         return Fault(line, QStringLiteral("a zero byte ends the text here; nothing after it is read"));
     }
     if (line.text.contains('\r')) {
-        return Fault(
-            line, QStringLiteral("a carriage return stands in the line; lines end with a line feed alone"));
+        return Fault(line,
+                     QStringLiteral("a carriage return stands in the line; only a line's end may hold one, "
+                                    "right before its line feed"));
     }
     return std::nullopt;
 }

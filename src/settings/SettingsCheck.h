@@ -15,11 +15,12 @@ struct SettingsFault
 };
 
 // Reads `text`, the bytes of Corvane.ini, by the reader's rules (empty lines do not count, a byte
-// order mark may begin the file, a zero byte ends it) and finds the first line that a program
+// order mark may begin the file, a zero byte ends it, a line ends with a line feed or a carriage
+// return and a line feed) and finds the first line that a program
 // with no user at hand must not guess at: a header or value line of the 16 missing, out of place
 // or with another key, a number that is none or out of range, an output, a serial text (but for a
 // port that is a device's path under /dev), a position interval or a fixed position that is not
-// offered, a credential that no key of this user opens, a carriage return, or a line after the 16
+// offered, a credential that no key of this user opens, a carriage return elsewhere, or a line after the 16
 // that the reader passes over. The reason names the line's key and value, never the password. A
 // file without such a line gives nothing.
 std::optional<SettingsFault> FindSettingsFault(QByteArrayView text,

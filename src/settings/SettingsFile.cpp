@@ -11,15 +11,15 @@
 
 namespace {
 
-// The lines of the text in order. Line feeds in a row count as one, so no line is empty; a
-// carriage return stays part of its line. The text is 8-bit text, which a zero byte ends.
+// The lines of the text in order, without their line ends. Line ends in a row count as one, so no
+// line is empty. The text is 8-bit text, which a zero byte ends.
 class SettingsLines
 {
 public:
     explicit SettingsLines(QByteArrayView text)
     {
-        ForEachSettingsLine(ReadableSettingsText(text).text,
-                            [this](int, QByteArrayView line) { m_lines.append(line); });
+        ForEachSettingsFileLine(ReadableSettingsText(text).text,
+                                [this](int, QByteArrayView line) { m_lines.append(line); });
     }
 
     // Passes the current line when it begins with `header`; otherwise it stays current.
@@ -171,8 +171,8 @@ QString ParseSettings(QByteArrayView text, SettingsValues& values,
 
 FormattedSettings FormatSettings(const SettingsValues& values, const platform::CredentialStore& credentials)
 {
-    // A credential that no key here opened stays as it was read (but for a carriage return, the
-    // line end of a file saved with CR LF), until a pair of the user's takes its place.
+    // A credential that no key here opened stays as it was read (but for a carriage return, which
+    // other readers take for a line end), until a pair of the user's takes its place.
     const platform::CredentialResult credential =
         values.userPassword.isEmpty() && !values.unreadCredential.isEmpty()
             ? platform::CredentialResult{SettingsLineValue(values.unreadCredential), QString()}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CredentialStore.h"
+#include "settings/SettingsText.h"
 #include "settings/SettingsValues.h"
 
 #include <QByteArray>
@@ -10,6 +11,25 @@
 // The reader reads the whole file; a larger one is no settings file of Corvane's, whose values
 // at their longest take a few kilobytes.
 constexpr qsizetype kSettingsSizeLimit = 64 * 1024;
+
+// Calls `take(number, line)` for each line of `text`, the readable text of Corvane.ini, that holds
+// anything, in order and numbered as ForEachSettingsLine numbers them, without its line end: a line
+// feed, or a carriage return and a line feed, as an editor on Windows ends lines. Any other carriage
+// return stays part of its line. The reader and the service's check both see the lines so, and thus
+// read a file saved either way alike. Gives the number of the line after the last line feed.
+template <class Take> int ForEachSettingsFileLine(QByteArrayView text, Take take)
+{
+    const char* const end = text.data() + text.size();
+    return ForEachSettingsLine(text, [&take, end](int number, QByteArrayView line) {
+        // A line that stops short of the text's end stops at a line feed.
+        if (line.endsWith('\r') && line.data() + line.size() != end) {
+            line.chop(1);
+        }
+        if (!line.isEmpty()) {
+            take(number, line);
+        }
+    });
+}
 
 // What a file that cannot be opened gives: each setting that has a default is set to it (the output
 // mode, the reconnection, the serial, position and protocol settings). The caster, the credential,

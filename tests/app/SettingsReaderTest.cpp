@@ -79,14 +79,8 @@ const ReaderCase kReaderCases[] = {
     {"WholeFile", kFile, kFileValues},
     {"MissingFile", std::nullopt, kDefaults},
     {"EmptyFile", QByteArray(), SettingsValues{}},
-    {"CarriageReturns", Edited(kFile, {{"\n", "\r\n"}}),
-     With(kFileValues,
-          [](SettingsValues& v) {
-              for (QString* text : {&v.hostPort, &v.userPassword, &v.portText, &v.baudText, &v.dataBitsText,
-                                    &v.parityText, &v.stopBitsText, &v.mountPoint, &v.network}) {
-                  *text += QLatin1Char('\r');
-              }
-          })},
+    // The line ends of an editor on Windows.
+    {"CarriageReturns", Edited(kFile, {{"\n", "\r\n"}}), kFileValues},
     {"Utf8ByteOrderMark", "\xEF\xBB\xBF" + kFile, kFileValues},
     // Only the mark that begins the file is an editor's; one that begins a value is part of it.
     {"ValueBeginsWithByteOrderMark", Edited(kFile, {{"Network=", "Network=\xEF\xBB\xBF"}}),

@@ -20,12 +20,13 @@ SettingsRoundTrip FuzzSettingsReader(QByteArrayView bytes, const platform::Crede
              .valid) {
         trip.problems << QStringLiteral("a fixed position that is not one was read");
     }
-    // A carriage return is the only line end that a value read can hold (a CRLF file gives one to
-    // every value); the writer drops it from the texts it writes in the clear.
+    // A carriage return is the only line end that a value read can hold (one that does not stand
+    // right before a line feed, which ends the line with it); the writer drops it from the texts it
+    // writes in the clear.
     trip.kept = trip.read;
-    for (QString* text :
-         {&trip.kept.hostPort, &trip.kept.portText, &trip.kept.baudText, &trip.kept.dataBitsText,
-          &trip.kept.parityText, &trip.kept.stopBitsText, &trip.kept.mountPoint, &trip.kept.network}) {
+    for (QString* text : {&trip.kept.hostPort, &trip.kept.portText, &trip.kept.baudText,
+                          &trip.kept.dataBitsText, &trip.kept.parityText, &trip.kept.stopBitsText,
+                          &trip.kept.mountPoint, &trip.kept.network, &trip.kept.lastPosition}) {
         text->remove(QLatin1Char('\r'));
     }
     trip.kept.unreadCredential.replace('\r', "");

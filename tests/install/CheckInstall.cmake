@@ -1,5 +1,5 @@
 # cmake -DBUILD_DIR=<build tree> -DPREFIX=<empty prefix> -DBINDIR=bin -DLIBDIR=lib -DDATADIR=share
-#       -DREADELF=<readelf> -P CheckInstall.cmake
+#       -DMANDIR=share/man -DREADELF=<readelf> -P CheckInstall.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -144,4 +144,19 @@ foreach(wanted "User=%i" "ExecStart=\"${escaped}/corvane\" --headless")
     endif()
 endforeach()
 corvane_verify_unit("${template}" system)
+
+# man finds both manual pages in the prefix's manual folder, by their names alone.
+find_program(MAN man)
+if(MAN)
+    foreach(name corvane corvane.ini)
+        execute_process(COMMAND ${MAN} -M "${PREFIX}/${MANDIR}" -w ${name} RESULT_VARIABLE result
+                        OUTPUT_VARIABLE found ERROR_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+        string(FIND "${found}" "${PREFIX}/${MANDIR}/man" at)
+        if(NOT result EQUAL 0 OR NOT at EQUAL 0)
+            message(FATAL_ERROR "man -M ${PREFIX}/${MANDIR} -w ${name} answered ${result}: ${found}")
+        endif()
+    endforeach()
+else()
+    message(STATUS "man is not installed: the manual pages are not looked up")
+endif()
 file(REMOVE_RECURSE ${PREFIX})

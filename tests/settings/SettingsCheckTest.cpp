@@ -69,6 +69,7 @@ TEST_P(SettingsFaultTest, NamesTheLine)
     EXPECT_EQ(fault->line, c.line) << fault->reason.toStdString();
     EXPECT_THAT(fault->reason.toStdString(), HasSubstr(c.reason));
     // The reason goes to the journal: neither the password nor its stored form may show in it.
+    EXPECT_THAT(fault->reason.toStdString(), Not(HasSubstr("rover:")));
     EXPECT_THAT(fault->reason.toStdString(), Not(HasSubstr("hidden")));
     EXPECT_THAT(fault->reason.toStdString(), Not(HasSubstr("aGlkZGVu")));
 }
@@ -103,8 +104,13 @@ const FaultCase kFaultCases[] = {
     {"ParityMisspelt", Edited(kFile, {{"even parity", "even"}}), 12, "Parity=even: the parity"},
     {"StopBitsWithTrailingBlank", Edited(kFile, {{"2 stop bits", "2 stop bits "}}), 13, "stop bits"},
     {"NetworkNoUtf8", Edited(kFile, {{"EUREF", "\xD6sterreich"}}), 16, "Network=\\xd6sterreich: the value is no UTF-8"},
-    {"CarriageReturns", Edited(kFile, {{"\n", "\r\n"}}), 1, "[NtripCaster]\\r: a carriage return"},
-    {"CarriageReturnInPassword", Edited(kFile, {{kPair, kPair + "\r"}}), 3, "Password=…: a carriage return"},
+    // One carriage return before a line feed ends the line; any other is refused (SettingsLineEndTest).
+    {"CarriageReturnInValue", Edited(kFile, {{"MOUNT1", "MOU\rNT1"}}), 15, "Mount Point=MOU\\r…: a carriage return"},
+    {"CarriageReturnInPassword", Edited(kFile, {{kPair, "rover:\rhidden"}}), 3, "Password=…: a carriage return"},
+    {"TwoCarriageReturnsBeforeLineFeed", Edited(kFile, {{"\n", "\r\r\n"}}), 1, "[NtripCaster]\\r: a carriage return"},
+    {"CarriageReturnEndsTheFile", kFile.chopped(1) + '\r', 16, "Network=EUREF\\r: a carriage return"},
+    // What follows such a carriage return is another line to other readers, and may be the password.
+    {"CarriageReturnsAloneEndNoLine", Edited(kFile, {{"\n", "\r"}}), 1, "[NtripCaster]\\r…: a carriage return"},
     {"ZeroByteInLine", Edited(kFile, {{"MOUNT1", QByteArray("MOU\0NT1", 7)}}), 15, "Mount Point=MOU: a zero byte"},
     {"ZeroBytesAfterTheLines", kFile + QByteArray(4, '\0'), 17, "a zero byte"},
     // Empty lines, which the reader passes over, still count as an editor counts them.
