@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace outputs {
 
@@ -86,10 +87,27 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// A disk that takes every write until it is told to hold them: a write then waits until released.
+// A disk that takes `room` bytes, then fails every write with `error`.
+outputs::RecordingWrite FullDisk(qint64 room, int error)
+{
+    return [room, error](int fd, const void* data, size_t size) mutable -> ssize_t {
+        if (room <= 0) {
+            errno = error;
+            return -1;
+        }
+        const ssize_t written = ::write(fd, data, std::min<size_t>(size, static_cast<size_t>(room)));
+        room -= written > 0 ? written : 0;
+        return written;
+    };
+}
+
+// A disk that writes as `disk` does until it is told to hold its writes: a write then waits until
+// released.
 class SlowDisk
 {
 public:
+    explicit SlowDisk(outputs::RecordingWrite disk = &::write) : m_disk(std::move(disk)) {}
+
     outputs::RecordingWrite Write()
     {
         return [this](int fd, const void* data, size_t size) {
@@ -98,7 +116,7 @@ public:
             m_changed.notify_all();
             m_changed.wait(lock, [this] { return !m_holding; });
             lock.unlock();
-            return ::write(fd, data, size);
+            return m_disk(fd, data, size);
         };
     }
     void Hold()
@@ -120,6 +138,7 @@ public:
     }
 
 private:
+    const outputs::RecordingWrite m_disk;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_holding = false;
@@ -139,20 +158,6 @@ public:
 private:
     SlowDisk& m_disk;
 };
-
-// A disk that takes `room` bytes, then fails every write with `error`.
-outputs::RecordingWrite FullDisk(qint64 room, int error)
-{
-    return [room, error](int fd, const void* data, size_t size) mutable -> ssize_t {
-        if (room <= 0) {
-            errno = error;
-            return -1;
-        }
-        const ssize_t written = ::write(fd, data, std::min<size_t>(size, static_cast<size_t>(room)));
-        room -= written > 0 ? written : 0;
-        return written;
-    };
-}
 
 class RecorderTest : public ::testing::Test
 {
@@ -365,13 +370,20 @@ class RecorderDiskFull : public RecorderTest, public ::testing::WithParamInterfa
 TEST_P(RecorderDiskFull, StopsTheRecordingAndLeavesTheFeederAlone)
 {
     const DiskFullCase& c = GetParam();
-    outputs::Recorder recorder(Settings(), FullDisk(1000, c.error));
+    // Held at the first write, so that every chunk is fed while the recording goes on.
+    SlowDisk disk(FullDisk(1000, c.error));
+    outputs::Recorder recorder(Settings(), disk.Write());
+    const ReleaseAtEnd release(disk);
     ASSERT_EQ(recorder.Open().problem, RecordingProblem::None);
-    QByteArray fed;
-    for (int i = 0; i < 30; ++i) {
+    disk.Hold();
+    QByteArray fed = Chunk(0, 100);
+    recorder.Feed(fed);
+    ASSERT_TRUE(disk.WaitForWrites(1));
+    for (int i = 1; i < 30; ++i) {
         fed += Chunk(i, 100);
         recorder.Feed(Chunk(i, 100));
     }
+    disk.Release();
     ASSERT_TRUE(WaitForState(recorder, RecorderState::Stopped));
     // Feeding goes on as before, and nothing more is written or counted.
     for (int i = 0; i < 1000; ++i) {
