@@ -64,8 +64,8 @@ RecordingFault RecordingFolder::OpenFile(const QString& name, RecordingFile& fil
 {
     const QByteArray encoded = QFile::encodeName(name);
     struct stat standing = {};
-    if (::fstatat(m_fd, encoded.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0 &&
-        !S_ISREG(standing.st_mode)) {
+    const bool exists = ::fstatat(m_fd, encoded.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && !S_ISREG(standing.st_mode)) {
         return {ProblemOfType(standing.st_mode), PathOf(name), 0};
     }
     // O_NONBLOCK and O_NOCTTY only for what replaces the file between the look and the open: a
@@ -76,7 +76,12 @@ RecordingFault RecordingFolder::OpenFile(const QString& name, RecordingFile& fil
     if (fd < 0) {
         const int error = errno;
         const RecordingProblem problem = ProblemOfOpenError(error);
-        return {problem, problem == RecordingProblem::FolderNotWritable ? m_path : PathOf(name), error};
+        if (problem != RecordingProblem::FolderNotWritable) {
+            return {problem, PathOf(name), error};
+        }
+        // A file that is there but may not be written says so itself: the folder may be writable.
+        return exists ? RecordingFault{RecordingProblem::WriteFailed, PathOf(name), error}
+                      : RecordingFault{problem, m_path, error};
     }
     struct stat opened = {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {

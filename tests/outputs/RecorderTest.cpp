@@ -602,7 +602,8 @@ struct FolderCase
     // Gives the folder to record in, within `directory`.
     QString (*prepare)(const QString& directory);
     RecordingProblem problem;
-    const char* text; // how the text begins
+    const char* faultAt; // in the folder: "" for the folder itself
+    const char* text;    // how the text begins, %1 the fault's path
 
     friend void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -626,6 +627,17 @@ QString ReadOnlyFolder(const QString& directory)
     return folder;
 }
 
+QString ReadOnlyFileOfTheHour(const QString& directory)
+{
+    const QString folder = directory + QStringLiteral("/open");
+    EXPECT_TRUE(QDir().mkdir(folder));
+    EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const QString file = folder + QStringLiteral("/MPA1-20270104-22.rtcm3");
+    EXPECT_TRUE(WriteFile(file, "old"));
+    EXPECT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    return folder;
+}
+
 class RecorderFolder : public RecorderTest, public ::testing::WithParamInterface<FolderCase>
 {
 };
@@ -638,30 +650,35 @@ TEST_P(RecorderFolder, IsMadeOrFailsOpenWithItsText)
     outputs::Recorder recorder(settings);
     outputs::RecordingFault opened;
     {
-        // Root would write past the folder's mode; the other user may make folders here.
+        // Root would write past the modes; the other user may make folders here.
         ASSERT_EQ(::chmod(QFile::encodeName(m_directory.path()).constData(), 0777), 0);
         const test::FileAccessAsNobody nobody;
         opened = recorder.Open();
     }
     EXPECT_EQ(opened.problem, c.problem);
-    EXPECT_TRUE(outputs::NotStartedText(opened).startsWith(QString::fromUtf8(c.text)))
-        << outputs::NotStartedText(opened).toStdString();
     if (c.problem == RecordingProblem::None) {
         EXPECT_TRUE(QFile::exists(settings.folder + QStringLiteral("/MPA1-20270104-22.rtcm3")));
-    } else {
-        EXPECT_EQ(opened.path, settings.folder);
-        EXPECT_EQ(recorder.Snapshot().state, RecorderState::NotStarted);
+        return;
     }
+    const QString path =
+        *c.faultAt ? settings.folder + u'/' + QString::fromLatin1(c.faultAt) : settings.folder;
+    EXPECT_EQ(opened.path, path);
+    EXPECT_TRUE(outputs::NotStartedText(opened).startsWith(QString::fromUtf8(c.text).arg(path)))
+        << outputs::NotStartedText(opened).toStdString();
+    EXPECT_EQ(recorder.Snapshot().state, RecorderState::NotStarted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecorderFolder,
-    ::testing::Values(FolderCase{"Missing", &MissingFolders, RecordingProblem::None,
-                                 "Recording not started: "},
-                      FolderCase{"UnderAFile", &FolderUnderAFile, RecordingProblem::FolderNotMade,
-                                 "Recording not started: the folder "},
-                      FolderCase{"ReadOnly", &ReadOnlyFolder, RecordingProblem::FolderNotWritable,
-                                 "Recording not started: no file can be made in the folder "}),
+    ::testing::Values(FolderCase{"Missing", &MissingFolders, RecordingProblem::None, "", ""},
+                      FolderCase{"UnderAFile", &FolderUnderAFile, RecordingProblem::FolderNotMade, "",
+                                 "Recording not started: the folder %1 cannot be made ("},
+                      FolderCase{"ReadOnly", &ReadOnlyFolder, RecordingProblem::FolderNotWritable, "",
+                                 "Recording not started: no file can be made in the folder %1 ("},
+                      // The folder takes new files: the text names the file, not the folder.
+                      FolderCase{"ReadOnlyFileOfTheHour", &ReadOnlyFileOfTheHour,
+                                 RecordingProblem::WriteFailed, "MPA1-20270104-22.rtcm3",
+                                 "Recording not started: %1 cannot be written ("}),
     test::CaseName());
 
 } // namespace
