@@ -15,6 +15,8 @@
 
 #include <cstddef>
 #include <iterator>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -123,6 +125,25 @@ void Refuse(QWidget* dialog, QLineEdit* edit, const QString& message)
     box.exec();
     edit->setFocus(Qt::OtherFocusReason);
     edit->selectAll();
+}
+
+struct RefusedOutput
+{
+    const OutputField* field;
+    QString reason;
+};
+
+// The first output whose text its setting refuses, after each text has lost the blanks at its
+// ends: a slip of the keyboard, as no address, port or folder taken here ends in one.
+std::optional<RefusedOutput> FirstRefusedOutput(QString (&texts)[std::size(kOutputFields)])
+{
+    for (std::size_t i = 0; i < std::size(kOutputFields); ++i) {
+        texts[i] = texts[i].trimmed();
+        if (QString reason = kOutputFields[i].fault(texts[i]); !reason.isEmpty()) {
+            return RefusedOutput{&kOutputFields[i], std::move(reason)};
+        }
+    }
+    return std::nullopt;
 }
 
 // The first field whose text keeps the three from being a fixed position, or null when they are
@@ -314,14 +335,10 @@ bool CSettingsDlg::UpdateData(bool saveAndValidate)
         Refuse(this, static_cast<QLineEdit*>(GetDlgItem(invalid->id)), FixedPositionMessage(invalid->id));
         return false;
     }
-    // Blanks at the ends are a slip of the keyboard: no address, port or folder of these ends in one.
-    for (std::size_t i = 0; i < std::size(kOutputFields); ++i) {
-        outputs[i] = outputs[i].trimmed();
-        if (const QString reason = kOutputFields[i].fault(outputs[i]); !reason.isEmpty()) {
-            Refuse(this, static_cast<QLineEdit*>(GetDlgItem(kOutputFields[i].id)),
-                   OutputMessage(kOutputFields[i].id, reason));
-            return false;
-        }
+    if (const std::optional<RefusedOutput> refused = FirstRefusedOutput(outputs)) {
+        Refuse(this, static_cast<QLineEdit*>(GetDlgItem(refused->field->id)),
+               OutputMessage(refused->field->id, refused->reason));
+        return false;
     }
     for (int i = 0; i < 3; ++i) {
         this->*kPositionFields[i].text = texts[i];
