@@ -123,10 +123,11 @@ std::optional<UdpDestination> ParseUdpDestination(const QString& text)
     } else {
         // A second colon is a bare IPv6 address, which leaves no place for the port.
         const qsizetype colon = text.indexOf(u':');
-        if (colon < 0 || !IsHostName(QStringView(text).left(colon))) {
+        host = text.left(colon);
+        // A text without letters is an address, or a slip in one that no look-up should be asked.
+        if (colon < 0 || !IsHostName(host) || (IsNumericHost(host) && !IsIpv4Address(host))) {
             return std::nullopt;
         }
-        host = text.left(colon);
         port = QStringView(text).mid(colon + 1);
     }
     const std::optional<uint16_t> number = PortOf(port);

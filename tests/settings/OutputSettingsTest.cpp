@@ -128,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, UdpSettingTest, ::testing::Values(
     UdpCase{"PortZero", "127.0.0.1:0", std::nullopt},
     UdpCase{"PortBeyondRange", "127.0.0.1:70000", std::nullopt},
     UdpCase{"HostMissing", ":9000", std::nullopt},
+    UdpCase{"Ipv4OutOfRange", "256.0.0.1:9000", std::nullopt},
+    UdpCase{"ShortIpv4", "127.1:9000", std::nullopt},
     // Its colons leave no place for a port.
     UdpCase{"BareIpv6", "2001:db8::7", std::nullopt},
     UdpCase{"BareIpv6WithPort", "2001:db8::7:9000", std::nullopt},
