@@ -6,6 +6,7 @@
 #include "platform/TextNumbers.h"
 #include "serial/ComSettings.h"
 #include "settings/LastPosition.h"
+#include "settings/OutputSettings.h"
 #include "settings/SettingsText.h"
 
 #include <QDir>
@@ -60,6 +61,26 @@ void ReadLastPositionText(QByteArrayView value, V& values)
 void ReadProtocol(QByteArrayView value, V& values)
 {
     values.protocol = NtripProtocolOf(SettingsValueText(value.trimmed())).value_or(NtripProtocol::Ntrip1);
+}
+
+// An output that the run could not use is off, as its key's default is.
+template <QString V::*Member, QString (*Fault)(const QString&)>
+void ReadOutputText(QByteArrayView value, V& values)
+{
+    const QString text = SettingsValueText(value.trimmed());
+    values.*Member = Fault(text).isEmpty() ? text : QString();
+}
+
+void ReadRecordRotation(QByteArrayView value, V& values)
+{
+    values.recordRotation =
+        RecordRotationOf(SettingsValueText(value.trimmed())).value_or(RecordRotation::Hour);
+}
+
+void ReadRecordLimit(QByteArrayView value, V& values)
+{
+    const std::optional<int32_t> limit = platform::ReadInteger(value, platform::IntegerForm::Padded);
+    values.recordLimitMb = limit && *limit >= 0 && *limit <= kLargestRecordLimitMb ? *limit : 0;
 }
 
 // The strict check's ways with a value: each gives why the value is not as the run needs it, or an
@@ -213,6 +234,34 @@ QString CheckProtocol(QByteArrayView value, const platform::CredentialStore&)
     return QStringLiteral("the protocol is one of ") + names.join(u", ");
 }
 
+// An output's text, checked as the Settings dialog checks its field.
+template <QString (*Fault)(const QString&)>
+QString CheckOutputText(QByteArrayView value, const platform::CredentialStore&)
+{
+    const std::optional<QString> text = StrictSettingsText(value);
+    return text ? Fault(*text) : QStringLiteral("the value is no UTF-8 text");
+}
+
+QString CheckRecordRotation(QByteArrayView value, const platform::CredentialStore&)
+{
+    const std::optional<QString> text = StrictSettingsText(value);
+    if (text && RecordRotationOf(*text)) {
+        return {};
+    }
+    return QStringLiteral("the record files are %1 (one file per UTC hour) or %2 (one per UTC day)")
+        .arg(RecordRotationText(RecordRotation::Hour), RecordRotationText(RecordRotation::Day));
+}
+
+QString CheckRecordLimit(QByteArrayView value, const platform::CredentialStore&)
+{
+    const std::optional<int32_t> limit = platform::ReadInteger(value, platform::IntegerForm::Digits);
+    return limit && *limit <= kLargestRecordLimitMb
+               ? QString()
+               : QStringLiteral(
+                     "the record limit is the folder's size in MB, a whole number from 0 (none) to %1")
+                     .arg(kLargestRecordLimitMb);
+}
+
 // The writer's ways with a value.
 
 template <QString V::*Member> QByteArray WriteText(const V& values)
@@ -236,6 +285,11 @@ QByteArray WriteProtocol(const V& values)
     return NtripProtocolText(values.protocol).toUtf8();
 }
 
+QByteArray WriteRecordRotation(const V& values)
+{
+    return RecordRotationText(values.recordRotation).toUtf8();
+}
+
 template <int32_t V::*Member, int32_t Default> void ResetNumber(V& values)
 {
     values.*Member = Default;
@@ -253,6 +307,7 @@ constexpr SettingsSectionInfo kSections[] = {
     {SettingsSection::Gnss, "[GNSS]", SettingsPlacement::Positional},
     {SettingsSection::Position, "[Position]", SettingsPlacement::Named},
     {SettingsSection::Caster, "[Caster]", SettingsPlacement::Named},
+    {SettingsSection::Outputs, "[Outputs]", SettingsPlacement::Named},
 };
 
 using enum KeyReading;
@@ -314,6 +369,21 @@ constexpr SettingsKey kKeys[] = {
 
     {Setting::Protocol, SettingsSection::Caster, "Protocol=", Matched, Plain,
      ReadProtocol, CheckProtocol, WriteProtocol, [](V& v) { v.protocol = NtripProtocol::Ntrip1; }},
+
+    {Setting::TcpServer, SettingsSection::Outputs, "TCP Server=", Matched, Plain,
+     ReadOutputText<&V::tcpServer, TcpServerFault>, CheckOutputText<TcpServerFault>, WriteText<&V::tcpServer>,
+     ResetEmpty<&V::tcpServer>},
+    {Setting::RecordFolder, SettingsSection::Outputs, "Record Folder=", Matched, Plain,
+     ReadOutputText<&V::recordFolder, RecordFolderFault>, CheckOutputText<RecordFolderFault>,
+     WriteText<&V::recordFolder>, ResetEmpty<&V::recordFolder>},
+    {Setting::RecordFiles, SettingsSection::Outputs, "Record Files=", Matched, Plain,
+     ReadRecordRotation, CheckRecordRotation, WriteRecordRotation,
+     [](V& v) { v.recordRotation = RecordRotation::Hour; }},
+    {Setting::RecordLimit, SettingsSection::Outputs, "Record Limit=", Matched, Plain,
+     ReadRecordLimit, CheckRecordLimit, WriteNumber<&V::recordLimitMb>, ResetNumber<&V::recordLimitMb, 0>},
+    {Setting::Udp, SettingsSection::Outputs, "UDP=", Matched, Plain,
+     ReadOutputText<&V::udpDestination, UdpFault>, CheckOutputText<UdpFault>, WriteText<&V::udpDestination>,
+     ResetEmpty<&V::udpDestination>},
 };
 // clang-format on
 

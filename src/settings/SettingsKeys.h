@@ -31,9 +31,14 @@ enum class Setting
     Height,
     LastPosition,
     Protocol,
+    TcpServer,
+    RecordFolder,
+    RecordFiles,
+    RecordLimit,
+    Udp,
 };
 
-inline constexpr std::size_t kSettingCount = static_cast<std::size_t>(Setting::Protocol) + 1;
+inline constexpr std::size_t kSettingCount = static_cast<std::size_t>(Setting::Udp) + 1;
 
 // The fixed position, which is whole or none: no half of one is sent for the receiver's.
 inline constexpr Setting kFixedPositionSettings[] = {Setting::Latitude, Setting::Longitude, Setting::Height};
@@ -47,6 +52,7 @@ enum class SettingsSection
     Gnss,
     Position,
     Caster,
+    Outputs,
 };
 
 enum class SettingsPlacement

@@ -2,6 +2,7 @@
 
 #include "nmea/GgaIntervals.h"
 #include "ntrip/NtripProtocol.h"
+#include "settings/OutputSettings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,7 +10,8 @@
 #include <cstdint>
 
 // The twelve values of Corvane.ini's 16 lines, the position settings of its "[Position]" section,
-// the protocol of its "[Caster]" section, and the stored credential that the reader could not open.
+// the protocol of its "[Caster]" section, the outputs of its "[Outputs]" section, and the stored
+// credential that the reader could not open.
 // Fresh values are the controller's construction values.
 struct SettingsValues
 {
@@ -35,6 +37,13 @@ struct SettingsValues
     QString lastPosition{};
     // The caster's protocol: "Protocol=" of the section [Caster], after the 16 lines.
     NtripProtocol protocol = NtripProtocol::Ntrip1;
+    // The outputs beside the receiver's port, each off while its text is empty: "[Outputs]", after
+    // "[Caster]". ReadTcpServerSetting and ReadUdpSetting give where the stream goes.
+    QString tcpServer{};    // "[ADDR:]PORT"
+    QString recordFolder{}; // an absolute path
+    RecordRotation recordRotation = RecordRotation::Hour;
+    int32_t recordLimitMb = 0; // the folder's size limit; 0 for none
+    QString udpDestination{};  // "HOST:PORT"
     // The "Password=" value as read when no key here opened it (a key that is refused or lost may
     // be mended). userPassword is then empty, and while it stays so the writer writes this back.
     QByteArray unreadCredential{};

@@ -11,22 +11,31 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVariant>
 
+#include <cstddef>
 #include <iterator>
+#include <optional>
+#include <utility>
 
 namespace {
 
 using namespace ui;
 using K = ControlKind;
 
-constexpr DialogSpec kSettingsDialog{"Settings", 159, 211};
+constexpr DialogSpec kSettingsDialog{"Settings", 159, 329};
 
 constexpr const char* kHint = "Leave all three empty to send the receiver's own position.";
 
+constexpr const char* kTcpServerLabel = "TCP server ([address:]port):";
+constexpr const char* kRecordFolderLabel = "Record to folder:";
+constexpr const char* kRecordFilesLabel = "New file every:";
+constexpr const char* kUdpLabel = "UDP to (host:port):";
+
 // clang-format off
 constexpr ControlSpec kControls[] = {
-    {IDOK,                 K::DefaultPushButton, "OK",                      20, 190,  50, 14},
-    {IDCANCEL,             K::PushButton,        "Cancel",                  83, 190,  50, 14},
+    {IDOK,                 K::DefaultPushButton, "OK",                      20, 308,  50, 14},
+    {IDCANCEL,             K::PushButton,        "Cancel",                  83, 308,  50, 14},
     {IDC_OUTPUT_COMPORT,   K::AutoRadioButton,   "COM-Port",                13,  20,  47, 10},
     {IDC_OUTPUT_NONE,      K::AutoRadioButton,   "None",                    13,  34,  33, 10},
     {IDC_COMPORT_SETTINGS, K::PushButton,        "COM-Port Settings",       64,  19,  86, 14},
@@ -42,6 +51,15 @@ constexpr ControlSpec kControls[] = {
     {IDC_FIXED_HEIGHT,     K::Edit,              nullptr,                   78, 144,  68, 13},
     {-1,                   K::LeftText,          kHint,                     13, 162, 133, 16},
     {-1,                   K::GroupBox,          "Fixed position",           7, 101, 145, 82},
+    {-1,                   K::LeftText,          kTcpServerLabel,           13, 203, 133,  8},
+    {IDC_TCP_SERVER,       K::Edit,              nullptr,                   13, 212, 133, 13},
+    {-1,                   K::LeftText,          kRecordFolderLabel,        13, 229, 133,  8},
+    {IDC_RECORD_FOLDER,    K::Edit,              nullptr,                   13, 238, 133, 13},
+    {-1,                   K::LeftText,          kRecordFilesLabel,         13, 257,  62,  8},
+    {IDC_RECORD_FILES,     K::DropDownCombo,     nullptr,                   78, 255,  68, 30},
+    {-1,                   K::LeftText,          kUdpLabel,                 13, 273, 133,  8},
+    {IDC_UDP,              K::Edit,              nullptr,                   13, 282, 133, 13},
+    {-1,                   K::GroupBox,          "Also send to",             7, 190, 145, 111},
 };
 
 constexpr FieldLabel kLabels[] = {
@@ -49,6 +67,10 @@ constexpr FieldLabel kLabels[] = {
     {"Latitude (\xC2\xB0)",  IDC_FIXED_LATITUDE},
     {"Longitude (\xC2\xB0)", IDC_FIXED_LONGITUDE},
     {"Height (m)",           IDC_FIXED_HEIGHT},
+    {kTcpServerLabel,        IDC_TCP_SERVER},
+    {kRecordFolderLabel,     IDC_RECORD_FOLDER},
+    {kRecordFilesLabel,      IDC_RECORD_FILES},
+    {kUdpLabel,              IDC_UDP},
 };
 // clang-format on
 
@@ -75,6 +97,54 @@ constexpr PositionField kPositionFields[] = {
 
 // Room for any number in range with more decimals than a receiver resolves.
 constexpr int kPositionTextLimit = 32;
+
+// One edit of an output, its member, how long its text may be, and why a text is not one.
+struct OutputField
+{
+    int id;
+    QString CSettingsDlg::*text;
+    const char* label;
+    int limit;
+    QString (*fault)(const QString& text);
+};
+
+// The limits leave room for the longest value that the check takes: a bracketed IPv6 address and
+// a port, a path of PATH_MAX, a host name of 253 characters and a port.
+// clang-format off
+constexpr OutputField kOutputFields[] = {
+    {IDC_TCP_SERVER,    &CSettingsDlg::m_strTcpServer,    kTcpServerLabel,    64,   TcpServerFault},
+    {IDC_RECORD_FOLDER, &CSettingsDlg::m_strRecordFolder, kRecordFolderLabel, 4095, RecordFolderFault},
+    {IDC_UDP,           &CSettingsDlg::m_strUdp,          kUdpLabel,          264,  UdpFault},
+};
+// clang-format on
+
+// Says why OK was refused and puts the focus on the field at fault, its text selected.
+void Refuse(QWidget* dialog, QLineEdit* edit, const QString& message)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Corvane"), message, QMessageBox::Ok, dialog);
+    box.exec();
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+}
+
+struct RefusedOutput
+{
+    const OutputField* field;
+    QString reason;
+};
+
+// The first output whose text its setting refuses, after each text has lost the blanks at its
+// ends: a slip of the keyboard, as no address, port or folder taken here ends in one.
+std::optional<RefusedOutput> FirstRefusedOutput(QString (&texts)[std::size(kOutputFields)])
+{
+    for (std::size_t i = 0; i < std::size(kOutputFields); ++i) {
+        texts[i] = texts[i].trimmed();
+        if (QString reason = kOutputFields[i].fault(texts[i]); !reason.isEmpty()) {
+            return RefusedOutput{&kOutputFields[i], std::move(reason)};
+        }
+    }
+    return std::nullopt;
+}
 
 // The first field whose text keeps the three from being a fixed position, or null when they are
 // none or a valid one. A field is tried with valid numbers in the others, so an empty one among
@@ -109,6 +179,15 @@ CSettingsDlg::CSettingsDlg(QWidget* parent) : QDialog(parent)
     for (const nmea::GgaInterval& interval : nmea::kGgaIntervals) {
         intervals->addItem(QString::fromUtf8(interval.text));
     }
+    // Each entry carries its rotation, which is read back by value.
+    auto* rotations = static_cast<QComboBox*>(GetDlgItem(IDC_RECORD_FILES));
+    rotations->setEditable(false);
+    for (const RecordRotation rotation : kRecordRotations) {
+        rotations->addItem(RecordRotationText(rotation), static_cast<int>(rotation));
+    }
+    GetDlgItem(IDC_TCP_SERVER)
+        ->setToolTip(QStringLiteral("Without an address, only programs on this computer can connect (%1).")
+                         .arg(QLatin1StringView(kDefaultListenAddress)));
     // Shown over this dialog, and destroyed as a member before this dialog lets go of its children.
     m_dlgComPort.setParent(this, m_dlgComPort.windowFlags());
     auto onClick = [this](int id, auto handler) {
@@ -134,6 +213,10 @@ void CSettingsDlg::SetValues(const SettingsValues& values)
     m_strLatitude = values.fixedLatitude;
     m_strLongitude = values.fixedLongitude;
     m_strHeight = values.fixedHeight;
+    m_strTcpServer = values.tcpServer;
+    m_strRecordFolder = values.recordFolder;
+    m_recordRotation = values.recordRotation;
+    m_strUdp = values.udpDestination;
     m_dlgComPort.m_settings = SerialSettingsOf(values);
 }
 
@@ -144,6 +227,10 @@ SettingsValues CSettingsDlg::Values(SettingsValues values) const
     values.fixedLatitude = m_strLatitude;
     values.fixedLongitude = m_strLongitude;
     values.fixedHeight = m_strHeight;
+    values.tcpServer = m_strTcpServer;
+    values.recordFolder = m_strRecordFolder;
+    values.recordRotation = m_recordRotation;
+    values.udpDestination = m_strUdp;
     TakeSerialSettings(m_dlgComPort.m_settings, values);
     return values;
 }
@@ -199,6 +286,17 @@ QString CSettingsDlg::FixedPositionMessage(int id)
     return {};
 }
 
+QString CSettingsDlg::OutputMessage(int id, const QString& reason)
+{
+    for (const OutputField& field : kOutputFields) {
+        if (field.id == id) {
+            return QStringLiteral("%1 %2.\n\nLeave the field empty to send nothing there.")
+                .arg(QString::fromUtf8(field.label), reason);
+        }
+    }
+    return {};
+}
+
 bool CSettingsDlg::UpdateData(bool saveAndValidate)
 {
     auto* intervals = static_cast<QComboBox*>(GetDlgItem(IDC_GGA_INTERVAL));
@@ -209,7 +307,15 @@ bool CSettingsDlg::UpdateData(bool saveAndValidate)
         exchange.Text(static_cast<QLineEdit*>(GetDlgItem(kPositionFields[i].id)), texts[i],
                       kPositionTextLimit);
     }
+    QString outputs[std::size(kOutputFields)];
+    for (std::size_t i = 0; i < std::size(kOutputFields); ++i) {
+        outputs[i] = this->*kOutputFields[i].text;
+        exchange.Text(static_cast<QLineEdit*>(GetDlgItem(kOutputFields[i].id)), outputs[i],
+                      kOutputFields[i].limit);
+    }
+    auto* rotations = static_cast<QComboBox*>(GetDlgItem(IDC_RECORD_FILES));
     if (!saveAndValidate) {
+        rotations->setCurrentIndex(rotations->findData(static_cast<int>(m_recordRotation)));
         // An interval that the list does not offer shows no entry, and stays until one is chosen.
         intervals->setCurrentIndex(nmea::GgaIntervalIndex(m_nGgaInterval));
         for (int i = 0; i < static_cast<int>(std::size(kOutputButtons)); ++i) {
@@ -226,16 +332,22 @@ bool CSettingsDlg::UpdateData(bool saveAndValidate)
     }
     // Checked before anything is taken over, so that a refused OK changes nothing.
     if (const PositionField* invalid = FirstInvalidField(texts)) {
-        auto* edit = static_cast<QLineEdit*>(GetDlgItem(invalid->id));
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Corvane"), FixedPositionMessage(invalid->id),
-                        QMessageBox::Ok, this);
-        box.exec();
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
+        Refuse(this, static_cast<QLineEdit*>(GetDlgItem(invalid->id)), FixedPositionMessage(invalid->id));
+        return false;
+    }
+    if (const std::optional<RefusedOutput> refused = FirstRefusedOutput(outputs)) {
+        Refuse(this, static_cast<QLineEdit*>(GetDlgItem(refused->field->id)),
+               OutputMessage(refused->field->id, refused->reason));
         return false;
     }
     for (int i = 0; i < 3; ++i) {
         this->*kPositionFields[i].text = texts[i];
+    }
+    for (std::size_t i = 0; i < std::size(kOutputFields); ++i) {
+        this->*kOutputFields[i].text = outputs[i];
+    }
+    if (const QVariant rotation = rotations->currentData(); rotation.isValid()) {
+        m_recordRotation = static_cast<RecordRotation>(rotation.toInt());
     }
     if (const int index = intervals->currentIndex(); index >= 0) {
         m_nGgaInterval = nmea::kGgaIntervals[index].seconds;

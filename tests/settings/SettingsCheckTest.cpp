@@ -116,7 +116,7 @@ const FaultCase kFaultCases[] = {
     // Empty lines, which the reader passes over, still count as an editor counts them.
     {"EmptyLinesCount", "\n\n" + Edited(kFile, {{"Output=0", "Output=2"}}), 9, "Output=2"},
     {"ByteOrderMarkCountsNoLine", "\xEF\xBB\xBF" + Edited(kFile, {{"Time=15", "Time=x"}}), 5, "Time=x"},
-    {"LineAfterTheSixteen", kFile + "Notes=rover on the roof\n", 17, "only the [Position] and [Caster] sections may follow"},
+    {"LineAfterTheSixteen", kFile + "Notes=rover on the roof\n", 17, "only the [Position], [Caster] and [Outputs] sections may follow"},
     {"SecondSixteen", kFile + kFile, 17, "[NtripCaster]"},
     {"IntervalNotOffered", kFile + kPosition + "GGA-Interval=7\n", 18, "GGA-Interval=7: the interval is one of 0, 5"},
     {"LatitudeOutOfRange", kFile + kPosition + "Latitude=95\nLongitude=10\nHeight=100\n", 18, "Latitude=95: the latitude"},

@@ -162,6 +162,17 @@ const RoundTripCase kRoundTripCases[] = {
      "[Position]\nLast Position=50.1000000,8.6000000,148.5\n"},
     {"Protocol", Setting::Protocol, [](SettingsValues& v) { v.protocol = NtripProtocol::Ntrip2Tls; },
      "Network=\n[Caster]\nProtocol=NTRIP 2.0 over TLS\n"},
+    {"TcpServer", Setting::TcpServer, [](SettingsValues& v) { v.tcpServer = QStringLiteral("[::]:2102"); },
+     "Network=\n[Outputs]\nTCP Server=[::]:2102\n"},
+    {"RecordFolder", Setting::RecordFolder,
+     [](SettingsValues& v) { v.recordFolder = QStringLiteral("/home/rover/Aufzeichnungen März"); },
+     "[Outputs]\nRecord Folder=/home/rover/Aufzeichnungen M\xC3\xA4rz\n"},
+    {"RecordFiles", Setting::RecordFiles, [](SettingsValues& v) { v.recordRotation = RecordRotation::Day; },
+     "[Outputs]\nRecord Files=day\n"},
+    {"RecordLimit", Setting::RecordLimit, [](SettingsValues& v) { v.recordLimitMb = 1000000; },
+     "[Outputs]\nRecord Limit=1000000\n"},
+    {"Udp", Setting::Udp, [](SettingsValues& v) { v.udpDestination = QStringLiteral("rtk-engine.local:9000"); },
+     "[Outputs]\nUDP=rtk-engine.local:9000\n"},
 };
 // clang-format on
 
@@ -200,6 +211,8 @@ TEST(SettingsKeysTableTest, FindsAKeyByItsNameAlone)
         {"Stop Bits", Setting::StopBits},
         {"GGA-Interval", Setting::GgaInterval},
         {"Protocol", Setting::Protocol},
+        {"TCP Server", Setting::TcpServer},
+        {"UDP", Setting::Udp},
         {"Attempts", std::nullopt},
         {"IP Port=", std::nullopt},
         {"protocol", std::nullopt},
@@ -273,6 +286,12 @@ const LoneValueCase kLoneValueCases[] = {
     {"GgaInterval", "GGA-Interval", "7"},
     {"Latitude", "Latitude", "95"},
     {"Protocol", "Protocol", "NTRIP 3.0"},
+    {"TcpServerPortBeyondRange", "TCP Server", "0.0.0.0:65536"},
+    {"TcpServerNameAsAddress", "TCP Server", "localhost:2102"},
+    {"RecordFolderRelative", "Record Folder", "recordings"},
+    {"RecordFilesPerWeek", "Record Files", "week"},
+    {"RecordLimitNegative", "Record Limit", "-1"},
+    {"UdpBareIpv6", "UDP", "2001:db8::7"},
 };
 // clang-format on
 

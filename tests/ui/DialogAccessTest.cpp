@@ -351,7 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
                 Dialog::Settings,
                 // The radio group is one stop; the arrow keys move within it.
                 {IDOK, IDCANCEL, IDC_OUTPUT_COMPORT, IDC_COMPORT_SETTINGS, IDC_ABOUT, IDC_GGA_INTERVAL,
-                 IDC_FIXED_LATITUDE, IDC_FIXED_LONGITUDE, IDC_FIXED_HEIGHT},
+                 IDC_FIXED_LATITUDE, IDC_FIXED_LONGITUDE, IDC_FIXED_HEIGHT, IDC_TCP_SERVER, IDC_RECORD_FOLDER,
+                 IDC_RECORD_FILES, IDC_UDP},
                 IDOK},
         TabCase{"ComPort",
                 Dialog::ComPort,
