@@ -108,7 +108,7 @@ protected:
         size_t errSize = 0;
         std::FILE* outFile = open_memstream(&out, &outSize);
         std::FILE* errFile = open_memstream(&err, &errSize);
-        run.exitCode = ListCachedStreams(m_folder.Path(), outFile, errFile);
+        run.exitCode = ListCachedStreams(m_folder.Path(), {}, outFile, errFile);
         std::fclose(outFile);
         std::fclose(errFile);
         run.out = QByteArray(out, static_cast<qsizetype>(outSize));
