@@ -25,7 +25,8 @@ int WriteSettingsFile(const SettingsOverrides& overrides, std::FILE* out, std::F
     const platform::PlainFileRead read = platform::ReadPlainFile(path, kSettingsSizeLimit);
     const StoredSettingsCheck check = CheckStoredSettings(path, read);
     if (check.state == StoredSettings::Refused) {
-        return Fail(err, check.problem + QStringLiteral("; the file is left as it is"), 2);
+        return Fail(err, QStringLiteral("nothing written, as the file there is refused: ") + check.problem,
+                    2);
     }
     const platform::CredentialStore credentials;
     SettingsValues values = DefaultSettings();
