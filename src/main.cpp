@@ -1,12 +1,15 @@
 #include "platform/ModuleLoader.h"
+#include "platform/SettingsFolder.h"
 #include "service/CommandLine.h"
 #include "service/ListCommand.h"
 #include "service/ServiceMain.h"
+#include "service/WriteSettingsCommand.h"
 
 #include <QCoreApplication>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -18,7 +21,20 @@ int ListStreams(const ListArguments& list, int argc, char** argv)
         return *exitCode;
     }
     QCoreApplication application(argc, argv);
-    return ListCachedStreams(list.directory, stdout, stderr);
+    return ListCachedStreams(list.directory, list.overrides, stdout, stderr);
+}
+
+// The credential key's folder is the application's: a core application is enough.
+int WriteSettings(const WriteSettingsArguments& write, int argc, char** argv)
+{
+    if (const std::optional<int> exitCode = Refuse(write.refusal, stderr)) {
+        return *exitCode;
+    }
+    QCoreApplication application(argc, argv);
+    if (!write.directory.isEmpty()) {
+        platform::OverrideSettingsFolder(write.directory);
+    }
+    return WriteSettingsFile(write.overrides, stdout, stderr);
 }
 
 // The window lives in a module of its own, so that only a start with the window loads Qt's Gui and
@@ -51,10 +67,14 @@ int main(int argc, char** argv)
     if (const std::optional<int> exitCode = AnswerInformationOptions(argc, argv, stdout)) {
         return *exitCode;
     }
-    if (const std::optional<ListArguments> list = FindListArguments(argc, argv)) {
+    const char* login = std::getenv(kLoginVariable);
+    if (const std::optional<ListArguments> list = FindListArguments(argc, argv, login)) {
         return ListStreams(*list, argc, argv);
     }
-    if (const std::optional<HeadlessArguments> headless = FindHeadlessArguments(argc, argv)) {
+    if (const std::optional<WriteSettingsArguments> write = FindWriteSettingsArguments(argc, argv, login)) {
+        return WriteSettings(*write, argc, argv);
+    }
+    if (const std::optional<HeadlessArguments> headless = FindHeadlessArguments(argc, argv, login)) {
         if (const std::optional<int> exitCode = Refuse(headless->refusal, stderr)) {
             return *exitCode;
         }

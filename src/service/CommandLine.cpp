@@ -11,8 +11,13 @@
 namespace {
 
 constexpr char kUsageLine[] =
-    "Usage: corvane [--help] [--version] [--dir DIR] [--pause MS] [--list [--dir DIR]] "
-    "[--headless [--dir DIR] [--pause MS]]\n";
+    "Usage: corvane [--help] [--version] [--dir DIR] [--pause MS]\n"
+    "       corvane --list [--dir DIR] [SETTING...]\n"
+    "       corvane --headless [--dir DIR] [--pause MS] [SETTING...]\n"
+    "       corvane --write-settings [--dir DIR] [SETTING...]\n"
+    "SETTING: --caster HOST:PORT, --mount MOUNT, --protocol 1|2|2tls, --port DEVICE,\n"
+    "         --speed BAUD, --output port|none, --position LAT,LON,HEIGHT,\n"
+    "         --gga-interval SECONDS, --login-file FILE\n";
 constexpr char kHelp[] = "\n"
                          "Corvane receives a GNSS correction stream from an NTRIP caster and relays it\n"
                          "to the receiver on a serial port. It is set up in its window; its settings\n"
@@ -32,9 +37,28 @@ constexpr char kHelp[] = "\n"
                          "              every status on a line of its own with the UTC time, the\n"
                          "              stream's health every 10 seconds; SIGINT or SIGTERM stops\n"
                          "              it (exit code 0), a run that ends on an error gives 1, bad\n"
-                         "              settings 2; its pause is 0 unless --pause says otherwise\n"
+                         "              settings 2, a caster that refuses the login 3; its pause is\n"
+                         "              0 unless --pause says otherwise; with no Corvane.ini, it\n"
+                         "              runs from the defaults and the SETTING options\n"
+                         "  --write-settings\n"
+                         "              write Corvane.ini with what the SETTING options say, the rest\n"
+                         "              as the file had it (or the defaults), and exit\n"
                          "  --dir DIR   the settings folder: Corvane.ini, sourcetable.dat and the COMn\n"
                          "              links, instead of the one the program chooses\n"
+                         "\n"
+                         "Each SETTING overrides one value of Corvane.ini, for this run only with --list\n"
+                         "and --headless:\n"
+                         "  --caster HOST:PORT        the caster; [IPv6]:PORT, or an IPv6 address alone\n"
+                         "  --mount MOUNT             the stream's mount point, or nearest\n"
+                         "  --protocol 1|2|2tls       NTRIP 1.0, NTRIP 2.0, or NTRIP 2.0 over TLS\n"
+                         "  --port DEVICE             the receiver's port: COM1 to COM12 or a /dev/ path\n"
+                         "  --speed BAUD              the port's speed, one that the window offers\n"
+                         "  --output port|none        relay to the port, or only count the stream\n"
+                         "  --position LAT,LON,HEIGHT a fixed position, decimal degrees and metres\n"
+                         "  --gga-interval SECONDS    send the position every 5, 10, 30 or 60 s; 0 once\n"
+                         "  --login-file FILE         the login, user:password, on the file's first line;\n"
+                         "                            else from the environment's CORVANE_LOGIN\n"
+                         "The login is never an option, where other users would see it. See corvane(1).\n"
                          "\n"
                          "Qt's own options (-platform, -style, -display, ...) are passed to Qt.\n";
 
@@ -42,6 +66,7 @@ constexpr std::string_view kPause = "--pause";
 constexpr std::string_view kList = "--list";
 constexpr std::string_view kDir = "--dir";
 constexpr std::string_view kHeadless = "--headless";
+constexpr std::string_view kWriteSettings = "--write-settings";
 constexpr long kLongestPause = 10000;
 
 // Qt's own options, as its application objects and the X11 platform take them out of the command
@@ -203,23 +228,35 @@ bool HasArgument(int argc, const char* const* argv, std::string_view wanted)
     return false;
 }
 
-// The arguments of a mode that runs without a window: `mode` itself, --dir and, where `pauses`,
-// --pause, each once.
+// The arguments of a mode that runs without a window: `mode` itself, --dir, where `pauses`
+// --pause, and the set-up options, each once.
 struct ModeArguments
 {
     QString directory;
     std::optional<std::chrono::milliseconds> relayPause;
+    SettingsOverrides overrides;
     std::string refusal;
 };
 
-ModeArguments ParseModeArguments(int argc, const char* const* argv, std::string_view mode, bool pauses)
+ModeArguments ParseModeArguments(int argc, const char* const* argv, std::string_view mode, bool pauses,
+                                 const char* environmentLogin)
 {
     ModeArguments arguments;
+    SettingsOptionParser settings;
     bool modeSeen = false;
     bool dirSeen = false;
-    auto refused = [](const std::string& refusal) { return ModeArguments{{}, {}, refusal}; };
+    auto refused = [](const std::string& refusal) {
+        ModeArguments none;
+        none.refusal = refusal;
+        return none;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        if (const OptionStep step = settings.Take(argc, argv, i); step.fit == OptionFit::Refused) {
+            return refused(Refusal(step.reason));
+        } else if (step.fit == OptionFit::Taken) {
+            continue;
+        }
         if (argument == mode) {
             if (modeSeen) {
                 return refused(Refusal("option " + Quoted(mode) + " given twice"));
@@ -253,29 +290,47 @@ ModeArguments ParseModeArguments(int argc, const char* const* argv, std::string_
             return refused(UnknownArgument(argument));
         }
     }
+    if (const std::string reason = settings.Finish(environmentLogin); !reason.empty()) {
+        return refused(Refusal(reason));
+    }
+    arguments.overrides = settings.Overrides();
     return arguments;
 }
 
 } // namespace
 
-std::optional<ListArguments> FindListArguments(int argc, const char* const* argv)
+std::optional<ListArguments> FindListArguments(int argc, const char* const* argv,
+                                               const char* environmentLogin)
 {
     if (!HasArgument(argc, argv, kList)) {
         return std::nullopt;
     }
-    ModeArguments arguments = ParseModeArguments(argc, argv, kList, false);
-    return ListArguments{std::move(arguments.directory), std::move(arguments.refusal)};
+    ModeArguments arguments = ParseModeArguments(argc, argv, kList, false, environmentLogin);
+    return ListArguments{std::move(arguments.directory), std::move(arguments.overrides),
+                         std::move(arguments.refusal)};
 }
 
-std::optional<HeadlessArguments> FindHeadlessArguments(int argc, const char* const* argv)
+std::optional<HeadlessArguments> FindHeadlessArguments(int argc, const char* const* argv,
+                                                       const char* environmentLogin)
 {
     if (!HasArgument(argc, argv, kHeadless)) {
         return std::nullopt;
     }
-    ModeArguments arguments = ParseModeArguments(argc, argv, kHeadless, true);
+    ModeArguments arguments = ParseModeArguments(argc, argv, kHeadless, true, environmentLogin);
     return HeadlessArguments{std::move(arguments.directory),
                              arguments.relayPause.value_or(std::chrono::milliseconds(0)),
-                             std::move(arguments.refusal)};
+                             std::move(arguments.overrides), std::move(arguments.refusal)};
+}
+
+std::optional<WriteSettingsArguments> FindWriteSettingsArguments(int argc, const char* const* argv,
+                                                                 const char* environmentLogin)
+{
+    if (!HasArgument(argc, argv, kWriteSettings)) {
+        return std::nullopt;
+    }
+    ModeArguments arguments = ParseModeArguments(argc, argv, kWriteSettings, false, environmentLogin);
+    return WriteSettingsArguments{std::move(arguments.directory), std::move(arguments.overrides),
+                                  std::move(arguments.refusal)};
 }
 
 WindowArguments ParseWindowArguments(int argc, const char* const* argv)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/SettingsOptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,20 +15,25 @@
 // other argument is left to Qt.
 std::optional<int> AnswerInformationOptions(int argc, const char* const* argv, std::FILE* out);
 
-// `corvane --list [--dir DIR]`: the cached table's streams, printed without a window.
+// `corvane --list [--dir DIR] [SETTING...]`: the cached table's streams, printed without a window.
 struct ListArguments
 {
     // The folder of sourcetable.dat and Corvane.ini, ending with '/'; empty for the program's own.
     QString directory;
+    // Over Corvane.ini's values, for this listing only.
+    SettingsOverrides overrides;
     // Empty when accepted; else the lines for standard error, the usage line last.
     std::string refusal;
 };
 
 // Looked for before Qt sees the command line, as the listing needs no display: nothing when
 // --list is not among the arguments. With it, every other argument must be the listing's.
-std::optional<ListArguments> FindListArguments(int argc, const char* const* argv);
+// `environmentLogin` is CORVANE_LOGIN's value, null when it is not set.
+std::optional<ListArguments> FindListArguments(int argc, const char* const* argv,
+                                               const char* environmentLogin);
 
-// `corvane --headless [--dir DIR] [--pause MS]`: the stored stream relayed without a window.
+// `corvane --headless [--dir DIR] [--pause MS] [SETTING...]`: the stored stream relayed without a
+// window.
 struct HeadlessArguments
 {
     // The folder of Corvane.ini, sourcetable.dat and the COMn links, ending with '/'; empty for
@@ -34,13 +41,32 @@ struct HeadlessArguments
     QString directory;
     // The service relays the bytes as they come unless told otherwise.
     std::chrono::milliseconds relayPause{0};
+    // Over Corvane.ini's values, for this run only.
+    SettingsOverrides overrides;
     // Empty when accepted; else the lines for standard error, the usage line last.
     std::string refusal;
 };
 
 // Looked for before Qt sees the command line, as the service needs no display: nothing when
 // --headless is not among the arguments. With it, every other argument must be the service's.
-std::optional<HeadlessArguments> FindHeadlessArguments(int argc, const char* const* argv);
+std::optional<HeadlessArguments> FindHeadlessArguments(int argc, const char* const* argv,
+                                                       const char* environmentLogin);
+
+// `corvane --write-settings [--dir DIR] SETTING...`: the folder's Corvane.ini with what the options
+// say, written without a window.
+struct WriteSettingsArguments
+{
+    // The folder of Corvane.ini, ending with '/'; empty for the one the program chooses.
+    QString directory;
+    SettingsOverrides overrides;
+    // Empty when accepted; else the lines for standard error, the usage line last.
+    std::string refusal;
+};
+
+// Nothing when --write-settings is not among the arguments; with it, every other argument must be
+// its own.
+std::optional<WriteSettingsArguments> FindWriteSettingsArguments(int argc, const char* const* argv,
+                                                                 const char* environmentLogin);
 
 // The window's own options, checked before any application object exists, so that a wrong one is
 // refused with or without a display. Qt's own options (-platform, -style, -display, ...) and their

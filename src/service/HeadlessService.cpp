@@ -22,9 +22,13 @@ HeadlessService::HeadlessService(std::FILE* out) : m_out(out)
 // The engine, the last member, goes first: its destructor ends the workers.
 HeadlessService::~HeadlessService() = default;
 
-void HeadlessService::Start(const platform::PlainFileRead& settings)
+void HeadlessService::Start(const platform::PlainFileRead& settings, const SettingsOverrides& overrides)
 {
     m_engine.OpenSettings(&settings);
+    // The service writes no settings, so the options stay this run's.
+    SettingsValues values = m_engine.Settings();
+    overrides.ApplyTo(values);
+    m_engine.TakeSettings(values);
     // The window's probe of COM1 to COM12 is left out: the settings name the port, and opening a
     // dozen devices would only slow the start.
     // Without a table that reads the stored stream is asked for as it is.

@@ -2,6 +2,7 @@
 
 #include "control/RunEngine.h"
 #include "control/RunFrontEnd.h"
+#include "service/SettingsOptions.h"
 #include "sourcetable/CSourceTable.h"
 
 #include <QObject>
@@ -26,10 +27,10 @@ public:
     explicit HeadlessService(std::FILE* out);
     ~HeadlessService() override;
 
-    // Takes `settings` (the settings file as read) and reads the cached table of the program's
-    // folder, starts the workers and the stored stream: a download when it is none or "Update
-    // source table".
-    void Start(const platform::PlainFileRead& settings);
+    // Takes `settings` (the settings file as read) with `overrides` over it, for this run only,
+    // and reads the cached table of the program's folder, starts the workers and the stored
+    // stream: a download when it is none or "Update source table".
+    void Start(const platform::PlainFileRead& settings, const SettingsOverrides& overrides = {});
     // The Stop sequence, for SIGINT or SIGTERM: the event loop then ends with code 0.
     void StopBySignal(int signal);
 

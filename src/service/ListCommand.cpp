@@ -5,6 +5,7 @@
 #include "platform/CredentialStore.h"
 #include "platform/PlainFile.h"
 #include "platform/SettingsFolder.h"
+#include "service/StoredSettingsCheck.h"
 #include "service/StreamListing.h"
 #include "settings/LastPosition.h"
 #include "settings/SettingsCheck.h"
@@ -45,14 +46,20 @@ using ListingPosition = std::variant<std::optional<nmea::FixedPosition>, QString
 // line, in its words: listed in the table's order, the streams would seem to have no distance. The listing
 // needs no other setting, so a fault elsewhere (a password that only another user's key opens) does not stop
 // it.
-ListingPosition FixedPositionIn(const QString& settingsPath)
+// A position that the options give takes the file's place, whatever the file holds.
+ListingPosition FixedPositionIn(const QString& settingsPath, const SettingsOverrides& overrides)
 {
+    SettingsValues values;
+    if (overrides.Gives(Setting::Latitude)) {
+        overrides.ApplyTo(values);
+        return nmea::ParseFixedPosition(values.fixedLatitude, values.fixedLongitude, values.fixedHeight)
+            .position;
+    }
     const platform::PlainFileRead file = platform::ReadPlainFile(settingsPath, kSettingsSizeLimit);
     if (file.result != platform::PlainFileRead::Result::Read) {
         return std::nullopt;
     }
     const platform::CredentialStore credentials;
-    SettingsValues values;
     static_cast<void>(ParseSettings(file.bytes, values, credentials));
     const std::optional<nmea::FixedPosition> position =
         nmea::ParseFixedPosition(values.fixedLatitude, values.fixedLongitude, values.fixedHeight).position;
@@ -65,23 +72,28 @@ ListingPosition FixedPositionIn(const QString& settingsPath)
     }
     if (const std::optional<SettingsFault> fault = FindSettingsFault(file.bytes, credentials);
         fault && positionLines.contains(fault->line)) {
-        return QStringLiteral("%1 line %2: %3").arg(settingsPath).arg(fault->line).arg(fault->reason);
+        return QStringLiteral("%1 line %2: %3%4")
+            .arg(settingsPath)
+            .arg(fault->line)
+            .arg(fault->reason, QLatin1StringView(kSettingsManual));
     }
     // The first fault lies on a line that the listing does not need (a file may hold the section
     // [Position] alone): the position's own line is named instead.
     return QStringLiteral("%1 line %2: the fixed position does not read; under [Position], Latitude= and "
                           "Longitude= are decimal degrees (-90 to 90, -180 to 180) and Height= metres "
-                          "(-1000 to 100000), with . as the decimal point")
+                          "(-1000 to 100000), with . as the decimal point%3")
         .arg(settingsPath)
-        .arg(positionLines.front());
+        .arg(positionLines.front())
+        .arg(QLatin1StringView(kSettingsManual));
 }
 
 } // namespace
 
-int ListCachedStreams(const QString& directory, std::FILE* out, std::FILE* err)
+int ListCachedStreams(const QString& directory, const SettingsOverrides& overrides, std::FILE* out,
+                      std::FILE* err)
 {
     const QString folder = directory.isEmpty() ? platform::SettingsFolder() : directory;
-    const ListingPosition position = FixedPositionIn(folder + QStringLiteral("Corvane.ini"));
+    const ListingPosition position = FixedPositionIn(folder + QStringLiteral("Corvane.ini"), overrides);
     if (const QString* refusal = std::get_if<QString>(&position)) {
         std::fprintf(err, "corvane: %s\n", refusal->toUtf8().constData());
         return 2;

@@ -1,13 +1,12 @@
 #include "ServiceMain.h"
 
-#include "platform/CredentialStore.h"
 #include "platform/PlainFile.h"
 #include "platform/ProgramPaths.h"
 #include "platform/SettingsFolder.h"
 #include "platform/Sockets.h"
 #include "platform/StopSignals.h"
 #include "service/HeadlessService.h"
-#include "settings/SettingsCheck.h"
+#include "service/StoredSettingsCheck.h"
 #include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
@@ -19,37 +18,22 @@
 
 namespace {
 
-// The service cannot ask its user: settings that are not there, or that the window's reader would
-// have to guess at, are refused before anything starts, with the line that is wrong.
-bool SettingsAreSound(const QString& path, const platform::PlainFileRead& file)
+// The service cannot ask its user: settings that the window's reader would have to guess at are
+// refused before anything starts, with the line that is wrong. With no file at all the options
+// must name at least the caster.
+bool SettingsAreSound(const QString& path, const platform::PlainFileRead& file,
+                      const SettingsOverrides& overrides)
 {
-    QString problem;
-    switch (file.result) {
-    case platform::PlainFileRead::Result::Read:
-        if (const std::optional<SettingsFault> fault =
-                FindSettingsFault(file.bytes, platform::CredentialStore())) {
-            problem = fault->line > 0
-                          ? QStringLiteral("%1 line %2: %3").arg(path).arg(fault->line).arg(fault->reason)
-                          : QStringLiteral("%1: %2").arg(path, fault->reason);
-        }
-        break;
-    case platform::PlainFileRead::Result::CannotOpen:
-        problem = QStringLiteral("no settings file %1 (%2): set the stream up in the window there, or write "
-                                 "the file by hand")
-                      .arg(path, file.reason);
-        break;
-    case platform::PlainFileRead::Result::NotPlain:
-    case platform::PlainFileRead::Result::TooLarge:
-        problem = QStringLiteral("%1 is not read: it %2").arg(path, file.reason);
-        break;
-    case platform::PlainFileRead::Result::Failed:
-        problem = QStringLiteral("%1 cannot be read: %2").arg(path, file.reason);
-        break;
-    }
-    if (problem.isEmpty()) {
+    StoredSettingsCheck check = CheckStoredSettings(path, file);
+    if (check.state == StoredSettings::Missing && !overrides.Gives(Setting::HostPort)) {
+        check.problem =
+            QStringLiteral("no settings file %1: set the stream up in the window, with "
+                           "corvane --write-settings, or with --caster and --mount; see corvane(1)")
+                .arg(path);
+    } else if (check.state != StoredSettings::Refused) {
         return true;
     }
-    std::fprintf(stderr, "corvane: %s\n", problem.toUtf8().constData());
+    std::fprintf(stderr, "corvane: %s\n", check.problem.toUtf8().constData());
     return false;
 }
 
@@ -78,7 +62,7 @@ int RunHeadless(const HeadlessArguments& arguments, int argc, char** argv)
     // Read once: the settings that are checked are the ones the service runs with.
     const QString settingsPath = GetPathBesideProgram(QStringLiteral("Corvane.ini"));
     const platform::PlainFileRead settings = platform::ReadPlainFile(settingsPath, kSettingsSizeLimit);
-    if (!SettingsAreSound(settingsPath, settings)) {
+    if (!SettingsAreSound(settingsPath, settings, arguments.overrides)) {
         return 2;
     }
 
@@ -94,6 +78,6 @@ int RunHeadless(const HeadlessArguments& arguments, int argc, char** argv)
             service.StopBySignal(signal);
         }
     });
-    service.Start(settings);
+    service.Start(settings, arguments.overrides);
     return application.exec();
 }

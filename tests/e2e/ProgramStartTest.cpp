@@ -166,10 +166,15 @@ TEST_P(RefusedArgumentTest, NamesItWithTheUsageAndExitsWithTwo)
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 2);
-    const std::string expected = std::string(GetParam().reason) +
-                                 "\nUsage: corvane [--help] [--version] [--dir DIR] [--pause MS] [--list "
-                                 "[--dir DIR]] [--headless [--dir DIR] "
-                                 "[--pause MS]]\n";
+    const std::string expected =
+        std::string(GetParam().reason) +
+        "\nUsage: corvane [--help] [--version] [--dir DIR] [--pause MS]\n"
+        "       corvane --list [--dir DIR] [SETTING...]\n"
+        "       corvane --headless [--dir DIR] [--pause MS] [SETTING...]\n"
+        "       corvane --write-settings [--dir DIR] [SETTING...]\n"
+        "SETTING: --caster HOST:PORT, --mount MOUNT, --protocol 1|2|2tls, --port DEVICE,\n"
+        "         --speed BAUD, --output port|none, --position LAT,LON,HEIGHT,\n"
+        "         --gga-interval SECONDS, --login-file FILE\n";
     EXPECT_EQ(process.readAllStandardError().toStdString(), expected);
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
     EXPECT_TRUE(directory.ReadFile(QStringLiteral("Corvane.ini")).isEmpty());
@@ -192,7 +197,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "corvane: unknown option '--bogus'"},
         RefusalCase{"QtOptionWithoutItsValue",
                     {QStringLiteral("-platform")},
-                    "corvane: option '-platform' needs a value"}),
+                    "corvane: option '-platform' needs a value"},
+        RefusalCase{"SettingOfTheService",
+                    {QStringLiteral("--headless"), QStringLiteral("--output"), QStringLiteral("0")},
+                    "corvane: option '--output' cannot be '0': the output is port (the COM port) or none"},
+        RefusalCase{"SettingWithoutAMode",
+                    {QStringLiteral("--caster"), QStringLiteral("127.0.0.1:2101")},
+                    "corvane: unknown option '--caster'"}),
     test::CaseName());
 
 struct ListingCase
@@ -263,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"GarbledPosition", true, "[Position]\nLatitude=north\nLongitude=8.0\nHeight=120\n", 2, "",
                     "line 2: the fixed position does not read; under [Position], Latitude= and "
                     "Longitude= are decimal degrees (-90 to 90, -180 to 180) and Height= metres "
-                    "(-1000 to 100000), with . as the decimal point\n"},
+                    "(-1000 to 100000), with . as the decimal point; see corvane.ini(5)\n"},
         ListingCase{"NoTable", false, "[Position]\nLatitude=50.0\nLongitude=8.0\nHeight=120\n", 2, "",
                     "ERROR: Corrupt or no source table.\n"}),
     test::CaseName());

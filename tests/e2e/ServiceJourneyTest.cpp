@@ -6,6 +6,7 @@
 #include "TempProgramDir.h"
 #include "TestCaster.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -64,9 +65,14 @@ protected:
         ASSERT_TRUE(m_folder.WriteFile(QStringLiteral("sourcetable.dat"), test::kSampleTable));
     }
 
-    void StartService()
+    // With `options` after the folder, and CORVANE_LOGIN when `login` is given.
+    void StartService(const QStringList& options = {}, const QString& login = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("CORVANE_LOGIN"));
+        if (!login.isEmpty()) {
+            environment.insert(QStringLiteral("CORVANE_LOGIN"), login);
+        }
         // The countdown's second, shortened: the pauses of many attempts take a moment.
         environment.insert(QStringLiteral("CORVANE_TEST_SECOND_MS"), QStringLiteral("20"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.Path(QStringLiteral("config")));
@@ -75,7 +81,8 @@ protected:
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         m_service.setProcessEnvironment(environment);
         test::StartEndingWithTheTest(
-            m_service, m_program, {QStringLiteral("--headless"), QStringLiteral("--dir"), m_folder.Path()});
+            m_service, m_program,
+            QStringList{QStringLiteral("--headless"), QStringLiteral("--dir"), m_folder.Path()} + options);
         ASSERT_TRUE(m_service.waitForStarted(test::kProcessWaitMs));
     }
 
@@ -227,6 +234,64 @@ TEST_F(ServiceJourney, CasterOnIpv6LoopbackStreamsWhole)
     EXPECT_EQ(WaitForExit(), 0);
 }
 
+// With no Corvane.ini at all, the options and the login from the environment are the settings:
+// the stream arrives whole with the login, and no file is written.
+TEST_F(ServiceJourney, RunsFromTheOptionsAloneWithoutASettingsFile)
+{
+    constexpr qint64 kStreamLength = 20000;
+    test::CasterReply reply = test::CasterReply::Stream("ICY 200 OK\r\n", kStreamLength, 0, 2000);
+    reply.holdOpen = true;
+    Serve({reply});
+    StartService({QStringLiteral("--caster"), QStringLiteral("127.0.0.1:%1").arg(m_caster->Port()),
+                  QStringLiteral("--mount"), QStringLiteral("MPA1"), QStringLiteral("--port"),
+                  QStringLiteral("COM3"), QStringLiteral("--speed"), QStringLiteral("38400"),
+                  QStringLiteral("--output"), QStringLiteral("port")},
+                 QStringLiteral("rover:s3cret"));
+
+    EXPECT_EQ(m_receiver.Receive(kStreamLength, std::chrono::seconds(30)),
+              test::StreamBytes(0, kStreamLength));
+    const QStringList lines = WaitForLine(QStringLiteral("Writing data to COM3..."));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.front(),
+              QStringLiteral("Corvane 127.0.0.1:%1 (NTRIP 1.0), mount point MPA1, receiver COM3 "
+                             "at 38400 baud, folder %2")
+                  .arg(m_caster->Port())
+                  .arg(m_folder.Path()));
+    ASSERT_FALSE(m_caster->Requests().isEmpty());
+    EXPECT_TRUE(m_caster->Requests().front().startsWith("GET /MPA1 HTTP/1.0\r\n"));
+    EXPECT_TRUE(m_caster->Requests().front().contains("Authorization: Basic " +
+                                                      QByteArray("rover:s3cret").toBase64() + "\r\n"))
+        << m_caster->Requests().front().toStdString();
+
+    m_service.terminate();
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_FALSE(QFile::exists(m_folder.Path(QStringLiteral("Corvane.ini"))));
+}
+
+// Options over a file: the run uses the caster, the stream and the output that they name, and the
+// file stays as it was.
+TEST_F(ServiceJourney, OptionsOverTheFileServeThisRunOnly)
+{
+    constexpr qint64 kStreamLength = 20000;
+    test::CasterReply reply = test::CasterReply::Stream("ICY 200 OK\r\n", kStreamLength, 0, 2000);
+    reply.holdOpen = true;
+    Serve({reply});
+    test::RefusedPort away;
+    WriteSettingsFor(away.Port(), "MPX9", "Output=1");
+    const QByteArray stored = m_folder.ReadFile(QStringLiteral("Corvane.ini"));
+    StartService({QStringLiteral("--caster"), QStringLiteral("127.0.0.1:%1").arg(m_caster->Port()),
+                  QStringLiteral("--mount"), QStringLiteral("MPA1"), QStringLiteral("--output"),
+                  QStringLiteral("port")});
+
+    EXPECT_EQ(m_receiver.Receive(kStreamLength, std::chrono::seconds(30)),
+              test::StreamBytes(0, kStreamLength));
+    ASSERT_FALSE(m_caster->Requests().isEmpty());
+    EXPECT_TRUE(m_caster->Requests().front().startsWith("GET /MPA1 HTTP/1.0\r\n"));
+    m_service.terminate();
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_EQ(m_folder.ReadFile(QStringLiteral("Corvane.ini")), stored);
+}
+
 struct EndCase
 {
     const char* name;
@@ -280,7 +345,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"NoSettings", std::nullopt, "", test::CasterReply::Silence(), 2,
                               "no settings file"},
                       EndCase{"BadLine", "MPA1", "Output=7", test::CasterReply::Silence(), 2,
-                              "Corvane.ini line 7: Output=7"}),
+                              "Corvane.ini line 7: Output=7: the output is 0 (COM port) or 1 (none); see "
+                              "corvane.ini(5)\n"}),
     test::CaseName());
 
 } // namespace

@@ -15,8 +15,13 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr char kUsageLine[] =
-    "Usage: corvane [--help] [--version] [--dir DIR] [--pause MS] [--list [--dir DIR]] "
-    "[--headless [--dir DIR] [--pause MS]]\n";
+    "Usage: corvane [--help] [--version] [--dir DIR] [--pause MS]\n"
+    "       corvane --list [--dir DIR] [SETTING...]\n"
+    "       corvane --headless [--dir DIR] [--pause MS] [SETTING...]\n"
+    "       corvane --write-settings [--dir DIR] [SETTING...]\n"
+    "SETTING: --caster HOST:PORT, --mount MOUNT, --protocol 1|2|2tls, --port DEVICE,\n"
+    "         --speed BAUD, --output port|none, --position LAT,LON,HEIGHT,\n"
+    "         --gga-interval SECONDS, --login-file FILE\n";
 
 // argv as main gets it: the program's name first.
 class Arguments
@@ -210,7 +215,8 @@ class ListArgumentsTest : public ::testing::TestWithParam<ListCase>
 TEST_P(ListArgumentsTest, FindsTheListingAndItsFolder)
 {
     const Arguments arguments(GetParam().arguments);
-    const std::optional<ListArguments> found = FindListArguments(arguments.Count(), arguments.Values());
+    const std::optional<ListArguments> found =
+        FindListArguments(arguments.Count(), arguments.Values(), nullptr);
     ASSERT_EQ(found.has_value(), GetParam().listed);
     if (!found) {
         return;
@@ -277,7 +283,7 @@ TEST_P(HeadlessArgumentsTest, FindsTheServiceItsFolderAndItsPause)
     const HeadlessCase& c = GetParam();
     const Arguments arguments(c.arguments);
     const std::optional<HeadlessArguments> found =
-        FindHeadlessArguments(arguments.Count(), arguments.Values());
+        FindHeadlessArguments(arguments.Count(), arguments.Values(), nullptr);
     ASSERT_EQ(found.has_value(), c.found);
     if (!found) {
         return;

@@ -95,7 +95,7 @@ protected:
         QByteArray err;
     };
 
-    Run List(const QByteArray& settings) const
+    Run List(const QByteArray& settings, const SettingsOverrides& overrides = {}) const
     {
         EXPECT_TRUE(m_folder.WriteFile(QStringLiteral("sourcetable.dat"), test::kSampleTable));
         if (!settings.isNull()) {
@@ -108,7 +108,7 @@ protected:
         size_t errSize = 0;
         std::FILE* outFile = open_memstream(&out, &outSize);
         std::FILE* errFile = open_memstream(&err, &errSize);
-        run.exitCode = ListCachedStreams(m_folder.Path(), outFile, errFile);
+        run.exitCode = ListCachedStreams(m_folder.Path(), overrides, outFile, errFile);
         std::fclose(outFile);
         std::fclose(errFile);
         run.out = QByteArray(out, static_cast<qsizetype>(outSize));
@@ -200,7 +200,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "18: Latitude=50.0: "},
         // The service would name line 1, which the listing does not need.
         ListCase{"GarbledPositionAlone", "[Position]\nLatitude=north\nLongitude=8.0\nHeight=120\n", 2, "",
-                 "2" + kNotRead + "\n"}),
+                 "2" + kNotRead + "; see corvane.ini(5)\n"}),
     test::CaseName());
+
+// A position given as an option measures the distances for this listing, over the file's, even one
+// that does not read.
+TEST_F(ListCommandTest, ThePositionOfTheOptionsTakesTheFilesPlace)
+{
+    SettingsOverrides overrides;
+    overrides.lines = {{Setting::Latitude, "50.0"}, {Setting::Longitude, "8.0"}, {Setting::Height, "120"}};
+    const Run run = List("[Position]\nLatitude=north\nLongitude=8.0\nHeight=120\n", overrides);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out.startsWith(kHeader + "\tDistance (km)" + kFirstStream + "\t44.4\n"))
+        << run.out.toStdString();
+}
 
 } // namespace
