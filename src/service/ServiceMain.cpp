@@ -24,7 +24,7 @@ namespace {
 bool SettingsAreSound(const QString& path, const platform::PlainFileRead& file,
                       const SettingsOverrides& overrides)
 {
-    StoredSettingsCheck check = CheckStoredSettings(path, file);
+    StoredSettingsCheck check = CheckStoredSettings(path, file, overrides.Replaced());
     if (check.state == StoredSettings::Missing && !overrides.Gives(Setting::HostPort)) {
         check.problem =
             QStringLiteral("no settings file %1: set the stream up in the window, with "

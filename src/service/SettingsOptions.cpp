@@ -180,6 +180,18 @@ bool SettingsOverrides::Gives(Setting setting) const
                        [setting](const auto& line) { return line.first == setting; });
 }
 
+ReplacedSettings SettingsOverrides::Replaced() const
+{
+    ReplacedSettings replaced;
+    for (const auto& line : lines) {
+        replaced.set(static_cast<std::size_t>(line.first));
+    }
+    if (login) {
+        replaced.set(static_cast<std::size_t>(Setting::Credential));
+    }
+    return replaced;
+}
+
 void SettingsOverrides::ApplyTo(SettingsValues& values) const
 {
     for (const auto& [setting, value] : lines) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/SettingsCheck.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsValues.h"
 
@@ -22,6 +23,8 @@ struct SettingsOverrides
 
     bool Empty() const { return lines.empty() && !login; }
     bool Gives(Setting setting) const;
+    // The settings of the file that these values replace: the login's line too.
+    ReplacedSettings Replaced() const;
     // Each value read as the settings reader reads its line, the login as the pair in the clear.
     void ApplyTo(SettingsValues& values) const;
 };

@@ -20,12 +20,13 @@ bool NothingStandsAt(const QString& path)
 
 } // namespace
 
-StoredSettingsCheck CheckStoredSettings(const QString& path, const platform::PlainFileRead& file)
+StoredSettingsCheck CheckStoredSettings(const QString& path, const platform::PlainFileRead& file,
+                                        const ReplacedSettings& replaced)
 {
     switch (file.result) {
     case platform::PlainFileRead::Result::Read:
         if (const std::optional<SettingsFault> fault =
-                FindSettingsFault(file.bytes, platform::CredentialStore())) {
+                FindSettingsFault(file.bytes, platform::CredentialStore(), replaced)) {
             const QString where =
                 fault->line > 0 ? QStringLiteral("%1 line %2").arg(path).arg(fault->line) : path;
             return {StoredSettings::Refused,

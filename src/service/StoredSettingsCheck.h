@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PlainFile.h"
+#include "settings/SettingsCheck.h"
 
 #include <QString>
 
@@ -18,8 +19,10 @@ struct StoredSettingsCheck
     QString problem; // without "corvane: "; a refused line's ends with where the file is described
 };
 
-// The strict check of the service and of --write-settings, with this user's credential key.
-StoredSettingsCheck CheckStoredSettings(const QString& path, const platform::PlainFileRead& file);
+// The strict check of the service and of --write-settings, with this user's credential key; the
+// values of `replaced` come from the command line and are not looked at.
+StoredSettingsCheck CheckStoredSettings(const QString& path, const platform::PlainFileRead& file,
+                                        const ReplacedSettings& replaced = {});
 
 // Where the lines of Corvane.ini are described, after a refused line's reason.
 inline constexpr char kSettingsManual[] = "; see corvane.ini(5)";

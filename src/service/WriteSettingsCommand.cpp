@@ -23,7 +23,7 @@ int WriteSettingsFile(const SettingsOverrides& overrides, std::FILE* out, std::F
 {
     const QString path = platform::SettingsFolder() + QStringLiteral("Corvane.ini");
     const platform::PlainFileRead read = platform::ReadPlainFile(path, kSettingsSizeLimit);
-    const StoredSettingsCheck check = CheckStoredSettings(path, read);
+    const StoredSettingsCheck check = CheckStoredSettings(path, read, overrides.Replaced());
     if (check.state == StoredSettings::Refused) {
         return Fail(err, QStringLiteral("nothing written, as the file there is refused: ") + check.problem,
                     2);
@@ -31,7 +31,8 @@ int WriteSettingsFile(const SettingsOverrides& overrides, std::FILE* out, std::F
     const platform::CredentialStore credentials;
     SettingsValues values = DefaultSettings();
     if (check.state == StoredSettings::Sound) {
-        // The check took every line, so the reader has nothing to say.
+        // The check took every line but those that the options replace, so the reader has nothing
+        // to say that matters.
         static_cast<void>(ParseSettings(read.bytes, values, credentials));
     }
     overrides.ApplyTo(values);

@@ -160,7 +160,8 @@ std::optional<SettingsFault> HeaderFault(const FileLine& line, QByteArrayView he
 }
 
 std::optional<SettingsFault> ValueFault(const FileLine& line, const SettingsKey& key,
-                                        const platform::CredentialStore& credentials)
+                                        const platform::CredentialStore& credentials,
+                                        const ReplacedSettings& replaced)
 {
     if (std::optional<SettingsFault> fault = LineFault(line)) {
         return fault;
@@ -174,6 +175,9 @@ std::optional<SettingsFault> ValueFault(const FileLine& line, const SettingsKey&
         }
         return Fault(line, QString::fromLatin1(key.key) + QStringLiteral(" belongs here"));
     }
+    if (replaced.test(static_cast<std::size_t>(key.setting))) {
+        return std::nullopt;
+    }
     if (const QString reason = key.check(line.text.sliced(key.key.size()), credentials); !reason.isEmpty()) {
         return Fault(line, reason);
     }
@@ -185,7 +189,10 @@ std::optional<SettingsFault> ValueFault(const FileLine& line, const SettingsKey&
 class NamedLines
 {
 public:
-    explicit NamedLines(const platform::CredentialStore& credentials) : m_credentials(credentials) {}
+    NamedLines(const platform::CredentialStore& credentials, const ReplacedSettings& replaced)
+        : m_credentials(credentials), m_replaced(replaced)
+    {
+    }
 
     std::optional<SettingsFault> Take(const FileLine& line, const SettingsSectionInfo& section)
     {
@@ -207,6 +214,9 @@ public:
                                    .arg(earlier.number));
         }
         earlier = line;
+        if (m_replaced.test(static_cast<std::size_t>(key->setting))) {
+            return std::nullopt;
+        }
         if (const QString reason = key->check(line.text.sliced(key->key.size()), m_credentials);
             !reason.isEmpty()) {
             return Fault(line, reason);
@@ -217,6 +227,9 @@ public:
     // After the last line: a fixed position is whole or none.
     std::optional<SettingsFault> FixedPositionFault() const
     {
+        if (m_replaced.test(static_cast<std::size_t>(kFixedPositionSettings[0]))) {
+            return std::nullopt;
+        }
         QString texts[std::size(kFixedPositionSettings)];
         QStringList missing;
         QStringList keys;
@@ -244,13 +257,15 @@ public:
 
 private:
     const platform::CredentialStore& m_credentials;
+    const ReplacedSettings& m_replaced;
     // The line that each setting stood on; number 0 for none yet.
     std::array<FileLine, kSettingCount> m_lines{};
 };
 
 // The sections that may follow the 16 lines, each once and in any order.
 std::optional<SettingsFault> LaterSectionsFault(FileLines& lines,
-                                                const platform::CredentialStore& credentials)
+                                                const platform::CredentialStore& credentials,
+                                                const ReplacedSettings& replaced)
 {
     const std::span<const SettingsSectionInfo> sections = SettingsSections();
     QStringList headers;
@@ -260,7 +275,7 @@ std::optional<SettingsFault> LaterSectionsFault(FileLines& lines,
         }
     }
     const QString after = QString::fromLatin1(LastPositionalKey().key);
-    NamedLines named(credentials);
+    NamedLines named(credentials, replaced);
     const SettingsSectionInfo* current = nullptr;
     QList<SettingsSection> seen;
     while (const FileLine* line = lines.Next()) {
@@ -295,7 +310,8 @@ std::optional<SettingsFault> LaterSectionsFault(FileLines& lines,
 } // namespace
 
 std::optional<SettingsFault> FindSettingsFault(QByteArrayView text,
-                                               const platform::CredentialStore& credentials)
+                                               const platform::CredentialStore& credentials,
+                                               const ReplacedSettings& replaced)
 {
     FileLines lines(text);
     for (const SettingsSectionInfo& section : SettingsSections()) {
@@ -314,10 +330,10 @@ std::optional<SettingsFault> FindSettingsFault(QByteArrayView text,
             if (!line) {
                 return EndsEarly(lines, key.key);
             }
-            if (std::optional<SettingsFault> fault = ValueFault(*line, key, credentials)) {
+            if (std::optional<SettingsFault> fault = ValueFault(*line, key, credentials, replaced)) {
                 return fault;
             }
         }
     }
-    return LaterSectionsFault(lines, credentials);
+    return LaterSectionsFault(lines, credentials, replaced);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/CredentialStore.h"
+#include "settings/SettingsKeys.h"
 
 #include <QByteArrayView>
 #include <QString>
 
+#include <bitset>
 #include <optional>
 
 // The first line of Corvane.ini that the settings reader would not take as it stands.
@@ -23,5 +25,11 @@ struct SettingsFault
 // offered, a credential that no key of this user opens, a carriage return elsewhere, or a line after the 16
 // that the reader passes over. The reason names the line's key and value, never the password. A
 // file without such a line gives nothing.
+// The settings whose values a run takes from elsewhere (options, the environment): their lines must
+// still stand in their places with their keys, but what they hold is not looked at, so that a login
+// sealed with another user's key, say, does not stop a run that is given the login anew.
+using ReplacedSettings = std::bitset<kSettingCount>;
+
 std::optional<SettingsFault> FindSettingsFault(QByteArrayView text,
-                                               const platform::CredentialStore& credentials);
+                                               const platform::CredentialStore& credentials,
+                                               const ReplacedSettings& replaced = {});

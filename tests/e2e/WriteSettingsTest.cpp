@@ -168,6 +168,25 @@ INSTANTIATE_TEST_SUITE_P(
                                       " line 3: Password=…: "}),
     test::CaseName());
 
+// A file copied from another account holds a login that this user's key cannot open: a login given
+// anew replaces it, and the file's other lines stay as they were.
+TEST_F(WriteSettingsTest, ReplacesALoginThatThisUserCannotOpen)
+{
+    SettingsValues stored = DefaultSettings();
+    stored.hostPort = QStringLiteral("caster.example.org:2101");
+    stored.mountPoint = QStringLiteral("MPA1");
+    QByteArray copied = FormatSettings(stored, Credentials()).text;
+    copied.replace("Password=\n", "Password={secretbox}AAAA\n");
+    ASSERT_TRUE(m_folder.WriteFile(QStringLiteral("Corvane.ini"), copied));
+
+    ASSERT_EQ(Write(m_folder.Path(), {}, QStringLiteral("rover:n3w")), 0) << m_err.toStdString();
+    SettingsValues read;
+    EXPECT_EQ(ParseSettings(m_folder.ReadFile(QStringLiteral("Corvane.ini")), read, Credentials()),
+              QString());
+    stored.userPassword = QStringLiteral("rover:n3w");
+    EXPECT_EQ(read, stored);
+}
+
 // A login that is refused leaves no file behind.
 TEST_F(WriteSettingsTest, RefusesALoginWithoutPassword)
 {

@@ -135,6 +135,37 @@ const FaultCase kFaultCases[] = {
 INSTANTIATE_TEST_SUITE_P(SpoiledFiles, SettingsFaultTest, ::testing::ValuesIn(kFaultCases), test::CaseName());
 
 // A file cut after any of its 16 lines says where it ends and what comes next.
+// A run that is given a value anew looks only at where its line stands, not at what it holds: a
+// login that no key here opens, a bad output, a half fixed position. Another line's fault still counts.
+TEST_F(SettingsCheckTest, ReplacedValuesAreNotLookedAt)
+{
+    const QByteArray copied = test::SixteenLines(kUnopened);
+    ReplacedSettings login;
+    login.set(static_cast<std::size_t>(Setting::Credential));
+    EXPECT_NE(Check(copied), std::nullopt);
+    EXPECT_EQ(FindSettingsFault(copied, m_credentials, login), std::nullopt);
+
+    const QByteArray badOutput = Edited(copied, {{"Output=0", "Output=7"}});
+    ASSERT_NE(badOutput, copied);
+    const std::optional<SettingsFault> stillBad = FindSettingsFault(badOutput, m_credentials, login);
+    ASSERT_NE(stillBad, std::nullopt);
+    EXPECT_THAT(stillBad->reason.toStdString(), HasSubstr("Output=7"));
+    ReplacedSettings both = login;
+    both.set(static_cast<std::size_t>(Setting::Output));
+    EXPECT_EQ(FindSettingsFault(badOutput, m_credentials, both), std::nullopt);
+
+    const QByteArray halfPosition = kFile + "[Position]\nLatitude=48.5\n";
+    ReplacedSettings position;
+    for (const Setting setting : kFixedPositionSettings) {
+        position.set(static_cast<std::size_t>(setting));
+    }
+    EXPECT_NE(Check(halfPosition), std::nullopt);
+    EXPECT_EQ(FindSettingsFault(halfPosition, m_credentials, position), std::nullopt);
+    // Its key must still be right.
+    EXPECT_NE(FindSettingsFault(Edited(badOutput, {{"Output=7", "Outptu=7"}}), m_credentials, both),
+              std::nullopt);
+}
+
 TEST_F(SettingsCheckTest, FileCutShortEndsAfterItsLastLine)
 {
     const QList<QByteArray> lines = kFile.split('\n');
