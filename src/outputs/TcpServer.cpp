@@ -24,7 +24,8 @@ QByteArray AddressText(const QByteArray& host, uint16_t port)
 TcpServerOpenResult Failure(TcpServerOpenResult::Outcome outcome, const QByteArray& where,
                             const QString& reason)
 {
-    return {outcome, QStringLiteral("TCP server %1 cannot listen: %2").arg(QString::fromLatin1(where), reason)};
+    return {outcome,
+            QStringLiteral("TCP server %1 cannot listen: %2").arg(QString::fromLatin1(where), reason)};
 }
 
 bool OutOfDescriptors(const std::error_code& error)
@@ -80,7 +81,8 @@ TcpServerOpenResult TcpServer::Open(const TcpServerSettings& settings)
         m_thread = std::thread([this] { Run(); });
     } catch (const std::system_error& error) {
         Close();
-        return Failure(TcpServerOpenResult::Outcome::CannotListen, where, QString::fromLocal8Bit(error.what()));
+        return Failure(TcpServerOpenResult::Outcome::CannotListen, where,
+                       QString::fromLocal8Bit(error.what()));
     }
     return {TcpServerOpenResult::Outcome::Listening, {}};
 }
@@ -148,7 +150,7 @@ void TcpServer::Run()
         int timeout = -1;
         if (m_acceptPausedUntil != std::chrono::steady_clock::time_point{}) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_acceptPausedUntil -
-                                                                            std::chrono::steady_clock::now());
+                                                                           std::chrono::steady_clock::now());
             timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
         }
         if (::poll(polled.data(), polled.size(), timeout) < 0) {
@@ -226,14 +228,15 @@ void TcpServer::AcceptWaiting()
 
 void TcpServer::Serve(Client& client, short events)
 {
-    if ((events & POLLIN) != 0 && client.connection.DiscardInput() == TcpConnection::Input::Failed) {
+    // An error or a hang-up in both directions: a client that only stopped sending is still read
+    // to, and one that left without a word shows here once a send has met its reset.
+    if ((events & (POLLERR | POLLHUP | POLLNVAL)) != 0 ||
+        ((events & POLLIN) != 0 && client.connection.DiscardInput() == TcpConnection::Input::Failed)) {
         MarkGone(client);
         return;
     }
     if ((events & POLLOUT) != 0) {
         SendTo(client);
-    } else if ((events & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
-        MarkGone(client);
     }
 }
 

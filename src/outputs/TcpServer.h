@@ -92,8 +92,8 @@ private:
     struct Client
     {
         Client(int descriptor, size_t limit) : connection(descriptor), queue(limit) {}
-        TcpConnection connection; // the thread's alone
-        TcpClientQueue queue;     // under m_lock
+        TcpConnection connection;                   // the thread's alone
+        TcpClientQueue queue;                       // under m_lock
         ClientState state = ClientState::Streaming; // under m_lock
     };
 

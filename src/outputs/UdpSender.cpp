@@ -75,9 +75,10 @@ UdpOpenResult UdpSender::Open(const QString& destination, const platform::HostLo
     }
     if (found.outcome != platform::HostLookupResult::Outcome::Found || found.addresses.empty()) {
         const bool unknown = found.outcome != platform::HostLookupResult::Outcome::Failed;
-        return {unknown ? UdpOpenResult::Outcome::NameNotFound : UdpOpenResult::Outcome::LookupFailed,
-                Named(destination, (unknown ? QStringLiteral("not found: ") : QStringLiteral("not looked up: ")) +
-                                       found.reason)};
+        return {
+            unknown ? UdpOpenResult::Outcome::NameNotFound : UdpOpenResult::Outcome::LookupFailed,
+            Named(destination, (unknown ? QStringLiteral("not found: ") : QStringLiteral("not looked up: ")) +
+                                   found.reason)};
     }
     // The first address that a socket can be pointed at: one of a family that this machine has no
     // route for fails at once and leaves the next.
@@ -98,8 +99,9 @@ UdpOpenResult UdpSender::Open(const QString& destination, const platform::HostLo
             ::close(socket);
         }
     }
-    return {UdpOpenResult::Outcome::CannotSend,
-            Named(destination, QStringLiteral("cannot be sent to: ") + QString::fromStdString(error.message()))};
+    return {
+        UdpOpenResult::Outcome::CannotSend,
+        Named(destination, QStringLiteral("cannot be sent to: ") + QString::fromStdString(error.message()))};
 }
 
 void UdpSender::Feed(QByteArrayView chunk)
@@ -112,8 +114,8 @@ void UdpSender::Feed(QByteArrayView chunk)
         const QByteArrayView datagram = chunk.sliced(at, std::min(kMaxDatagramSize, chunk.size() - at));
         // An error may also be an earlier datagram's, refused by the destination: this one is
         // then not sent either.
-        if (::send(m_socket, datagram.data(), static_cast<size_t>(datagram.size()), MSG_DONTWAIT | MSG_NOSIGNAL) ==
-            datagram.size()) {
+        if (::send(m_socket, datagram.data(), static_cast<size_t>(datagram.size()),
+                   MSG_DONTWAIT | MSG_NOSIGNAL) == datagram.size()) {
             ++m_datagramsSent;
             m_bytesSent += datagram.size();
         } else {
