@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ bool ConnectedCount(const TcpServer& server, int32_t count)
 struct ListenCase
 {
     std::string name;
+    friend void PrintTo(const ListenCase& row, std::ostream* os) { *os << row.name; }
     const char* address;
     QByteArray shown; // where the counters say it listens, before ":PORT"
 };
@@ -157,6 +159,7 @@ TEST(TcpServer, StuckClientIsDroppedAndTheOthersGoOn)
 struct HangUpCase
 {
     std::string name;
+    friend void PrintTo(const HangUpCase& row, std::ostream* os) { *os << row.name; }
     TcpStreamClient::HangUp how;
 };
 
@@ -211,6 +214,7 @@ TEST(TcpServer, ClientThatOnlyStopsSendingKeepsTheStream)
 struct OpenFailureCase
 {
     std::string name;
+    friend void PrintTo(const OpenFailureCase& row, std::ostream* os) { *os << row.name; }
     const char* address;
     bool portTaken; // a server listens there already
     TcpServerOpenResult::Outcome outcome;
@@ -243,7 +247,8 @@ TEST_P(TcpServerOpenFails, WithItsReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TcpServerOpenFails,
-    ::testing::Values(OpenFailureCase{"PortInUse", "127.0.0.1", true, TcpServerOpenResult::Outcome::CannotListen,
+    ::testing::Values(OpenFailureCase{"PortInUse", "127.0.0.1", true,
+                                      TcpServerOpenResult::Outcome::CannotListen,
                                       "TCP server 127.0.0.1:%1 cannot listen: Address already in use"},
                       // Only an address is taken: a name would need a look-up, and could stand
                       // for an outside address.
