@@ -69,7 +69,7 @@ TcpServerOpenResult TcpServer::Open(const TcpServerSettings& settings)
                        QString::fromStdString(error.message()));
     }
     m_clientLimit = settings.clientBufferLimit;
-    m_acceptPausedUntil = {};
+    m_acceptPausedUntil.reset();
     const platform::HostAddress& listening = m_listener.Address();
     {
         std::lock_guard lock(m_lock);
@@ -148,13 +148,13 @@ void TcpServer::Run()
     while (!m_stopping) {
         PreparePoll(polled);
         int timeout = -1;
-        if (m_acceptPausedUntil != std::chrono::steady_clock::time_point{}) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_acceptPausedUntil -
+        if (m_acceptPausedUntil) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*m_acceptPausedUntil -
                                                                            std::chrono::steady_clock::now());
             timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
         }
         if (::poll(polled.data(), polled.size(), timeout) < 0) {
-            continue; // EINTR; poll fails no other way with a valid set
+            continue; // EINTR, or a passing want of memory: try again
         }
         if (m_stopping) {
             return;
@@ -164,9 +164,8 @@ void TcpServer::Run()
         }
         if (polled[1].revents != 0) {
             AcceptWaiting();
-        } else if (m_acceptPausedUntil != std::chrono::steady_clock::time_point{} &&
-                   std::chrono::steady_clock::now() >= m_acceptPausedUntil) {
-            m_acceptPausedUntil = {};
+        } else if (m_acceptPausedUntil && std::chrono::steady_clock::now() >= *m_acceptPausedUntil) {
+            m_acceptPausedUntil.reset();
         }
         // The clients follow the wake and the listener in the set, in the list's order; those
         // accepted just now are not in it yet.
@@ -183,8 +182,7 @@ void TcpServer::PreparePoll(std::vector<pollfd>& polled)
     std::vector<std::unique_ptr<Client>> leaving;
     polled.clear();
     polled.push_back({m_wake, POLLIN, 0});
-    const bool acceptPaused = m_acceptPausedUntil != std::chrono::steady_clock::time_point{};
-    polled.push_back({acceptPaused ? -1 : m_listener.Descriptor(), POLLIN, 0});
+    polled.push_back({m_acceptPausedUntil ? -1 : m_listener.Descriptor(), POLLIN, 0});
     std::lock_guard lock(m_lock);
     const auto staying = std::stable_partition(m_clients.begin(), m_clients.end(), [](const auto& client) {
         return client->state == ClientState::Streaming;

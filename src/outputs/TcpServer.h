@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <thread>
 #include <vector>
@@ -112,7 +113,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
     // Set by the thread while no descriptor is left for a new client: the listener then waits.
-    std::chrono::steady_clock::time_point m_acceptPausedUntil;
+    std::optional<std::chrono::steady_clock::time_point> m_acceptPausedUntil;
 
     mutable std::mutex m_lock;
     // The thread alone adds and removes clients (under m_lock), so it reads the list without it.
