@@ -2,6 +2,7 @@
 
 #include "control/StatusTexts.h"
 #include "platform/PlainFile.h"
+#include "platform/SettingsFolder.h"
 #include "platform/WritableFile.h"
 #include "settings/SerialSettings.h"
 #include "sourcetable/StreamLabels.h"
@@ -13,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -87,8 +89,7 @@ void CClientDlg::ReadCachedTable()
         FillNetworkList(m_engine.Settings().network);
         FillStreamList(m_engine.Settings().network, m_engine.Settings().mountPoint);
     } else {
-        m_engine.SetStatus(kCorruptTable);
-        m_engine.OnStopAll();
+        TellUnreadTable();
     }
     // Said now, while the user can still act on it: OK writes the settings as the window goes. It
     // stands over the table's error, which a folder that takes no files would only bring back.
@@ -99,6 +100,21 @@ void CClientDlg::ReadCachedTable()
         m_engine.SetStatus(kSettingsNotKept, SettingsNotKeptDetail(m_engine.SettingsPath()));
         UpdateData(false);
     }
+}
+
+void CClientDlg::TellUnreadTable()
+{
+    const QFileInfo cache(m_dlgSourceTable.m_table.m_strPath);
+    if (cache.exists() || cache.isSymLink()) {
+        m_engine.SetStatus(kCorruptTable);
+    } else if (m_engine.Settings().hostPort.trimmed().isEmpty()) {
+        // A first start: the tooltip tells where the settings and the table will be kept.
+        m_engine.SetStatus(kChooseCaster, platform::SettingsFolderText(platform::ChooseSettingsFolder()));
+    } else {
+        // A caster but no table yet (set up without the window): Start downloads it.
+        m_engine.SetStatus(kIdleStatus);
+    }
+    m_engine.OnStopAll();
 }
 
 void CClientDlg::paintEvent(QPaintEvent* event)

@@ -112,6 +112,9 @@ protected:
 
 private:
     void BindControls();
+    // What start-up says when the cache file does not read: an error for a file that is there, else
+    // what to do first.
+    void TellUnreadTable();
     void ConnectMessageMap();
 
     // The health line shows m_health once a second while a stream runs, and on each refresh of
