@@ -10,6 +10,7 @@
 #include "ui/HealthLineView.h"
 #include "ui/MainWindowTemplate.h"
 #include "ui/ProgramIcon.h"
+#include "ui/QuitQuestion.h"
 #include "ui/StatusLine.h"
 
 #include <QCloseEvent>
@@ -153,7 +154,7 @@ void CClientDlg::ConnectMessageMap()
 
     // Closing the window with its title bar's button, or Ctrl+Q, is the OK that saves the settings.
     auto* quit = new QShortcut(QKeySequence::Quit, this);
-    connect(quit, &QShortcut::activated, this, &CClientDlg::OnOK);
+    connect(quit, &QShortcut::activated, this, &CClientDlg::OnQuit);
 }
 
 void CClientDlg::OnOK()
@@ -168,15 +169,42 @@ void CClientDlg::OnCancel()
     QDialog::reject();
 }
 
+void CClientDlg::OnQuit()
+{
+    if (StopRunToClose()) {
+        OnOK();
+    }
+}
+
+// Escape: closes without writing, once a run that is open has been stopped.
 void CClientDlg::reject()
 {
-    OnCancel();
+    if (StopRunToClose()) {
+        OnCancel();
+    }
 }
 
 void CClientDlg::closeEvent(QCloseEvent* event)
 {
+    if (!StopRunToClose()) {
+        event->ignore();
+        return;
+    }
     OnOK();
     event->accept();
+}
+
+bool CClientDlg::StopRunToClose()
+{
+    if (m_engine.CurrentRun() == 0) {
+        return true;
+    }
+    if (ui::AskStopAndQuit(this) == ui::QuitAnswer::KeepRunning) {
+        return false;
+    }
+    // The run may have ended by itself while the question was open: Stop then closes nothing.
+    m_engine.OnStop();
+    return true;
 }
 
 void CClientDlg::OnStart()
