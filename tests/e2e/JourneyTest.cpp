@@ -520,4 +520,43 @@ TEST_F(JourneyTest, HealthLineTellsTheReceiversFixAndTheStationsDistance)
     receiver.join();
 }
 
+// While the stream runs, Escape asks before it ends the corrections: the screen reader reads the
+// question and its buttons, Return takes the default, Keep running, and the stream goes on.
+TEST_F(JourneyTest, EscapeWhileStreamingAsksAndKeepRunningKeepsTheStream)
+{
+    constexpr qint64 kFirst = 4000;
+    constexpr qint64 kLater = 4000;
+    Serve({test::CasterReply::Stream("ICY 200 OK\r\n", 1'000'000, 20'000)});
+    EarlierSession("");
+    StartProgram();
+    WaitForTheLists();
+    PickTheStreamAbove(QStringLiteral("Alpha/DGPS"));
+    ASSERT_TRUE(m_driver.Keys({"space"}));
+    ASSERT_EQ(m_receiver.Receive(kFirst, std::chrono::seconds(30)), test::StreamBytes(0, kFirst));
+
+    ASSERT_TRUE(m_driver.Keys({"Escape"}));
+    QStringList names;
+    test::WaitFor(
+        [&] {
+            names.clear();
+            if (const std::optional<test::AccessibleObject> question =
+                    m_reader.Window(QStringLiteral("Quit Corvane"))) {
+                Names(*question, names);
+            }
+            return names.contains(QStringLiteral("push button: Keep running"));
+        },
+        kScreenLimit);
+    EXPECT_THAT(names, Contains(QStringLiteral("label: Stop the stream and quit?")));
+    EXPECT_THAT(names, Contains(QStringLiteral("push button: Stop and quit")));
+    ASSERT_THAT(names, Contains(QStringLiteral("push button: Keep running")));
+
+    ASSERT_TRUE(m_driver.Focus(QStringLiteral("Quit Corvane")));
+    ASSERT_TRUE(m_driver.Keys({"Return"}));
+    EXPECT_TRUE(
+        test::WaitFor([&] { return !m_reader.Window(QStringLiteral("Quit Corvane")); }, kScreenLimit));
+    EXPECT_EQ(m_receiver.Receive(kLater, std::chrono::seconds(30)), test::StreamBytes(kFirst, kLater));
+    EXPECT_TRUE(m_driver.StillRunning(std::chrono::milliseconds(0)));
+    EXPECT_EQ(m_caster->ConnectionCount(), 1);
+}
+
 } // namespace
