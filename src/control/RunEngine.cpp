@@ -154,8 +154,8 @@ void RunEngine::StartRun(const StreamChoice& choice)
 {
     m_frontEnd.DisableControls();
 
-    // The window asks for a caster rather than trying to reach none; the service, set up by hand,
-    // is told of its settings file as for any caster that cannot be reached.
+    // The window asks for a caster rather than trying to reach none. The service keeps its rule: a
+    // caster text without a host fails as a connection does, and is tried again.
     if (m_style == FollowStyle::Window && NamesNoCaster(m_settings.hostPort)) {
         RefuseStart(kChooseCaster);
         return;

@@ -126,8 +126,6 @@ public:
     // file) takes the first port with a device behind it as its output, so that the first Start
     // relays to the receiver; the output of a file that is there is kept.
     void FindFirstPort();
-    // OpenSettings found something at the settings file's path (a file, or what stands in its place).
-    bool SettingsFileFound() const { return m_bSettingsFileFound; }
 
     // The settings: read from the file, changed by a dialog's OK or a front end, written back.
     const SettingsValues& Settings() const { return m_settings; }
