@@ -19,6 +19,7 @@
 #include "sourcetable/StreamLabels.h"
 #include "sourcetable/StreamPosition.h"
 
+#include <QFileInfo>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -50,6 +51,13 @@ std::optional<nmea::FixedPosition> FixedReceiverPosition(const health::HealthSna
     return snapshot.fix && snapshot.fix->quality != 0 ? PositionOf(*snapshot.fix) : std::nullopt;
 }
 
+// The caster text is empty, or gives a port without a host.
+bool NamesNoCaster(const QString& hostPort)
+{
+    const std::optional<HostPort> hostAndPort = SplitHostPort(hostPort);
+    return hostAndPort && hostAndPort->host.trimmed().isEmpty();
+}
+
 double KmBetween(const nmea::FixedPosition& a, double latitude, double longitude)
 {
     return rtcm::SurfaceDistanceKm(a.latitude, a.longitude, latitude, longitude);
@@ -62,7 +70,7 @@ bool RunMessages::event(QEvent* event)
     return m_engine.HandleEvent(event) || QObject::event(event);
 }
 
-RunEngine::RunEngine(RunFrontEnd& frontEnd, FollowStyle style) : m_frontEnd(frontEnd)
+RunEngine::RunEngine(RunFrontEnd& frontEnd, FollowStyle style) : m_frontEnd(frontEnd), m_style(style)
 {
     if (style == FollowStyle::Service) {
         m_bKeepStatusLog = true;
@@ -92,12 +100,27 @@ void RunEngine::OpenSettings(const platform::PlainFileRead* read)
     }
     m_strSettingsPath = GetPathBesideProgram(QStringLiteral("Corvane.ini"));
     m_strCachePath = GetPathBesideProgram(QStringLiteral("sourcetable.dat"));
+    // A link to nothing or a FIFO is a file that the user made, not a first start.
+    const QFileInfo settingsFile(m_strSettingsPath);
+    m_bSettingsFileFound = settingsFile.exists() || settingsFile.isSymLink();
     if (read) {
         ReadSettings(*read);
     } else {
         ReadSettings();
     }
     ResetReconnectCounters();
+}
+
+void RunEngine::FindFirstPort()
+{
+    // The probe names the port only when it finds one.
+    m_serialPort.m_name.clear();
+    m_serialPort.FindFirstPort();
+    if (m_bSettingsFileFound || m_serialPort.m_name.isEmpty()) {
+        return;
+    }
+    m_settings.output = 0;
+    m_settings.portText = QStringLiteral("COM%1").arg(m_serialPort.m_parameters.portNumber);
 }
 
 void RunEngine::CreateWorkers()
@@ -131,6 +154,12 @@ void RunEngine::StartRun(const StreamChoice& choice)
 {
     m_frontEnd.DisableControls();
 
+    // The window asks for a caster rather than trying to reach none. The service keeps its rule: a
+    // caster text without a host fails as a connection does, and is tried again.
+    if (m_style == FollowStyle::Window && NamesNoCaster(m_settings.hostPort)) {
+        RefuseStart(kChooseCaster);
+        return;
+    }
     if (!ResolveServer()) {
         RefuseStart(kAdjustServerSettings);
         return;

@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"FailedSend", "ERROR: Failed send data to COM12"},
         {"TooSlow", "COM-Port too slow. Adjust Settings"},
         // "ERROR: Closed Server Socket: Failed NMEA write operation" is the one classic text
-        // that does not fit: the tooltip holds it whole.
+        // that does not fit: the tooltip holds it whole. So does the first start's "Choose a caster
+        // in Broadcaster, then press START.".
     }),
     test::CaseName());
 
