@@ -154,10 +154,10 @@ void RunEngine::StartRun(const StreamChoice& choice)
 {
     m_frontEnd.DisableControls();
 
-    // The window asks for a caster rather than trying to reach none. The service keeps its rule: a
-    // caster text without a host fails as a connection does, and is tried again.
-    if (m_style == FollowStyle::Window && NamesNoCaster(m_settings.hostPort)) {
-        RefuseStart(kChooseCaster);
+    // A caster that is none is asked for rather than tried: the window's user chooses one, the
+    // service's gives it in its settings (bad settings, which the unit does not start again).
+    if (NamesNoCaster(m_settings.hostPort)) {
+        RefuseStart(m_style == FollowStyle::Window ? kChooseCaster : kServiceNoCaster);
         return;
     }
     if (!ResolveServer()) {

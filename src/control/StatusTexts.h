@@ -34,6 +34,9 @@ inline QString CountdownTick(int32_t seconds)
 inline const QString kIdleStatus = QStringLiteral("Adjust Settings or press START.");
 // What to do first: the window has no caster yet (a first start, or Start with the caster empty).
 inline const QString kChooseCaster = QStringLiteral("Choose a caster in Broadcaster, then press START.");
+// The same for the service, which has no Broadcaster to choose in.
+inline const QString kServiceNoCaster = QStringLiteral(
+    "No caster: give one as IP Port= in Corvane.ini or with --caster HOST:PORT; see corvane(1)");
 inline const QString kConnectionFailed = QStringLiteral("ERROR: Connection to Server failed.");
 inline const QString kLoginRefused = QStringLiteral("Adjust User-ID and Password");
 // The resolver gave no address for the caster text's name; tried again as a failed connection is.
