@@ -17,11 +17,11 @@ OutputsRequest OutputsRequestOf(const SettingsValues& values, const QString& mou
 {
     OutputsRequest request;
     if (const std::optional<ListenAddress> listen = ReadTcpServerSetting(values.tcpServer)) {
-        request.tcpServer = outputs::TcpServerSettings{listen->address.toLatin1(), listen->port,
-                                                       limits.clientBufferLimit};
+        request.tcpServer =
+            outputs::TcpServerSettings{listen->address.toLatin1(), listen->port, limits.clientBufferLimit};
     } else if (!values.tcpServer.isEmpty()) {
-        request.tcpServerRefused =
-            QStringLiteral("TCP server %1 not started: %2").arg(values.tcpServer, TcpServerFault(values.tcpServer));
+        request.tcpServerRefused = QStringLiteral("TCP server %1 not started: %2")
+                                       .arg(values.tcpServer, TcpServerFault(values.tcpServer));
     }
     if (!values.recordFolder.isEmpty()) {
         outputs::RecorderSettings recording;

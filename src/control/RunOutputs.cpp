@@ -80,9 +80,10 @@ void RunOutputs::OpenRecording(OutputsRequest& request, Opened& opened, QStringL
         return;
     }
     outputs::RecordingView& shown = opened.shown.recording;
-    auto recorder = request.recordingWrite
-                        ? std::make_unique<outputs::Recorder>(std::move(*request.recording), request.recordingWrite)
-                        : std::make_unique<outputs::Recorder>(std::move(*request.recording));
+    auto recorder =
+        request.recordingWrite
+            ? std::make_unique<outputs::Recorder>(std::move(*request.recording), request.recordingWrite)
+            : std::make_unique<outputs::Recorder>(std::move(*request.recording));
     const outputs::RecordingFault fault = recorder->Open();
     if (fault.problem != outputs::RecordingProblem::None) {
         shown.state = outputs::OutputState::Failed;
@@ -144,7 +145,8 @@ QStringList RunOutputs::Feed(QByteArrayView chunk)
         }
     }
     if (m_opened.recorder) {
-        if (QString stopped = StoppedSince(*m_opened.recorder, m_opened.shown.recording); !stopped.isEmpty()) {
+        if (QString stopped = StoppedSince(*m_opened.recorder, m_opened.shown.recording);
+            !stopped.isEmpty()) {
             said << std::move(stopped);
         }
     }
