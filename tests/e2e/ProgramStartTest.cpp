@@ -174,7 +174,8 @@ TEST_P(RefusedArgumentTest, NamesItWithTheUsageAndExitsWithTwo)
         "       corvane --write-settings [--dir DIR] [SETTING...]\n"
         "SETTING: --caster HOST:PORT, --mount MOUNT, --protocol 1|2|2tls, --port DEVICE,\n"
         "         --speed BAUD, --output port|none, --position LAT,LON,HEIGHT,\n"
-        "         --gga-interval SECONDS, --login-file FILE\n";
+        "         --gga-interval SECONDS, --tcp-server [ADDR:]PORT, --record DIR,\n"
+        "         --udp HOST:PORT, --login-file FILE\n";
     EXPECT_EQ(process.readAllStandardError().toStdString(), expected);
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
     EXPECT_TRUE(directory.ReadFile(QStringLiteral("Corvane.ini")).isEmpty());
