@@ -201,7 +201,7 @@ TEST_F(OutputsRun, EveryOutputGetsTheWholeStreamAndStopClosesThem)
     constexpr qint64 kTotal = 60000;
     UseReceiver();
     const test::ReceiverDrain port(m_receiver);
-    const test::UdpReceiver udp;
+    test::UdpReceiver udp;
     const uint16_t tcpPort = FreeLoopbackPort();
     AlsoTo(QString::number(tcpPort), RecordFolder(), QStringLiteral("127.0.0.1:%1").arg(udp.Port()));
     StartWhileCasterAway();

@@ -3,19 +3,16 @@
 #include "LoopbackPorts.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace test {
 
-UdpReceiver::UdpReceiver() : m_stop(::eventfd(0, EFD_CLOEXEC))
+UdpReceiver::UdpReceiver()
 {
-    m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    // Room for every datagram of a test's stream while the reader is held up on a loaded machine.
+    m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    // Room for a test's stream while the test is busy elsewhere; the kernel caps it at rmem_max.
     const int buffer = 4 * 1024 * 1024;
     ::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
     sockaddr_in address = LoopbackAddress(0);
@@ -25,54 +22,38 @@ UdpReceiver::UdpReceiver() : m_stop(::eventfd(0, EFD_CLOEXEC))
         std::abort();
     }
     m_port = ntohs(address.sin_port);
-    m_reader = std::thread([this] { Read(); });
 }
 
 UdpReceiver::~UdpReceiver()
 {
-    const uint64_t one = 1;
-    const ssize_t written = ::write(m_stop, &one, sizeof one);
-    static_cast<void>(written);
-    m_reader.join();
     ::close(m_socket);
-    ::close(m_stop);
 }
 
-QByteArray UdpReceiver::Received() const
+QByteArray UdpReceiver::Received()
 {
-    std::lock_guard lock(m_lock);
+    TakeWaiting();
     return m_received;
 }
 
-qsizetype UdpReceiver::ReceivedSize() const
+qsizetype UdpReceiver::ReceivedSize()
 {
-    std::lock_guard lock(m_lock);
+    TakeWaiting();
     return m_received.size();
 }
 
-qsizetype UdpReceiver::LargestDatagram() const
+qsizetype UdpReceiver::LargestDatagram()
 {
-    std::lock_guard lock(m_lock);
+    TakeWaiting();
     return m_largest;
 }
 
-void UdpReceiver::Read()
+void UdpReceiver::TakeWaiting()
 {
     char datagram[65536];
-    for (;;) {
-        pollfd watched[2] = {{m_socket, POLLIN, 0}, {m_stop, POLLIN, 0}};
-        if (::poll(watched, 2, -1) < 0) {
-            continue;
-        }
-        if (watched[1].revents != 0) {
-            return;
-        }
-        const ssize_t got = ::recv(m_socket, datagram, sizeof datagram, MSG_DONTWAIT);
-        if (got > 0) {
-            std::lock_guard lock(m_lock);
-            m_received.append(datagram, got);
-            m_largest = std::max<qsizetype>(m_largest, got);
-        }
+    ssize_t got = 0;
+    while ((got = ::recv(m_socket, datagram, sizeof datagram, 0)) > 0) {
+        m_received.append(datagram, got);
+        m_largest = std::max<qsizetype>(m_largest, got);
     }
 }
 

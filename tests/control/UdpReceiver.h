@@ -3,13 +3,13 @@
 #include <QByteArray>
 
 #include <cstdint>
-#include <mutex>
-#include <thread>
 
 namespace test {
 
-// A UDP socket on 127.0.0.1 at a port that the kernel picks, read by a thread of its own for as
-// long as it lives; it keeps every datagram's bytes, in the order they came.
+// A UDP socket on 127.0.0.1 at a port that the kernel picks, which keeps every datagram's bytes in
+// the order they came. It has no thread of its own, so that a test may start a program after it
+// (ThreadSanitizer refuses threads after a fork made from a process with threads): the datagrams
+// wait in the socket's buffer and are taken with each call, from the test's thread.
 class UdpReceiver
 {
 public:
@@ -19,21 +19,18 @@ public:
     UdpReceiver& operator=(const UdpReceiver&) = delete;
 
     uint16_t Port() const { return m_port; }
-    QByteArray Received() const;
-    qsizetype ReceivedSize() const;
+    QByteArray Received();
+    qsizetype ReceivedSize();
     // The size of the largest datagram so far.
-    qsizetype LargestDatagram() const;
+    qsizetype LargestDatagram();
 
 private:
-    void Read();
+    void TakeWaiting();
 
     int m_socket = -1;
-    const int m_stop; // eventfd that ends the reading thread at once
     uint16_t m_port = 0;
-    mutable std::mutex m_lock;
-    QByteArray m_received;   // under m_lock
-    qsizetype m_largest = 0; // under m_lock
-    std::thread m_reader;
+    QByteArray m_received;
+    qsizetype m_largest = 0;
 };
 
 } // namespace test

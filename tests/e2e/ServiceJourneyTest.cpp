@@ -302,7 +302,7 @@ TEST_F(ServiceJourney, OptionsOverTheFileServeThisRunOnly)
 TEST_F(ServiceJourney, EveryOutputFromTheOptionsGetsTheWholeStream)
 {
     constexpr qint64 kStreamLength = 40000;
-    const test::UdpReceiver udp;
+    test::UdpReceiver udp;
     test::RefusedPort away;
     const quint16 tcpPort = [] {
         quint16 port = 0;
