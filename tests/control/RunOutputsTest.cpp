@@ -173,10 +173,15 @@ protected:
     // How often the run wrote `status`, over the whole test.
     qsizetype Said(const QString& status)
     {
-        m_statuses += test::WrittenStatuses(*m_engine);
+        TakeStatuses();
         return m_statuses.count(status);
     }
-    QString Statuses() const { return m_statuses.join(QStringLiteral(" | ")); }
+    // Every status written so far, for a failure's message.
+    std::string Statuses()
+    {
+        TakeStatuses();
+        return m_statuses.join(QStringLiteral(" | ")).toStdString();
+    }
 
     test::TempProgramDir m_folder;
     test::PtyPair m_receiver;
@@ -186,6 +191,9 @@ protected:
     std::unique_ptr<test::TestCaster> m_caster;
     std::shared_ptr<StuckLookup> m_lookup = std::make_shared<StuckLookup>();
     QStringList m_statuses;
+
+private:
+    void TakeStatuses() { m_statuses += test::WrittenStatuses(*m_engine); }
 };
 
 bool AllRunning(const outputs::OutputsSnapshot& outputs)
@@ -205,7 +213,7 @@ TEST_F(OutputsRun, EveryOutputGetsTheWholeStreamAndStopClosesThem)
     const uint16_t tcpPort = FreeLoopbackPort();
     AlsoTo(QString::number(tcpPort), RecordFolder(), QStringLiteral("127.0.0.1:%1").arg(udp.Port()));
     StartWhileCasterAway();
-    ASSERT_TRUE(WaitFor([&] { return AllRunning(Outputs()); })) << Statuses().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return AllRunning(Outputs()); })) << Statuses();
     TcpStreamClient first("127.0.0.1", tcpPort, TcpStreamClient::Reading::Now);
     TcpStreamClient second("127.0.0.1", tcpPort, TcpStreamClient::Reading::Now);
     ASSERT_TRUE(WaitFor([&] { return Outputs().tcpServer.counters.clientsConnected == 2; }));
@@ -218,7 +226,7 @@ TEST_F(OutputsRun, EveryOutputGetsTheWholeStreamAndStopClosesThem)
         return port.Received().size() == kTotal && first.ReceivedSize() == kTotal &&
                second.ReceivedSize() == kTotal && now.recording.snapshot.written == kTotal &&
                udp.ReceivedSize() == kTotal && now.tcpServer.counters.clientsConnected == 3;
-    })) << Statuses().toStdString();
+    })) << Statuses();
     ASSERT_TRUE(WaitFor([&] { return late.ReceivedSize() > 0 && m_engine->ReceivedBytes() == kTotal; }));
 
     const QByteArray stream = test::StreamBytes(0, kTotal);
@@ -265,8 +273,7 @@ TEST_F(OutputsRun, StuckClientIsDroppedWhileThePortAndTheOthersGetEverything)
 
     // Fast, but not so fast that a client that reads falls behind on a loaded machine.
     CasterComesUp({PausingStream(256 * 1024 * 1024, 500000, 4000)});
-    ASSERT_TRUE(WaitFor([&] { return Outputs().tcpServer.counters.clientsDropped == 1; }))
-        << Said("") << Statuses().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Outputs().tcpServer.counters.clientsDropped == 1; })) << Statuses();
     const qsizetype atDrop = reader.ReceivedSize();
     ASSERT_TRUE(WaitFor([&] { return reader.ReceivedSize() >= atDrop + 100000; }));
     m_caster->StopStreaming();
@@ -278,7 +285,7 @@ TEST_F(OutputsRun, StuckClientIsDroppedWhileThePortAndTheOthersGetEverything)
     const QByteArray stream = test::StreamBytes(0, sent);
     EXPECT_TRUE(port.Received() == stream);
     EXPECT_TRUE(reader.Received() == stream);
-    EXPECT_EQ(Said(ClientsDroppedStatus(1)), 1) << Statuses().toStdString();
+    EXPECT_EQ(Said(ClientsDroppedStatus(1)), 1) << Statuses();
     EXPECT_EQ(Outputs().tcpServer.counters.clientsConnected, 1);
     stuck.StartReading();
     ASSERT_TRUE(WaitFor([&] { return stuck.Ended() != TcpStreamClient::End::Open; }));
@@ -321,14 +328,14 @@ TEST_P(RefusedOutput, IsSaidOnceAndTheRelayGoesOn)
     RefusedOutputSetUp setUp{*m_engine, m_folder, m_taken};
     ChangeSettings(*m_engine, [&](SettingsValues& s) { beginning = c.ask(s, setUp); });
     Serve({PausingStream(kTotal, 50000)});
-    ASSERT_TRUE(WaitFor([&] { return port.Received().size() == kTotal; })) << Statuses().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return port.Received().size() == kTotal; })) << Statuses();
 
     EXPECT_TRUE(port.Received() == test::StreamBytes(0, kTotal));
     const outputs::OutputsSnapshot outputs = Outputs();
     EXPECT_EQ(c.state(outputs), OutputState::Failed);
     const QString failure = c.failure(outputs);
     EXPECT_TRUE(failure.startsWith(beginning)) << failure.toStdString();
-    EXPECT_EQ(Said(failure), 1) << Statuses().toStdString();
+    EXPECT_EQ(Said(failure), 1) << Statuses();
     EXPECT_EQ(m_engine->State(), RunState::Streaming);
     m_engine->OnStop();
 }
@@ -404,7 +411,7 @@ TEST_F(OutputsRun, FullDiskStopsTheRecordingAndTheRelayGoesOn)
     ASSERT_TRUE(WaitFor([&] { return Outputs().tcpServer.counters.clientsConnected == 1; }));
     CasterComesUp({PausingStream(kTotal, 50000)});
     ASSERT_TRUE(WaitFor([&] { return port.Received().size() == kTotal && client.ReceivedSize() == kTotal; }))
-        << Statuses().toStdString();
+        << Statuses();
 
     EXPECT_TRUE(port.Received() == test::StreamBytes(0, kTotal));
     EXPECT_TRUE(client.Received() == test::StreamBytes(0, kTotal));
@@ -412,7 +419,7 @@ TEST_F(OutputsRun, FullDiskStopsTheRecordingAndTheRelayGoesOn)
     EXPECT_EQ(outputs.recording.state, OutputState::Failed);
     EXPECT_EQ(outputs.recording.snapshot.fault.problem, outputs::RecordingProblem::DiskFull);
     EXPECT_EQ(outputs.recording.snapshot.written, kRoom);
-    EXPECT_EQ(Said(outputs::StoppedText(outputs.recording.snapshot.fault)), 1) << Statuses().toStdString();
+    EXPECT_EQ(Said(outputs::StoppedText(outputs.recording.snapshot.fault)), 1) << Statuses();
     EXPECT_EQ(m_engine->State(), RunState::Streaming);
 }
 
@@ -429,7 +436,7 @@ TEST_F(OutputsRun, ClientsStayConnectedWhileTheCasterComesBack)
     ASSERT_TRUE(WaitFor([&] { return Outputs().tcpServer.counters.clientsConnected == 1; }));
 
     CasterComesUp({CasterReply::Stream(kStreamReply, kEach), PausingStream(kEach, 0)});
-    ASSERT_TRUE(WaitFor([&] { return client.ReceivedSize() == 2 * kEach; })) << Statuses().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return client.ReceivedSize() == 2 * kEach; })) << Statuses();
 
     EXPECT_TRUE(client.Received() == test::StreamBytes(0, kEach) + test::StreamBytes(0, kEach));
     EXPECT_EQ(client.Ended(), TcpStreamClient::End::Open);
