@@ -142,6 +142,7 @@ void RunEngine::EndWorkers()
     m_pauses.Interrupt();
     m_timer.Kill();
     CloseSocketAndPort();
+    m_outputs.Close();
     if (m_pInThread) {
         m_pInThread->Stop();
     }
@@ -252,7 +253,17 @@ RunId RunEngine::BeginRun()
     }
     m_outcome.reset();
     m_pauses.Resume();
-    return m_runControl.Begin(std::move(run));
+    const bool streams = !run.mountPoint.isEmpty() && (run.output == 0 || run.output == 1);
+    const QString mountPoint = QString::fromUtf8(run.mountPoint);
+    const RunId id = m_runControl.Begin(std::move(run));
+    // The outputs beside the port open on OutThread ahead of anything else of the run there, so
+    // that a slow name server holds up no Stop; they stay open through the run's reconnections.
+    if (OutputsRequest outputs = OutputsRequestOf(settings, mountPoint, m_outputLimits);
+        streams && outputs.Any() && m_pOutThread) {
+        m_outputs.Prepare(id, std::move(outputs));
+        platform::Post(m_pOutThread.get(), WM_OPEN_OUTPUTS, id);
+    }
+    return id;
 }
 
 QByteArray RunEngine::MountPointBytes() const
@@ -522,6 +533,7 @@ void RunEngine::EndRun()
     m_frontEnd.ClearHealth();
     ResetReconnectCounters();
     CloseSocketAndPort();
+    m_outputs.Close();
     ResetCounters();
 }
 

@@ -109,6 +109,11 @@ public:
         return m_health.Snapshot(now, detail);
     }
 
+    // The outputs beside the port as they stand: for the health line and the Stream dialog.
+    outputs::OutputsSnapshot Outputs() const { return m_outputs.Snapshot(); }
+    // The outputs' buffers, clock and writes, which tests shorten or replace. Set before a run.
+    OutputLimits& OutputsLimits() { return m_outputLimits; }
+
     // Every limit of a run, which tests shorten; the relay's pause; the caster's name look-up,
     // which tests replace. Set before a run.
     RunTimeouts& Timeouts() { return m_timeouts; }

@@ -24,6 +24,13 @@ inline const QString kFailedSendData = QStringLiteral("ERROR: Failed send data t
 inline const QString kReadingStream = QStringLiteral("Reading data stream...");
 inline const QString kWritingData = QStringLiteral("Writing data to %1...");
 inline const QString kAdjustServerSettings = QStringLiteral("ERROR: Adjust Server Settings.");
+// Clients of the TCP server that one chunk found too far behind, and that were disconnected. The
+// outputs' other texts (one that cannot be opened, a recording that stops) are their own.
+inline QString ClientsDroppedStatus(int64_t count)
+{
+    return count == 1 ? QStringLiteral("1 client dropped: too slow")
+                      : QStringLiteral("%1 clients dropped: too slow").arg(count);
+}
 // The countdown to the next attempt, one tick a second.
 inline QString CountdownTick(int32_t seconds)
 {

@@ -10,6 +10,7 @@ inline constexpr char kUsageLine[] =
     "       corvane --write-settings [--dir DIR] [SETTING...]\n"
     "SETTING: --caster HOST:PORT, --mount MOUNT, --protocol 1|2|2tls, --port DEVICE,\n"
     "         --speed BAUD, --output port|none, --position LAT,LON,HEIGHT,\n"
-    "         --gga-interval SECONDS, --login-file FILE\n";
+    "         --gga-interval SECONDS, --tcp-server [ADDR:]PORT, --record DIR,\n"
+    "         --udp HOST:PORT, --login-file FILE\n";
 
 } // namespace test
