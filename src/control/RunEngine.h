@@ -102,11 +102,14 @@ public:
     bool NeedsPosition() const { return m_bNeedsNmea; }
     bool PortIsOpen() const { return m_serialPort.m_isOpen; }
     RunId CurrentRun() const { return m_runControl.Current(); }
+    // The receiver, the stream and the outputs beside the port, as they stand at `now`.
     health::HealthSnapshot
     Health(health::StreamHealth::Clock::time_point now,
            health::StreamHealth::Detail detail = health::StreamHealth::Detail::Full) const
     {
-        return m_health.Snapshot(now, detail);
+        health::HealthSnapshot snapshot = m_health.Snapshot(now, detail);
+        snapshot.outputs = Outputs();
+        return snapshot;
     }
 
     // The outputs beside the port as they stand: for the health line and the Stream dialog.

@@ -113,6 +113,7 @@ void RunOutputs::OpenUdp(const QString& destination, const platform::HostLookup&
         return ended;
     };
     outputs::UdpView& shown = opened.shown.udp;
+    shown.destination = destination;
     auto udp = std::make_unique<outputs::UdpSender>();
     const outputs::UdpOpenResult result = udp->Open(destination, interruptible);
     if (result.outcome != outputs::UdpOpenResult::Outcome::Open) {

@@ -104,6 +104,9 @@ QString UdpDetail(const outputs::UdpView& udp)
     QString text = QStringLiteral("%1, %2 sent")
                        .arg(CountText(udp.counters.datagramsSent, "datagram", "datagrams"),
                             SizeText(udp.counters.bytesSent));
+    if (!udp.destination.isEmpty()) {
+        text = udp.destination + kSeparator + text;
+    }
     if (udp.counters.datagramsLost > 0) {
         text += kSeparator + QStringLiteral("%1 lost").arg(udp.counters.datagramsLost);
     }

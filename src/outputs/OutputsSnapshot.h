@@ -34,6 +34,7 @@ struct RecordingView
 struct UdpView
 {
     OutputState state = OutputState::Off;
+    QString destination; // as the settings give it: "HOST:PORT"
     UdpCounters counters;
     QString failure;
 };

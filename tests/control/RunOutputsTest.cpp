@@ -1,6 +1,7 @@
 #include "CaseName.h"
 #include "LoopbackPorts.h"
 #include "PtyPair.h"
+#include "TcpStreamClient.h"
 #include "TempProgramDir.h"
 #include "TestCaster.h"
 #include "UdpReceiver.h"
@@ -9,7 +10,6 @@
 #include "control/RunEngine.h"
 #include "control/RunFrontEnd.h"
 #include "control/StatusTexts.h"
-#include "outputs/TcpStreamClient.h"
 #include "sourcetable/CSourceTable.h"
 #include "support/RunEngineInside.h"
 #include "support/SettingsChange.h"
@@ -245,6 +245,9 @@ TEST_F(OutputsRun, EveryOutputGetsTheWholeStreamAndStopClosesThem)
     EXPECT_TRUE(running.recording.snapshot.path.startsWith(RecordFolder() + QStringLiteral("/MPA1-")));
     EXPECT_EQ(running.udp.counters.bytesSent, kTotal);
     EXPECT_EQ(running.tcpServer.counters.clientsDropped, 0);
+    // What the health line and the Stream dialog are given.
+    EXPECT_EQ(m_engine->Health(std::chrono::steady_clock::now()).outputs.tcpServer.counters.clientsConnected,
+              3);
 
     m_engine->OnStop();
     ASSERT_TRUE(WaitFor([&] {

@@ -3,11 +3,11 @@
 #include "PtyPair.h"
 #include "QtPrinters.h"
 #include "SampleSourceTable.h"
+#include "TcpStreamClient.h"
 #include "TempProgramDir.h"
 #include "TestCaster.h"
+#include "UdpReceiver.h"
 #include "WaitFor.h"
-#include "control/UdpReceiver.h"
-#include "outputs/TcpStreamClient.h"
 
 #include <QDir>
 #include <QFile>

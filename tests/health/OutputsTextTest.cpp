@@ -86,6 +86,7 @@ void RecordingFailed(OutputsSnapshot& s, outputs::RecorderState state, outputs::
 void Udp(OutputsSnapshot& s, int64_t datagrams, int64_t bytes, int64_t lost)
 {
     s.udp.state = OutputState::Running;
+    s.udp.destination = QStringLiteral("192.0.2.7:5000");
     s.udp.counters = {datagrams, bytes, lost};
 }
 
@@ -124,11 +125,11 @@ INSTANTIATE_TEST_SUITE_P(Outputs, OutputTextTest, ::testing::Values(
                }, OutputState::Failed, "recording stopped", "Recording",
                "Recording stopped: the disk is full (/srv/corrections/MPA1-20270104-22.rtcm3)"},
     OutputCase{"UdpWithOneDatagram", [](OutputsSnapshot& s) { Udp(s, 1, 120, 0); }, OutputState::Running,
-               "UDP 120 B", "UDP", "1 datagram, 120 B sent"},
+               "UDP 120 B", "UDP", "192.0.2.7:5000 · 1 datagram, 120 B sent"},
     OutputCase{"UdpSending", [](OutputsSnapshot& s) { Udp(s, 45, 45000, 0); }, OutputState::Running,
-               "UDP 45 kB", "UDP", "45 datagrams, 45 kB sent"},
+               "UDP 45 kB", "UDP", "192.0.2.7:5000 · 45 datagrams, 45 kB sent"},
     OutputCase{"UdpLosingDatagrams", [](OutputsSnapshot& s) { Udp(s, 45, 45000, 2); }, OutputState::Running,
-               "UDP 45 kB (2 lost)", "UDP", "45 datagrams, 45 kB sent · 2 lost"},
+               "UDP 45 kB (2 lost)", "UDP", "192.0.2.7:5000 · 45 datagrams, 45 kB sent · 2 lost"},
     OutputCase{"UdpDestinationNotFound", [](OutputsSnapshot& s) {
                    s.udp.state = OutputState::Failed;
                    s.udp.failure = QStringLiteral("UDP destination nowhere.test:5000 not found");

@@ -114,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"TooSlow", "COM-Port too slow. Adjust Settings"},
         // Drawn a little narrower than the line's font.
         {"ChooseCaster", kChooseCaster},
+        {"ClientsDropped", ClientsDroppedStatus(12)},
         // "ERROR: Closed Server Socket: Failed NMEA write operation" is the one classic text
         // that does not fit: the tooltip holds it whole.
     }),
