@@ -60,12 +60,7 @@ public:
         timeouts.countdownTick = 5ms;
         timeouts.stopPause = 0ms;
         m_engine->SetCachePath(m_folder.Path(QStringLiteral("sourcetable.dat")));
-        SettingsValues settings;
-        ApplySettingsDefaults(settings);
-        settings.output = 1;
-        settings.attempts = 3;
-        settings.seconds = 1;
-        m_engine->TakeSettings(settings);
+        m_engine->TakeSettings(CountingRunSettings());
         m_engine->ResetReconnectCounters();
         m_engine->CreateWorkers();
     }

@@ -3,6 +3,7 @@
 #include "CaseName.h"
 #include "ControllerFixture.h"
 #include "SampleHealth.h"
+#include "SampleOutputs.h"
 #include "WaitFor.h"
 #include "health/HealthLine.h"
 #include "support/RunEngineInside.h"
@@ -131,21 +132,6 @@ TEST(HealthLineNameTest, IsNamedWhileNoStreamRuns)
     EXPECT_EQ(accessible->text(QAccessible::Name), "Stream health: no stream running");
 }
 
-// The three outputs running a while into a run.
-outputs::OutputsSnapshot RunningOutputs()
-{
-    outputs::OutputsSnapshot s;
-    s.tcpServer.state = outputs::OutputState::Running;
-    s.tcpServer.counters = {3, 1, 1412000, "127.0.0.1:2102"};
-    s.recording.state = outputs::OutputState::Running;
-    s.recording.snapshot.state = outputs::RecorderState::Recording;
-    s.recording.snapshot.path = QStringLiteral("/srv/corrections/MPA1-20270104-22.rtcm3");
-    s.recording.snapshot.fileSize = 1234567;
-    s.udp.state = outputs::OutputState::Running;
-    s.udp.counters = {45, 45000, 0};
-    return s;
-}
-
 // Whether `text` stands whole in the line, wrapped as the line draws it.
 bool FitsIn(const HealthLineView& line, const QString& text)
 {
@@ -158,7 +144,7 @@ bool FitsIn(const HealthLineView& line, const QString& text)
 struct RoomCase
 {
     const char* name;
-    std::function<void(outputs::OutputsSnapshot&)> change; // applied to RunningOutputs()
+    std::function<void(outputs::OutputsSnapshot&)> change; // applied to test::SampleOutputs()
     const char* shownPart;                                 // a part that the drawn line keeps
     const char* leftOut; // a part that it has no room for, and the tooltip holds
 
@@ -174,7 +160,7 @@ class HealthLineViewRoomTest : public HealthLineWindowTest, public ::testing::Wi
 TEST_P(HealthLineViewRoomTest, DrawsWhatFitsAndHoldsTheRest)
 {
     health::HealthSnapshot snapshot = test::SampleHealth();
-    snapshot.outputs = RunningOutputs();
+    snapshot.outputs = test::SampleOutputs();
     GetParam().change(snapshot.outputs);
     Line()->Show(snapshot);
 

@@ -1,6 +1,7 @@
 #include "CaseName.h"
 #include "QtPrinters.h"
 #include "SampleHealth.h"
+#include "SampleOutputs.h"
 #include "WaitFor.h"
 #include "health/StreamDetails.h"
 #include "rtcm/MessageTypes.h"
@@ -23,23 +24,6 @@
 using namespace ui;
 
 namespace {
-
-const char kRecordingFile[] = "/srv/corrections/MPA1-20270104-22.rtcm3";
-
-// The three outputs a while into a run.
-outputs::OutputsSnapshot RunningOutputs()
-{
-    outputs::OutputsSnapshot s;
-    s.tcpServer.state = outputs::OutputState::Running;
-    s.tcpServer.counters = {3, 1, 1412000, "127.0.0.1:2102"};
-    s.recording.state = outputs::OutputState::Running;
-    s.recording.snapshot.state = outputs::RecorderState::Recording;
-    s.recording.snapshot.path = QString::fromUtf8(kRecordingFile);
-    s.recording.snapshot.fileSize = 1234567;
-    s.udp.state = outputs::OutputState::Running;
-    s.udp.counters = {45, 45000, 0};
-    return s;
-}
 
 // The three outputs failed, each with a long reason: a path of the recording that breaks only within its
 // words.
@@ -213,10 +197,10 @@ INSTANTIATE_TEST_SUITE_P(Outputs, StreamDialogOutputsTest, ::testing::Values(
     OutputsRowsCase{"None", [] { return outputs::OutputsSnapshot(); }, "(none)", "(none)", "(none)"},
     OutputsRowsCase{"UdpAlone", [] {
                         outputs::OutputsSnapshot s;
-                        s.udp = RunningOutputs().udp;
+                        s.udp = test::SampleOutputs().udp;
                         return s;
                     }, "(none)", "(none)", "45 datagrams, 45 kB sent"},
-    OutputsRowsCase{"AllRunning", RunningOutputs,
+    OutputsRowsCase{"AllRunning", test::SampleOutputs,
                     "127.0.0.1:2102 · 3 clients · 1 dropped: too slow · 1.4 MB sent",
                     "/srv/corrections/MPA1-20270104-22.rtcm3 · 1.2 MB", "45 datagrams, 45 kB sent"},
     OutputsRowsCase{"AllFailed", FailedOutputs,
