@@ -12,6 +12,8 @@
 #include "BlockCaster.h"
 #include "GgaTalker.h"
 #include "Latencies.h"
+#include "LoopbackPort.h"
+#include "PeerCommand.h"
 #include "PeerProcess.h"
 #include "PtyPair.h"
 #include "RtcmFrames.h"
@@ -46,25 +48,12 @@ using bench::Clock;
 
 constexpr std::chrono::milliseconds kReaderPoll{10};
 
+using bench::FreeLoopbackPort;
 using bench::kMountPoint;
 using bench::kSourceTable;
 using bench::LastLogLine;
 using bench::RecordedFrames;
 using bench::ServiceProgram;
-
-// A loopback port that nothing listens on right now, for the peer's own listener.
-quint16 FreeLoopbackPort()
-{
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
-}
 
 // Whether the gpsd at `port` has identified the receiver on `slave` as one that takes
 // corrections: it forwards a frame only to such a receiver, so the stream waits for that.
@@ -176,43 +165,16 @@ const Peer kService{.name = "corvane",
                     .program = ServiceProgram,
                     .setUp = WriteServiceFolder};
 
-// How the peer is started: its program and arguments, in an IPC namespace of its own if it needs
-// one (unshare runs it in its own process), or an error text.
-struct Command
+bench::Command PeerCommand(const Peer& peer, const QStringList& arguments)
 {
-    QString program;
-    QStringList arguments;
-    std::string error;
-};
-
-Command PeerCommand(const Peer& peer, const QStringList& arguments)
-{
-    if (peer.program && !QFileInfo(peer.program()).isExecutable()) {
-        return {{}, {}, peer.program().toStdString() + " is not built"};
-    }
-    const QString program =
-        peer.program ? peer.program() : bench::PeerProcess::Find(QString::fromLatin1(peer.name));
-    if (program.isEmpty()) {
-        return {{}, {}, std::string(peer.name) + " is not installed (scripts/install-deps bench)"};
-    }
-    if (!peer.ownIpc) {
-        return {program, arguments, {}};
-    }
-    const QString unshare = bench::PeerProcess::Find(QStringLiteral("unshare"));
-    if (unshare.isEmpty()) {
-        return {{}, {}, "unshare (util-linux) is not installed"};
-    }
-    // Without root the namespace needs a user namespace of its own as well.
-    QStringList wrapped = geteuid() == 0 ? QStringList{QStringLiteral("--ipc")}
-                                         : QStringList{QStringLiteral("--user"), QStringLiteral("--ipc")};
-    wrapped << QStringLiteral("--") << program << arguments;
-    return {unshare, wrapped, {}};
+    return bench::PeerCommand(QString::fromLatin1(peer.name), peer.program ? peer.program() : QString(),
+                              peer.ownIpc, arguments);
 }
 
 void RelayThroughPeer(benchmark::State& state, const Peer& peer, int blocks, int blockSize,
                       std::chrono::milliseconds interval)
 {
-    if (const Command probe = PeerCommand(peer, {}); !probe.error.empty()) {
+    if (const bench::Command probe = PeerCommand(peer, {}); !probe.error.empty()) {
         state.SkipWithError(probe.error.c_str());
         return;
     }
@@ -237,7 +199,7 @@ void RelayThroughPeer(benchmark::State& state, const Peer& peer, int blocks, int
             state.SkipWithError((std::string(peer.name) + "'s folder could not be written").c_str());
             return;
         }
-        const Command command = PeerCommand(
+        const bench::Command command = PeerCommand(
             peer, peer.arguments(caster.Port(), receiver.SlavePath(), clientPort, directory.path()));
         bench::PeerProcess relay(command.program, command.arguments, log, environment);
         if (!relay.Started()) {
