@@ -12,11 +12,13 @@
 #include "AcceptQueue.h"
 #include "BlockCaster.h"
 #include "GgaTalker.h"
+#include "IsolatedServiceFolder.h"
 #include "Latencies.h"
 #include "LoopbackClient.h"
 #include "LoopbackPort.h"
 #include "PeerCommand.h"
 #include "PeerProcess.h"
+#include "PeerStreams.h"
 #include "PtyPair.h"
 #include "ReadingClients.h"
 #include "RtcmFrames.h"
@@ -88,14 +90,9 @@ struct Peer
 
 const Peer kStr2str{
     "str2str", [](quint16 casterPort, const Outputs& outputs, const QString&) {
-        QStringList arguments{
-            QStringLiteral("-in"),
-            QStringLiteral("ntrip://bench:bench@127.0.0.1:%1/%2").arg(casterPort).arg(kMountPoint)};
+        QStringList arguments{QStringLiteral("-in"), bench::CasterUrl(casterPort)};
         if (!outputs.port.isEmpty()) {
-            // Its serial paths name the device below /dev.
-            const QString device =
-                outputs.port.startsWith(QLatin1String("/dev/")) ? outputs.port.mid(5) : outputs.port;
-            arguments << QStringLiteral("-out") << QStringLiteral("serial://%1:115200:8:n:1:off").arg(device);
+            arguments << QStringLiteral("-out") << bench::Str2strSerialOutput(outputs.port);
         }
         if (outputs.tcpPort != 0) {
             arguments << QStringLiteral("-out") << QStringLiteral("tcpsvr://:%1").arg(outputs.tcpPort);
@@ -106,15 +103,6 @@ const Peer kStr2str{
         }
         return arguments;
     }};
-
-// The service's folder (bench::WriteServiceFolder), with a configuration folder of its own for the
-// environment, so that no key of the run reaches the user's own.
-bool WriteServiceFolder(quint16 port, const QString& device, const QString& directory,
-                        QStringList& environment)
-{
-    environment = {QStringLiteral("XDG_CONFIG_HOME=") + QDir(directory).filePath(QStringLiteral("config"))};
-    return bench::WriteServiceFolder(port, device, directory);
-}
 
 // Without a window and with no pause in the relay, as it runs on a rover's or a base's computer;
 // its folder names the port, which --output none leaves out.
@@ -136,7 +124,7 @@ const Peer kService{.name = "corvane",
                             return arguments;
                         },
                     .program = ServiceProgram,
-                    .setUp = WriteServiceFolder};
+                    .setUp = bench::WriteIsolatedServiceFolder};
 
 bench::Command PeerCommand(const Peer& peer, const QStringList& arguments)
 {

@@ -11,17 +11,18 @@
 
 #include "BlockCaster.h"
 #include "GgaTalker.h"
+#include "IsolatedServiceFolder.h"
 #include "Latencies.h"
 #include "LoopbackPort.h"
 #include "PeerCommand.h"
 #include "PeerProcess.h"
+#include "PeerStreams.h"
 #include "PtyPair.h"
 #include "RtcmFrames.h"
 #include "ServiceFolder.h"
 #include "SingleRuns.h"
 #include "TempProgramDir.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -49,7 +50,6 @@ using bench::Clock;
 constexpr std::chrono::milliseconds kReaderPoll{10};
 
 using bench::FreeLoopbackPort;
-using bench::kMountPoint;
 using bench::kSourceTable;
 using bench::LastLogLine;
 using bench::RecordedFrames;
@@ -111,17 +111,12 @@ struct Peer
         setUp = {};
 };
 
-const Peer kStr2str{
-    "str2str",
-    [](quint16 port, const QString& slave, quint16, const QString&) {
-        // Its serial paths name the device below /dev.
-        const QString device = slave.startsWith(QLatin1String("/dev/")) ? slave.mid(5) : slave;
-        return QStringList{QStringLiteral("-in"),
-                           QStringLiteral("ntrip://bench:bench@127.0.0.1:%1/%2").arg(port).arg(kMountPoint),
-                           QStringLiteral("-out"),
-                           QStringLiteral("serial://%1:115200:8:n:1:off").arg(device)};
-    },
-    {}};
+const Peer kStr2str{"str2str",
+                    [](quint16 port, const QString& slave, quint16, const QString&) {
+                        return QStringList{QStringLiteral("-in"), bench::CasterUrl(port),
+                                           QStringLiteral("-out"), bench::Str2strSerialOutput(slave)};
+                    },
+                    {}};
 
 // gpsd makes the segments of its time and its position export in System V shared memory, and
 // when it has given up root it cannot remove them.
@@ -130,30 +125,20 @@ const Peer kGpsd{"gpsd",
                      // In the foreground, at once rather than when a client asks, with a control socket
                      // and a client port of its own; the line speed and framing fixed, since a
                      // pseudo-terminal has none to find.
-                     return QStringList{
-                         QStringLiteral("-N"),
-                         QStringLiteral("-n"),
-                         QStringLiteral("-F"),
-                         directory + QStringLiteral("/gpsd.sock"),
-                         QStringLiteral("-S"),
-                         QString::number(clientPort),
-                         QStringLiteral("-s"),
-                         QStringLiteral("115200"),
-                         QStringLiteral("-f"),
-                         QStringLiteral("8N1"),
-                         slave,
-                         QStringLiteral("ntrip://bench:bench@127.0.0.1:%1/%2").arg(port).arg(kMountPoint)};
+                     return QStringList{QStringLiteral("-N"),
+                                        QStringLiteral("-n"),
+                                        QStringLiteral("-F"),
+                                        directory + QStringLiteral("/gpsd.sock"),
+                                        QStringLiteral("-S"),
+                                        QString::number(clientPort),
+                                        QStringLiteral("-s"),
+                                        QStringLiteral("115200"),
+                                        QStringLiteral("-f"),
+                                        QStringLiteral("8N1"),
+                                        slave,
+                                        bench::CasterUrl(port)};
                  },
                  GpsdKnowsReceiver, true};
-
-// The service's folder (bench::WriteServiceFolder), with a configuration folder of its own for the
-// environment, so that no key of the run reaches the user's own.
-bool WriteServiceFolder(quint16 port, const QString& device, const QString& directory,
-                        QStringList& environment)
-{
-    environment = {QStringLiteral("XDG_CONFIG_HOME=") + QDir(directory).filePath(QStringLiteral("config"))};
-    return bench::WriteServiceFolder(port, device, directory);
-}
 
 // Without a window and with no pause in the relay, as it runs on a rover's or a base's computer.
 const Peer kService{.name = "corvane",
@@ -163,7 +148,7 @@ const Peer kService{.name = "corvane",
                                                directory, QStringLiteral("--pause"), QStringLiteral("0")};
                         },
                     .program = ServiceProgram,
-                    .setUp = WriteServiceFolder};
+                    .setUp = bench::WriteIsolatedServiceFolder};
 
 bench::Command PeerCommand(const Peer& peer, const QStringList& arguments)
 {
@@ -411,7 +396,8 @@ void BM_StartUp(benchmark::State& state)
     SilentListener caster;
     QTemporaryDir directory;
     QStringList environment;
-    if (!WriteServiceFolder(caster.Port(), receiver.SlavePath(), directory.path(), environment)) {
+    if (!bench::WriteIsolatedServiceFolder(caster.Port(), receiver.SlavePath(), directory.path(),
+                                           environment)) {
         state.SkipWithError("the service's folder could not be written");
         return;
     }
