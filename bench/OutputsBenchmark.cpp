@@ -175,26 +175,33 @@ double Median(std::vector<double> values)
 // The relay's CPU time and wake-ups between the first block's arrival and the last's.
 struct Span
 {
-    Clock::time_point first;
+    enum class Progress
+    {
+        Waiting,  // for the first block
+        Begun,    // the first block came, the last not (yet)
+        Complete, // the last block came
+    };
+    Progress progress = Progress::Waiting;
+    // The last block's arrival once complete, else the last moment anything was seen to arrive.
     Clock::time_point last;
     double cpuFirst = 0;
     double cpuLast = 0;
     long long wakeupsFirst = 0;
     long long wakeupsLast = 0;
-    bool complete = false;
 
     void Begin(const bench::PeerProcess& relay, Clock::time_point now)
     {
-        first = now;
+        progress = Progress::Begun;
+        last = now;
         cpuFirst = relay.CpuSeconds();
         wakeupsFirst = relay.Wakeups();
     }
     void End(const bench::PeerProcess& relay, Clock::time_point now)
     {
+        progress = Progress::Complete;
         last = now;
         cpuLast = relay.CpuSeconds();
         wakeupsLast = relay.Wakeups();
-        complete = true;
     }
 };
 
@@ -229,6 +236,7 @@ PortReading ReadPort(test::PtyPair& receiver, bench::PeerProcess& relay, bench::
         }
         reading.received += added;
         lastArrival = now;
+        reading.span.last = now;
         while (reading.arrived.size() < expected.blockEnds.size() &&
                expected.blockEnds[reading.arrived.size()] <= reading.received) {
             reading.arrived.push_back(now);
@@ -367,6 +375,8 @@ Span WatchClients(bench::ReadingClients& clients, const bench::PeerProcess& rela
         span.Begin(relay, Clock::now());
         if (clients.WaitUntilEachHas(expected.bytes.size(), deadline)) {
             span.End(relay, Clock::now());
+        } else {
+            span.last = Clock::now();
         }
     }
     return span;
@@ -481,13 +491,17 @@ void RelayToOutputs(benchmark::State& state, const Peer& peer, const Scenario& s
         CountDelivery(state, scenario, port, clients, outputs.recordFolder, expected.bytes);
         state.counters["peak_rss_MB"] = static_cast<double>(relay.StatusKiB("VmHWM")) / 1024.0;
         const std::vector<Clock::time_point> sent = caster.SendTimes();
-        if (!port.span.complete || sent.empty()) {
+        if (port.span.progress == Span::Progress::Waiting || sent.empty()) {
             state.SetIterationTime(1);
-            state.SkipWithError(
-                (std::string(peer.name) + " relayed not all of the stream: " + LastLogLine(log)).c_str());
+            state.SkipWithError((std::string(peer.name) + " relayed nothing: " + LastLogLine(log)).c_str());
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(port.span.last - sent.front()).count());
+        if (port.span.progress != Span::Progress::Complete) {
+            // The loss shows in the counters; a lost block leaves the ones after it unpaired with
+            // their sends.
+            continue;
+        }
         if (scenario.port) {
             bench::CountLatencies(state, sent, port.arrived);
             CountLatencyPercentile(state, sent, port.arrived);
