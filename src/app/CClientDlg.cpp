@@ -2,6 +2,7 @@
 
 #include "control/StatusTexts.h"
 #include "platform/PlainFile.h"
+#include "platform/SettingsFolder.h"
 #include "platform/WritableFile.h"
 #include "settings/SerialSettings.h"
 #include "sourcetable/StreamLabels.h"
@@ -9,10 +10,12 @@
 #include "ui/HealthLineView.h"
 #include "ui/MainWindowTemplate.h"
 #include "ui/ProgramIcon.h"
+#include "ui/QuitQuestion.h"
 #include "ui/StatusLine.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -87,8 +90,7 @@ void CClientDlg::ReadCachedTable()
         FillNetworkList(m_engine.Settings().network);
         FillStreamList(m_engine.Settings().network, m_engine.Settings().mountPoint);
     } else {
-        m_engine.SetStatus(kCorruptTable);
-        m_engine.OnStopAll();
+        TellUnreadTable();
     }
     // Said now, while the user can still act on it: OK writes the settings as the window goes. It
     // stands over the table's error, which a folder that takes no files would only bring back.
@@ -99,6 +101,21 @@ void CClientDlg::ReadCachedTable()
         m_engine.SetStatus(kSettingsNotKept, SettingsNotKeptDetail(m_engine.SettingsPath()));
         UpdateData(false);
     }
+}
+
+void CClientDlg::TellUnreadTable()
+{
+    const QFileInfo cache(m_dlgSourceTable.m_table.m_strPath);
+    if (cache.exists() || cache.isSymLink()) {
+        m_engine.SetStatus(kCorruptTable);
+    } else if (m_engine.Settings().hostPort.trimmed().isEmpty()) {
+        // A first start: the tooltip tells where the settings and the table will be kept.
+        m_engine.SetStatus(kChooseCaster, platform::SettingsFolderText(platform::ChooseSettingsFolder()));
+    } else {
+        // A caster but no table yet (set up without the window): Start downloads it.
+        m_engine.SetStatus(kIdleStatus);
+    }
+    m_engine.OnStopAll();
 }
 
 void CClientDlg::paintEvent(QPaintEvent* event)
@@ -137,7 +154,7 @@ void CClientDlg::ConnectMessageMap()
 
     // Closing the window with its title bar's button, or Ctrl+Q, is the OK that saves the settings.
     auto* quit = new QShortcut(QKeySequence::Quit, this);
-    connect(quit, &QShortcut::activated, this, &CClientDlg::OnOK);
+    connect(quit, &QShortcut::activated, this, &CClientDlg::OnQuit);
 }
 
 void CClientDlg::OnOK()
@@ -152,15 +169,42 @@ void CClientDlg::OnCancel()
     QDialog::reject();
 }
 
+void CClientDlg::OnQuit()
+{
+    if (StopRunToClose()) {
+        OnOK();
+    }
+}
+
+// Escape: closes without writing, once a run that is open has been stopped.
 void CClientDlg::reject()
 {
-    OnCancel();
+    if (StopRunToClose()) {
+        OnCancel();
+    }
 }
 
 void CClientDlg::closeEvent(QCloseEvent* event)
 {
+    if (!StopRunToClose()) {
+        event->ignore();
+        return;
+    }
     OnOK();
     event->accept();
+}
+
+bool CClientDlg::StopRunToClose()
+{
+    if (m_engine.CurrentRun() == 0) {
+        return true;
+    }
+    if (ui::AskStopAndQuit(this) == ui::QuitAnswer::KeepRunning) {
+        return false;
+    }
+    // The run may have ended by itself while the question was open: Stop then closes nothing.
+    m_engine.OnStop();
+    return true;
 }
 
 void CClientDlg::OnStart()

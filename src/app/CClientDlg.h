@@ -41,6 +41,8 @@ public:
     bool OnInitDialog();
     void OnOK();
     void OnCancel();
+    // Ctrl+Q: the OK of the keyboard, asked about as the close box is.
+    void OnQuit();
 
     void OnStart();
     void OnBroadcaster();
@@ -112,6 +114,13 @@ protected:
 
 private:
     void BindControls();
+    // Whether a close that the user asked for goes ahead: at once with no run open; while a run is
+    // open (a stream, its countdown, a table's download) only once the user has chosen to stop it,
+    // which runs Stop first.
+    bool StopRunToClose();
+    // What start-up says when the cache file does not read: an error for a file that is there, else
+    // what to do first.
+    void TellUnreadTable();
     void ConnectMessageMap();
 
     // The health line shows m_health once a second while a stream runs, and on each refresh of

@@ -3,6 +3,7 @@
 #include "control/RetryRule.h"
 #include "control/RunControl.h"
 #include "control/RunFailure.h"
+#include "control/RunOutputs.h"
 #include "control/RunState.h"
 #include "control/RunTimeouts.h"
 #include "health/StreamHealth.h"
@@ -52,6 +53,8 @@ class OutThread;
 // | m_health                      | both add, the window reads    | its own lock           |
 // | m_tcpSocket, m_serialPort     | as their headers say          | their m_lock           |
 // | m_streamChunks                | InThread sets, OutThread uses | m_tcpSocket's m_lock   |
+// | m_outputs                     | OutThread opens and feeds     | its own locks          |
+// | m_outputLimits                | the engine reads at Start     | set before a run       |
 // | m_pInThread, m_pOutThread     | post to them                  | set before workers run |
 //
 // A worker changes the status, the counters or the attempts left, and posts the messages that go
@@ -160,6 +163,10 @@ public:
     // new connection starts with a fresh decoder, and taken off each receive before the relay.
     std::optional<ChunkedDecoder> m_streamChunks;
     CSerialPort m_serialPort;
+    // The TCP server, the recording and UDP beside the port: each chunk goes to them once it has
+    // gone to the port, or been counted. Prepared by the engine at Start, opened by OutThread.
+    RunOutputs m_outputs;
+    OutputLimits m_outputLimits;
     std::unique_ptr<InThread> m_pInThread;
     std::unique_ptr<OutThread> m_pOutThread;
 };

@@ -20,4 +20,5 @@ enum Message : int
     WM_NO_OUTPUT = 1090,             // OutThread
     WM_RECEIVE_SOURCETABLE = 1091,   // InThread: receive and store the rest of the caster's table
     WM_FOLLOW_RECEIVER = 1092,       // InThread: read the receiver, send the position again when due
+    WM_OPEN_OUTPUTS = 1093,          // OutThread: open the outputs beside the port
 };

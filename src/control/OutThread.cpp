@@ -10,6 +10,9 @@ void OutThread::Dispatch(int message)
     case WM_OPEN_PORT:
         OnOpenPort();
         break;
+    case WM_OPEN_OUTPUTS:
+        OnOpenOutputs();
+        break;
     case WM_RECEIVE_DATA:
         OnReceiveData();
         break;

@@ -9,14 +9,15 @@
 
 #include <chrono>
 
-// The output worker: opens the serial port, receives the stream chunk by chunk and writes each
-// chunk to the port or only counts it.
+// The output worker: opens the serial port and the outputs beside it, receives the stream chunk by
+// chunk and writes each chunk to the port or only counts it, then hands it to the other outputs.
 class OutThread : public CWorkerThread
 {
 public:
     OutThread();
 
     void OnOpenPort();
+    void OnOpenOutputs();
     void OnReceiveData();
     void OnDispatchData();
     void OnWritePort();
@@ -35,7 +36,8 @@ private:
     // The chunk's next step (dispatch, then its write or its count): posted when the relay pauses,
     // else run at once.
     void ContinueChunk(int message);
-    // Hands the copy of the last chunk to the run's health, once the chunk is on its way.
+    // Hands the copy of the last chunk to the other outputs and the run's health, once the chunk
+    // is on its way, and says what befell the outputs.
     void LookAtChunk();
     // "Writing data to PORT...", made once per port rather than once per chunk.
     const QString& WritingStatus(const QString& portName);

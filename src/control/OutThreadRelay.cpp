@@ -33,6 +33,14 @@ void OutThread::OnOpenPort()
     }
 }
 
+// Each output that cannot be opened is said once, and the run goes on without it.
+void OutThread::OnOpenOutputs()
+{
+    for (const QString& failure : m_pOwner->m_outputs.Open(m_run, m_pOwner->m_lookupHost)) {
+        Report(failure);
+    }
+}
+
 void OutThread::OnReceiveData()
 {
     TCPSocket& socket = m_pOwner->m_tcpSocket;
@@ -181,7 +189,11 @@ void OutThread::ContinueChunk(int message)
 
 void OutThread::LookAtChunk()
 {
+    const QStringList said = m_pOwner->m_outputs.Feed(m_chunkCopy);
     m_pOwner->m_health.AddChunk(m_chunkCopy, m_chunkAt, m_chunkBehind);
+    for (const QString& status : said) {
+        Report(status);
+    }
 }
 
 const QString& OutThread::WritingStatus(const QString& portName)

@@ -19,6 +19,7 @@
 #include "sourcetable/StreamLabels.h"
 #include "sourcetable/StreamPosition.h"
 
+#include <QFileInfo>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -50,6 +51,13 @@ std::optional<nmea::FixedPosition> FixedReceiverPosition(const health::HealthSna
     return snapshot.fix && snapshot.fix->quality != 0 ? PositionOf(*snapshot.fix) : std::nullopt;
 }
 
+// The caster text is empty, or gives a port without a host.
+bool NamesNoCaster(const QString& hostPort)
+{
+    const std::optional<HostPort> hostAndPort = SplitHostPort(hostPort);
+    return hostAndPort && hostAndPort->host.trimmed().isEmpty();
+}
+
 double KmBetween(const nmea::FixedPosition& a, double latitude, double longitude)
 {
     return rtcm::SurfaceDistanceKm(a.latitude, a.longitude, latitude, longitude);
@@ -62,7 +70,7 @@ bool RunMessages::event(QEvent* event)
     return m_engine.HandleEvent(event) || QObject::event(event);
 }
 
-RunEngine::RunEngine(RunFrontEnd& frontEnd, FollowStyle style) : m_frontEnd(frontEnd)
+RunEngine::RunEngine(RunFrontEnd& frontEnd, FollowStyle style) : m_frontEnd(frontEnd), m_style(style)
 {
     if (style == FollowStyle::Service) {
         m_bKeepStatusLog = true;
@@ -92,12 +100,27 @@ void RunEngine::OpenSettings(const platform::PlainFileRead* read)
     }
     m_strSettingsPath = GetPathBesideProgram(QStringLiteral("Corvane.ini"));
     m_strCachePath = GetPathBesideProgram(QStringLiteral("sourcetable.dat"));
+    // A link to nothing or a FIFO is a file that the user made, not a first start.
+    const QFileInfo settingsFile(m_strSettingsPath);
+    m_bSettingsFileFound = settingsFile.exists() || settingsFile.isSymLink();
     if (read) {
         ReadSettings(*read);
     } else {
         ReadSettings();
     }
     ResetReconnectCounters();
+}
+
+void RunEngine::FindFirstPort()
+{
+    // The probe names the port only when it finds one.
+    m_serialPort.m_name.clear();
+    m_serialPort.FindFirstPort();
+    if (m_bSettingsFileFound || m_serialPort.m_name.isEmpty()) {
+        return;
+    }
+    m_settings.output = 0;
+    m_settings.portText = QStringLiteral("COM%1").arg(m_serialPort.m_parameters.portNumber);
 }
 
 void RunEngine::CreateWorkers()
@@ -119,6 +142,7 @@ void RunEngine::EndWorkers()
     m_pauses.Interrupt();
     m_timer.Kill();
     CloseSocketAndPort();
+    m_outputs.Close();
     if (m_pInThread) {
         m_pInThread->Stop();
     }
@@ -131,6 +155,12 @@ void RunEngine::StartRun(const StreamChoice& choice)
 {
     m_frontEnd.DisableControls();
 
+    // A caster that is none is asked for rather than tried: the window's user chooses one, the
+    // service's gives it in its settings (bad settings, which the unit does not start again).
+    if (NamesNoCaster(m_settings.hostPort)) {
+        RefuseStart(m_style == FollowStyle::Window ? kChooseCaster : kServiceNoCaster);
+        return;
+    }
     if (!ResolveServer()) {
         RefuseStart(kAdjustServerSettings);
         return;
@@ -223,7 +253,17 @@ RunId RunEngine::BeginRun()
     }
     m_outcome.reset();
     m_pauses.Resume();
-    return m_runControl.Begin(std::move(run));
+    const bool streams = !run.mountPoint.isEmpty() && (run.output == 0 || run.output == 1);
+    const QString mountPoint = QString::fromUtf8(run.mountPoint);
+    const RunId id = m_runControl.Begin(std::move(run));
+    // The outputs beside the port open on OutThread ahead of anything else of the run there, so
+    // that a slow name server holds up no Stop; they stay open through the run's reconnections.
+    if (OutputsRequest outputs = OutputsRequestOf(settings, mountPoint, m_outputLimits);
+        streams && outputs.Any() && m_pOutThread) {
+        m_outputs.Prepare(id, std::move(outputs));
+        platform::Post(m_pOutThread.get(), WM_OPEN_OUTPUTS, id);
+    }
+    return id;
 }
 
 QByteArray RunEngine::MountPointBytes() const
@@ -493,6 +533,7 @@ void RunEngine::EndRun()
     m_frontEnd.ClearHealth();
     ResetReconnectCounters();
     CloseSocketAndPort();
+    m_outputs.Close();
     ResetCounters();
 }
 

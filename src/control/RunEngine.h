@@ -109,6 +109,11 @@ public:
         return m_health.Snapshot(now, detail);
     }
 
+    // The outputs beside the port as they stand: for the health line and the Stream dialog.
+    outputs::OutputsSnapshot Outputs() const { return m_outputs.Snapshot(); }
+    // The outputs' buffers, clock and writes, which tests shorten or replace. Set before a run.
+    OutputLimits& OutputsLimits() { return m_outputLimits; }
+
     // Every limit of a run, which tests shorten; the relay's pause; the caster's name look-up,
     // which tests replace. Set before a run.
     RunTimeouts& Timeouts() { return m_timeouts; }
@@ -122,8 +127,10 @@ public:
     void SetCachePath(const QString& path) { m_strCachePath = path; }
     // Called with each message of the open run that the engine is about to handle; for diagnostics.
     void SetWindowTrace(std::function<void(int message)> trace) { m_windowTrace = std::move(trace); }
-    // The window's start-up probe of COM1 to COM12.
-    void FindFirstPort() { m_serialPort.FindFirstPort(); }
+    // The window's start-up probe of COM1 to COM12. A first start (OpenSettings found no settings
+    // file) takes the first port with a device behind it as its output, so that the first Start
+    // relays to the receiver; the output of a file that is there is kept.
+    void FindFirstPort();
 
     // The settings: read from the file, changed by a dialog's OK or a front end, written back.
     const SettingsValues& Settings() const { return m_settings; }
@@ -237,6 +244,7 @@ private:
     void ResetCounters();
 
     RunFrontEnd& m_frontEnd;
+    const FollowStyle m_style;
     SettingsValues m_settings;
     QString m_strHost;
     QByteArray m_mountPointBytes; // the table's bytes of the mount point that SetMountPoint set
@@ -244,6 +252,7 @@ private:
     int32_t m_nPort = 0;
     QString m_strSettingsPath;
     bool m_bNeedsNmea = false;
+    bool m_bSettingsFileFound = false;
     std::function<void(int message)> m_windowTrace;
     std::optional<std::chrono::steady_clock::time_point> m_lastPositionKept;
     // The stream that the mount point "nearest" stands for in this run, and where and when it was chosen.

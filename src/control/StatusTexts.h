@@ -24,6 +24,13 @@ inline const QString kFailedSendData = QStringLiteral("ERROR: Failed send data t
 inline const QString kReadingStream = QStringLiteral("Reading data stream...");
 inline const QString kWritingData = QStringLiteral("Writing data to %1...");
 inline const QString kAdjustServerSettings = QStringLiteral("ERROR: Adjust Server Settings.");
+// Clients of the TCP server that one chunk found too far behind, and that were disconnected. The
+// outputs' other texts (one that cannot be opened, a recording that stops) are their own.
+inline QString ClientsDroppedStatus(int64_t count)
+{
+    return count == 1 ? QStringLiteral("1 client dropped: too slow")
+                      : QStringLiteral("%1 clients dropped: too slow").arg(count);
+}
 // The countdown to the next attempt, one tick a second.
 inline QString CountdownTick(int32_t seconds)
 {
@@ -32,6 +39,11 @@ inline QString CountdownTick(int32_t seconds)
 }
 
 inline const QString kIdleStatus = QStringLiteral("Adjust Settings or press START.");
+// What to do first: the window has no caster yet (a first start, or Start with the caster empty).
+inline const QString kChooseCaster = QStringLiteral("Choose a caster in Broadcaster, then press START.");
+// The same for the service, which has no Broadcaster to choose in.
+inline const QString kServiceNoCaster = QStringLiteral(
+    "No caster: give one as IP Port= in Corvane.ini or with --caster HOST:PORT; see corvane(1)");
 inline const QString kConnectionFailed = QStringLiteral("ERROR: Connection to Server failed.");
 inline const QString kLoginRefused = QStringLiteral("Adjust User-ID and Password");
 // The resolver gave no address for the caster text's name; tried again as a failed connection is.

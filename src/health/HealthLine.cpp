@@ -1,5 +1,6 @@
 #include "health/HealthLine.h"
 
+#include "health/OutputsText.h"
 #include "nmea/GgaSentence.h"
 #include "platform/FixedText.h"
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace health {
 
@@ -108,14 +110,42 @@ QStringList StreamParts(const HealthSnapshot& snapshot)
     return parts;
 }
 
+QString JoinedLine(const QStringList& parts, const std::vector<OutputLinePart>& outputParts)
+{
+    QStringList line = parts;
+    for (const OutputLinePart& part : outputParts) {
+        line.append(part.text);
+    }
+    return line.join(kSeparator);
+}
+
 } // namespace
 
 QString HealthLineText(const HealthSnapshot& snapshot)
 {
+    return HealthLineText(snapshot, [](const QString&) { return true; });
+}
+
+QString HealthLineText(const HealthSnapshot& snapshot, const LineFits& fits)
+{
     if (!snapshot.running) {
         return {};
     }
-    return (ReceiverParts(snapshot) + StreamParts(snapshot)).join(kSeparator);
+    const QStringList parts = ReceiverParts(snapshot) + StreamParts(snapshot);
+    std::vector<OutputLinePart> outputParts = OutputsLineParts(snapshot.outputs);
+    QString line = JoinedLine(parts, outputParts);
+    while (!fits(line)) {
+        const auto running =
+            std::find_if(outputParts.rbegin(), outputParts.rend(), [](const OutputLinePart& part) {
+                return part.state == outputs::OutputState::Running;
+            });
+        if (running == outputParts.rend()) {
+            break;
+        }
+        outputParts.erase(std::next(running).base());
+        line = JoinedLine(parts, outputParts);
+    }
+    return line;
 }
 
 QString ReceiverText(const HealthSnapshot& snapshot)

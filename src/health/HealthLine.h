@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace health {
 
@@ -12,8 +13,18 @@ namespace health {
 // "RTK fixed · 14 sats · age 1.0 s · 1.2 kB/s · base 2345 at 12.3 km" or
 // "no position from the receiver · 1.2 kB/s · RTCM 3 · 0 bad frames". An RTCM 3 stream adds its
 // warnings: "no good frame for N s" while bytes come and no frame of them is good, and the bytes
-// outside frames in the last ten seconds ("40 bytes outside frames"). Empty while no stream runs.
+// outside frames in the last ten seconds ("40 bytes outside frames"). The outputs beside the port
+// that are on come last: "TCP 3 clients (1 dropped) · recording 1.2 MB · UDP 45 kB", or
+// "TCP failed", "recording stopped". Empty while no stream runs.
 QString HealthLineText(const HealthSnapshot& snapshot);
+
+// Whether a line has room where it is shown.
+using LineFits = std::function<bool(const QString& line)>;
+
+// The line as it has room by `fits`: where the whole line does not fit, the parts of the outputs
+// that run well go first, from the last, since the Stream dialog holds them; a failed output and
+// the rest of the line stay, whatever their length.
+QString HealthLineText(const HealthSnapshot& snapshot, const LineFits& fits);
 
 // The receiver's state alone, with which the line begins: "fixed position", the fix quality
 // ("RTK fixed", "RTK float", ...), "receiver quiet" (its fix is older than five seconds; the line

@@ -2,6 +2,7 @@
 
 #include "nmea/FixedPosition.h"
 #include "nmea/GgaSentence.h"
+#include "outputs/OutputsSnapshot.h"
 #include "rtcm/FrameScanner.h"
 #include "rtcm/Geodesy.h"
 #include "rtcm/ReferenceStation.h"
@@ -23,9 +24,9 @@ struct MessageTypeRow
     bool operator==(const MessageTypeRow&) const = default;
 };
 
-// What a run knows at one moment of the receiver, of the position sent to the caster and of the
-// stream: a plain value that the window's line, the Stream dialog and a front end without a
-// window read alike.
+// What a run knows at one moment of the receiver, of the position sent to the caster, of the
+// stream and of the outputs beside the receiver's port: a plain value that the window's line, the Stream
+// dialog and a front end without a window read alike.
 struct HealthSnapshot
 {
     bool running = false; // a stream is being relayed or counted
@@ -67,7 +68,9 @@ struct HealthSnapshot
     // than the relay passes the bytes on.
     bool outpaced = false;
 
-    bool operator==(const HealthSnapshot&) const = default;
+    // The outputs beside the receiver's port. The stream's own health knows nothing of them: the
+    // front end that reads the run sets them from the run's outputs.
+    outputs::OutputsSnapshot outputs;
 };
 
 } // namespace health

@@ -1,11 +1,13 @@
 #include "health/StreamDetails.h"
 
 #include "health/HealthLine.h"
+#include "health/OutputsText.h"
 #include "nmea/GgaSentence.h"
 #include "rtcm/MessageTypes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace health {
 
@@ -158,6 +160,9 @@ std::vector<DetailRow> StreamDetails(const HealthSnapshot& snapshot)
     AddStation(snapshot, rows);
     AddReceiver(snapshot, rows);
     AddPositionSent(snapshot, rows);
+    for (DetailRow& row : OutputsDetails(snapshot.outputs)) {
+        rows.push_back(std::move(row));
+    }
     return rows;
 }
 

@@ -18,8 +18,9 @@ struct DetailRow
     bool operator==(const DetailRow&) const = default;
 };
 
-// The stream, the reference station, the receiver and the position sent to the caster, in that
-// order; a part that the run knows nothing of says so in one row.
+// The stream, the reference station, the receiver, the position sent to the caster and the outputs
+// beside the port that are on, in that order; a part that the run knows nothing of says so in one
+// row, and an output that is off has none.
 std::vector<DetailRow> StreamDetails(const HealthSnapshot& snapshot);
 
 // The cells of the message types' table: number, what it carries, count, rate, last seen.

@@ -9,6 +9,8 @@
 #include "sourcetable/StreamLabels.h"
 
 #include <QByteArrayList>
+#include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -115,6 +117,17 @@ Converted Position(const QByteArray& value)
     return {lines, {}};
 }
 
+// A folder named from where the command is given: the line holds an absolute path. An empty
+// value is the recording off, as the empty line is.
+Converted RecordFolder(const QByteArray& value)
+{
+    if (value.isEmpty()) {
+        return OneLine<Setting::RecordFolder>(value);
+    }
+    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(QFile::decodeName(value)));
+    return OneLine<Setting::RecordFolder>(QFile::encodeName(folder));
+}
+
 struct SettingOption
 {
     std::string_view name;
@@ -132,6 +145,9 @@ constexpr SettingOption kOptions[] = {
     {"--output", "port|none", Output},
     {"--position", "LAT,LON,HEIGHT", Position},
     {"--gga-interval", "SECONDS", OneLine<Setting::GgaInterval>},
+    {"--tcp-server", "[ADDR:]PORT", OneLine<Setting::TcpServer>},
+    {"--record", "DIR", RecordFolder},
+    {"--udp", "HOST:PORT", OneLine<Setting::Udp>},
 };
 
 constexpr std::string_view kLoginFile = "--login-file";

@@ -3,6 +3,7 @@
 #include "health/StreamDetails.h"
 #include "ui/DialogTemplate.h"
 #include "ui/DialogUnits.h"
+#include "ui/WrappingTextDelegate.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -97,6 +98,8 @@ CStreamDlg::CStreamDlg(SnapshotSource snapshot, QWidget* parent)
     m_types->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     // A value is the longest text of a row: that last column takes the room left.
     m_details = MakeTable(this, kDetailsTable, {QStringLiteral("Field"), QStringLiteral("Value")});
+    // A reason of an output may hold a long path, which only breaks within its words.
+    m_details->setItemDelegate(new WrappingTextDelegate(m_details));
     m_controls.insert(IDC_MESSAGE_TYPES, m_types);
     m_controls.insert(IDC_STREAM_DETAILS, m_details);
     // The tables follow the label above each in the tab order, the Close button comes last.

@@ -23,25 +23,48 @@ HealthLineView::~HealthLineView() = default;
 QString HealthLineView::SpokenText() const
 {
     // The line is empty exactly while no stream runs: a running stream shows at least its rate.
-    return m_text.isEmpty() ? QString::fromUtf8(kIdleName) : m_text;
+    return m_wholeText.isEmpty() ? QString::fromUtf8(kIdleName) : m_wholeText;
 }
 
 void HealthLineView::Show(const health::HealthSnapshot& snapshot)
 {
-    SetText(health::HealthLineText(snapshot), health::ReceiverText(snapshot));
+    m_snapshot = snapshot;
+    Refit();
 }
 
 void HealthLineView::Clear()
 {
-    SetText(QString(), QString());
+    m_snapshot.reset();
+    SetText(QString(), QString(), QString());
 }
 
-void HealthLineView::SetText(const QString& text, const QString& receiver)
+void HealthLineView::Refit()
+{
+    if (!m_snapshot) {
+        return;
+    }
+    SetText(health::HealthLineText(*m_snapshot, [this](const QString& text) { return Fits(text); }),
+            health::HealthLineText(*m_snapshot), health::ReceiverText(*m_snapshot));
+}
+
+// As paintEvent draws it: wrapped, within the contents.
+bool HealthLineView::Fits(const QString& text) const
+{
+    const QRect rect = contentsRect();
+    const QRect needed =
+        fontMetrics().boundingRect(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    return needed.width() <= rect.width() && needed.height() <= rect.height();
+}
+
+void HealthLineView::SetText(const QString& text, const QString& wholeText, const QString& receiver)
 {
     if (text != m_text) {
         m_text = text;
-        setToolTip(m_text);
         update();
+    }
+    if (wholeText != m_wholeText) {
+        m_wholeText = wholeText;
+        setToolTip(m_wholeText);
     }
     // An emptied line is no news: the status line says why the stream ended.
     if (receiver != m_receiver) {
@@ -71,6 +94,20 @@ void HealthLineView::paintEvent(QPaintEvent* event)
         option.initFrom(this);
         option.rect = rect;
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}
+
+void HealthLineView::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    Refit();
+}
+
+void HealthLineView::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        Refit();
     }
 }
 

@@ -17,6 +17,11 @@ QString OneLine(const QString& text)
     return QString(text).replace(breaks, QStringLiteral(" "));
 }
 
+// A text a little too long for the line is drawn a little narrower rather than cut: down to this
+// stretch of the font, in percent; beyond it the line cuts the text.
+constexpr int kNarrowestStretch = 84;
+constexpr int kStretchStep = 4;
+
 } // namespace
 
 StatusLine::StatusLine(QWidget* parent) : QLabel(parent)
@@ -43,16 +48,33 @@ void StatusLine::SetStatus(const QString& status, const QString& detail)
 
 bool StatusLine::Fits(const QString& text) const
 {
-    return fontMetrics().horizontalAdvance(OneLine(text)) <= TextRect().width();
+    return QFontMetrics(FontFor(text)).horizontalAdvance(OneLine(text)) <= TextRect().width();
 }
 
-// As QLabel draws a plain text, on one line, with an ellipsis where the line cuts it.
+QFont StatusLine::FontFor(const QString& text) const
+{
+    const QString line = OneLine(text);
+    const int room = TextRect().width();
+    QFont narrower = font();
+    for (int stretch = QFont::Unstretched; stretch >= kNarrowestStretch; stretch -= kStretchStep) {
+        narrower.setStretch(stretch);
+        if (QFontMetrics(narrower).horizontalAdvance(line) <= room) {
+            return narrower;
+        }
+    }
+    return narrower;
+}
+
+// As QLabel draws a plain text, on one line, narrower where that makes it fit, else with an
+// ellipsis where the line cuts it.
 void StatusLine::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
     const QRect rect = TextRect();
-    const QString shown = fontMetrics().elidedText(OneLine(text()), Qt::ElideRight, rect.width());
+    const QFont shownFont = FontFor(text());
+    painter.setFont(shownFont);
+    const QString shown = QFontMetrics(shownFont).elidedText(OneLine(text()), Qt::ElideRight, rect.width());
     style()->drawItemText(&painter, rect, static_cast<int>(alignment()), palette(), isEnabled(), shown,
                           foregroundRole());
 }

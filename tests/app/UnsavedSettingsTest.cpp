@@ -4,6 +4,7 @@
 #include "ToolTipText.h"
 #include "control/StatusTexts.h"
 #include "ui/MainWindowTemplate.h"
+#include "ui/StatusLine.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -78,16 +79,17 @@ TEST_P(UnsavedSettingsTest, StartUpSaysWhetherTheSettingsCanBeSaved)
         GetParam().status == kSettingsNotKept
             ? settings + QStringLiteral(" cannot be written. Run Corvane from a folder of your own.")
         : GetParam().status == kSettingsNotPlainFile ? settings + QStringLiteral(" is a directory")
+        : GetParam().status == kChooseCaster         ? QStringLiteral("Settings folder: ") + Path()
                                                      : QString();
-    EXPECT_EQ(test::ToolTipText(m_dlg->GetDlgItem(ui::IDC_STATUS)), detail);
+    EXPECT_EQ(static_cast<const ui::StatusLine*>(m_dlg->GetDlgItem(ui::IDC_STATUS))->Detail(), detail);
+    EXPECT_TRUE(test::ToolTipText(m_dlg->GetDlgItem(ui::IDC_STATUS)).endsWith(detail));
 }
 
 // A directory in the settings file's place is not replaced: the status names it as it is.
 INSTANTIATE_TEST_SUITE_P(
     Folders, UnsavedSettingsTest,
     ::testing::Values(UnsavedCase{"Writable", Folder::Writable, true, "Adjust Settings or press START."},
-                      UnsavedCase{"WritableWithoutTable", Folder::Writable, false,
-                                  "ERROR: Corrupt or no source table."},
+                      UnsavedCase{"WritableWithoutTable", Folder::Writable, false, kChooseCaster},
                       UnsavedCase{"SettingsPathIsADirectory", Folder::SettingsPathIsADirectory, true,
                                   kSettingsNotPlainFile},
                       UnsavedCase{"SettingsPathIsADirectoryWithoutTable", Folder::SettingsPathIsADirectory,

@@ -71,7 +71,7 @@ protected:
 };
 
 // The first start of a program whose settings name the caster and that has no table yet: the
-// window says so and offers only the download; Start on "Update source table" asks the caster for
+// window offers only the download, which Start makes; Start on "Update source table" asks the caster for
 // its table, stores it as the caster sent it and fills the lists; the network list showed no
 // choice, so all networks are listed, and the first stream is chosen.
 TEST_F(JourneyTest, FirstStartWithoutTableDownloadsItOnUpdateAndStart)
@@ -81,8 +81,8 @@ TEST_F(JourneyTest, FirstStartWithoutTableDownloadsItOnUpdateAndStart)
     const QByteArray settings = EarlierSession("rover:secret", false);
     StartProgram();
 
-    const MainWindowView before = WaitForStatus(QStringLiteral("ERROR: Corrupt or no source table."));
-    ASSERT_EQ(before.status, QStringLiteral("ERROR: Corrupt or no source table."));
+    const MainWindowView before = WaitForStatus(QStringLiteral("Adjust Settings or press START."));
+    ASSERT_EQ(before.status, QStringLiteral("Adjust Settings or press START."));
     EXPECT_THAT(before.streams, ElementsAre(QStringLiteral("Update source table")));
     EXPECT_THAT(before.networks, ElementsAre(QStringLiteral("All")));
     EXPECT_EQ(before.stream, QString());
@@ -114,7 +114,8 @@ TEST_F(JourneyTest, FirstStartWithoutTableDownloadsItOnUpdateAndStart)
     EXPECT_EQ(m_directory.ReadFile(QStringLiteral("Corvane.ini")), settings);
 }
 
-// With nothing beside the program, the user opens the Broadcaster dialog by keyboard, names the
+// With nothing beside the program the window says what to do first, and where its files go. The
+// user opens the Broadcaster dialog by keyboard, names the
 // caster and the login, and presses Enter: the changed caster is asked for its table at once,
 // which lands in the cache file as the caster sent it and fills both lists. The settings file keeps
 // what Enter confirmed at once; Escape then closes the window and writes nothing of its own.
@@ -123,7 +124,9 @@ TEST_F(JourneyTest, ChangedCasterInTheBroadcasterDialogSendsItsTable)
     const test::CasterReply reply = test::CasterReply::SourceTable(test::kSampleTable);
     Serve({reply});
     StartProgram();
-    WaitForStatus(QStringLiteral("ERROR: Corrupt or no source table."));
+    const MainWindowView first =
+        WaitForStatus(QStringLiteral("Choose a caster in Broadcaster, then press START."));
+    ASSERT_EQ(first.status, QStringLiteral("Choose a caster in Broadcaster, then press START."));
 
     // The Broadcaster dialog opens on OK, then Cancel, then the caster's list.
     ASSERT_TRUE(m_driver.Keys({"space"}));
@@ -151,6 +154,9 @@ TEST_F(JourneyTest, ChangedCasterInTheBroadcasterDialogSendsItsTable)
                                      QByteArray::number(m_caster->Port()) + "\nPassword={secretbox}"))
         << confirmed.toStdString();
     EXPECT_TRUE(confirmed.endsWith("\n[GNSS]\nMount Point=\nNetwork=All\n")) << confirmed.toStdString();
+    // The first window relays to the receiver that its probe found on COM3.
+    EXPECT_TRUE(confirmed.contains("\n[Settings]\nOutput=0\n[COM-Port]\nCOM-Port=COM3\n"))
+        << confirmed.toStdString();
     EXPECT_FALSE(confirmed.contains("rover")) << confirmed.toStdString();
     EXPECT_FALSE(confirmed.contains("cm92ZXI6c2VjcmV0")) << confirmed.toStdString();
 
@@ -512,6 +518,45 @@ TEST_F(JourneyTest, HealthLineTellsTheReceiversFixAndTheStationsDistance)
     EXPECT_THAT(names, Contains(QStringLiteral("cell: GPS MSM7")));
     talking = false;
     receiver.join();
+}
+
+// While the stream runs, Escape asks before it ends the corrections: the screen reader reads the
+// question and its buttons, Return takes the default, Keep running, and the stream goes on.
+TEST_F(JourneyTest, EscapeWhileStreamingAsksAndKeepRunningKeepsTheStream)
+{
+    constexpr qint64 kFirst = 4000;
+    constexpr qint64 kLater = 4000;
+    Serve({test::CasterReply::Stream("ICY 200 OK\r\n", 1'000'000, 20'000)});
+    EarlierSession("");
+    StartProgram();
+    WaitForTheLists();
+    PickTheStreamAbove(QStringLiteral("Alpha/DGPS"));
+    ASSERT_TRUE(m_driver.Keys({"space"}));
+    ASSERT_EQ(m_receiver.Receive(kFirst, std::chrono::seconds(30)), test::StreamBytes(0, kFirst));
+
+    ASSERT_TRUE(m_driver.Keys({"Escape"}));
+    QStringList names;
+    test::WaitFor(
+        [&] {
+            names.clear();
+            if (const std::optional<test::AccessibleObject> question =
+                    m_reader.Window(QStringLiteral("Quit Corvane"))) {
+                Names(*question, names);
+            }
+            return names.contains(QStringLiteral("push button: Keep running"));
+        },
+        kScreenLimit);
+    EXPECT_THAT(names, Contains(QStringLiteral("label: Stop the stream and quit?")));
+    EXPECT_THAT(names, Contains(QStringLiteral("push button: Stop and quit")));
+    ASSERT_THAT(names, Contains(QStringLiteral("push button: Keep running")));
+
+    ASSERT_TRUE(m_driver.Focus(QStringLiteral("Quit Corvane")));
+    ASSERT_TRUE(m_driver.Keys({"Return"}));
+    EXPECT_TRUE(
+        test::WaitFor([&] { return !m_reader.Window(QStringLiteral("Quit Corvane")); }, kScreenLimit));
+    EXPECT_EQ(m_receiver.Receive(kLater, std::chrono::seconds(30)), test::StreamBytes(kFirst, kLater));
+    EXPECT_TRUE(m_driver.StillRunning(std::chrono::milliseconds(0)));
+    EXPECT_EQ(m_caster->ConnectionCount(), 1);
 }
 
 } // namespace

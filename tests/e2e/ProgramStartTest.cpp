@@ -1,6 +1,7 @@
 #include "CaseName.h"
 #include "SampleSourceTable.h"
 #include "TempProgramDir.h"
+#include "UsageText.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -166,15 +167,7 @@ TEST_P(RefusedArgumentTest, NamesItWithTheUsageAndExitsWithTwo)
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 2);
-    const std::string expected =
-        std::string(GetParam().reason) +
-        "\nUsage: corvane [--help] [--version] [--dir DIR] [--pause MS]\n"
-        "       corvane --list [--dir DIR] [SETTING...]\n"
-        "       corvane --headless [--dir DIR] [--pause MS] [SETTING...]\n"
-        "       corvane --write-settings [--dir DIR] [SETTING...]\n"
-        "SETTING: --caster HOST:PORT, --mount MOUNT, --protocol 1|2|2tls, --port DEVICE,\n"
-        "         --speed BAUD, --output port|none, --position LAT,LON,HEIGHT,\n"
-        "         --gga-interval SECONDS, --login-file FILE\n";
+    const std::string expected = std::string(GetParam().reason) + "\n" + test::kUsageLine;
     EXPECT_EQ(process.readAllStandardError().toStdString(), expected);
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
     EXPECT_TRUE(directory.ReadFile(QStringLiteral("Corvane.ini")).isEmpty());

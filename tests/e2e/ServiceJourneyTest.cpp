@@ -5,7 +5,11 @@
 #include "SampleSourceTable.h"
 #include "TempProgramDir.h"
 #include "TestCaster.h"
+#include "WaitFor.h"
+#include "control/UdpReceiver.h"
+#include "outputs/TcpStreamClient.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -290,6 +294,102 @@ TEST_F(ServiceJourney, OptionsOverTheFileServeThisRunOnly)
     m_service.terminate();
     EXPECT_EQ(WaitForExit(), 0);
     EXPECT_EQ(m_folder.ReadFile(QStringLiteral("Corvane.ini")), stored);
+}
+
+// The service from its options with every output beside the port: two TCP clients, a recording
+// and a UDP receiver get the whole stream, as the receiver does. The record folder is named from
+// where the service is started.
+TEST_F(ServiceJourney, EveryOutputFromTheOptionsGetsTheWholeStream)
+{
+    constexpr qint64 kStreamLength = 40000;
+    test::UdpReceiver udp;
+    test::RefusedPort away;
+    const quint16 tcpPort = [] {
+        quint16 port = 0;
+        const test::SocketFd bound = test::BindLoopback(port, false, 0);
+        return port;
+    }();
+    WriteSettingsFor(away.Port());
+    m_service.setWorkingDirectory(m_folder.Path());
+    StartService({QStringLiteral("--tcp-server"), QString::number(tcpPort), QStringLiteral("--record"),
+                  QStringLiteral("recordings"), QStringLiteral("--udp"),
+                  QStringLiteral("127.0.0.1:%1").arg(udp.Port())});
+
+    // While the caster is away, the outputs are open already: the clients come before the stream.
+    WaitForLine(QStringLiteral("Reconnect in 1 s (attempt 2)."));
+    std::vector<std::unique_ptr<test::TcpStreamClient>> clients;
+    while (clients.size() < 2) {
+        auto client = std::make_unique<test::TcpStreamClient>("127.0.0.1", tcpPort,
+                                                              test::TcpStreamClient::Reading::Now);
+        if (client->Connected()) {
+            clients.push_back(std::move(client));
+        }
+        ASSERT_EQ(m_service.state(), QProcess::Running);
+    }
+    test::CasterReply stream = test::CasterReply::Stream("ICY 200 OK\r\n", kStreamLength, 100000, 1000);
+    stream.holdOpen = true;
+    m_caster = std::make_unique<test::TestCaster>(std::vector{stream}, std::move(away));
+
+    const QByteArray whole = test::StreamBytes(0, kStreamLength);
+    EXPECT_EQ(m_receiver.Receive(kStreamLength, std::chrono::seconds(30)), whole);
+    const QDir recordings(m_folder.Path(QStringLiteral("recordings")));
+    const auto recorded = [&] {
+        const QFileInfoList files = recordings.entryInfoList({QStringLiteral("MPA1-*.rtcm3")}, QDir::Files);
+        return files.size() == 1 && files.front().size() == kStreamLength ? files.front().filePath()
+                                                                          : QString();
+    };
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            return clients[0]->ReceivedSize() == kStreamLength &&
+                   clients[1]->ReceivedSize() == kStreamLength && udp.ReceivedSize() == kStreamLength &&
+                   !recorded().isEmpty();
+        },
+        std::chrono::seconds(30)))
+        << clients[0]->ReceivedSize() << " " << clients[1]->ReceivedSize() << " " << udp.ReceivedSize();
+    EXPECT_TRUE(clients[0]->Received() == whole);
+    EXPECT_TRUE(clients[1]->Received() == whole);
+    EXPECT_TRUE(udp.Received() == whole);
+    QFile file(recorded());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == whole);
+
+    m_service.terminate();
+    EXPECT_EQ(WaitForExit(), 0);
+    // No output was refused; the clients are let go as the service ends.
+    EXPECT_TRUE(m_lines.filter(QRegularExpression(QStringLiteral("^(TCP server|Recording|UDP) "))).isEmpty())
+        << m_lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(test::WaitFor([&] { return clients[0]->Ended() != test::TcpStreamClient::End::Open; }));
+}
+
+// --write-settings keeps the outputs that the options name in [Outputs]; a value that the line
+// would refuse is refused as an option, and nothing is written.
+TEST_F(ServiceJourney, WriteSettingsKeepsTheOutputsOfTheOptions)
+{
+    const auto writeSettings = [&](const QStringList& options) {
+        QProcess process;
+        process.setWorkingDirectory(m_folder.Path());
+        test::StartEndingWithTheTest(
+            process, m_program,
+            QStringList{QStringLiteral("--write-settings"), QStringLiteral("--dir"), m_folder.Path()} +
+                options);
+        EXPECT_TRUE(process.waitForFinished(test::kProcessWaitMs));
+        return std::pair{process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+    };
+    const auto [refused, reason] = writeSettings({QStringLiteral("--tcp-server"), QStringLiteral("0")});
+    EXPECT_EQ(refused, 2);
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("corvane: option '--tcp-server' cannot be '0': ")))
+        << reason.toStdString();
+    EXPECT_FALSE(QFile::exists(m_folder.Path(QStringLiteral("Corvane.ini"))));
+
+    const auto [written, error] = writeSettings(
+        {QStringLiteral("--tcp-server"), QStringLiteral("0.0.0.0:2102"), QStringLiteral("--record"),
+         QStringLiteral("rtcm/../recordings"), QStringLiteral("--udp"), QStringLiteral("base.example:5000")});
+    EXPECT_EQ(written, 0) << error.toStdString();
+    const QByteArray file = m_folder.ReadFile(QStringLiteral("Corvane.ini"));
+    EXPECT_TRUE(file.contains("\n[Outputs]\nTCP Server=0.0.0.0:2102\nRecord Folder=" +
+                              m_folder.Path(QStringLiteral("recordings")).toUtf8() +
+                              "\nUDP=base.example:5000\n"))
+        << file.toStdString();
 }
 
 struct EndCase

@@ -2,6 +2,8 @@
 
 #include "CaseName.h"
 #include "QtPrinters.h"
+#include "SampleOutputs.h"
+#include "health/OutputsText.h"
 #include "nmea/GgaSentence.h"
 
 #include <gtest/gtest.h>
@@ -156,9 +158,73 @@ INSTANTIATE_TEST_SUITE_P(Snapshots, HealthLineTest, ::testing::Values(
                  s.positionWithheld = true;
              }, "{fix} · 14 sats · age 1.0 s · 1.2 kB/s · base 2345 at 12.3 km · old position not resent"},
     LineCase{"WithheldFlagOfAStreamThatWantsNoPosition", [](HealthSnapshot& s) { s.positionWithheld = true; },
-             "1.2 kB/s · base 2345 at 12.3 km"}
+             "1.2 kB/s · base 2345 at 12.3 km"},
+    LineCase{"OutputsAfterTheStream", [](HealthSnapshot& s) {
+                 s.badFrames = 1;
+                 s.outputs = test::SampleOutputs();
+             }, "1.2 kB/s · base 2345 at 12.3 km · 1 bad frame · TCP 3 clients (1 dropped) · recording 1.2 MB · "
+                "UDP 45 kB"},
+    LineCase{"OneOutputOn", [](HealthSnapshot& s) {
+                 s.outputs = test::SampleOutputs();
+                 s.outputs.tcpServer = {};
+                 s.outputs.udp = {};
+             }, "1.2 kB/s · base 2345 at 12.3 km · recording 1.2 MB"},
+    LineCase{"OutputsOfAStreamNotRunning", [](HealthSnapshot& s) {
+                 s.running = false;
+                 s.outputs = test::SampleOutputs();
+             }, ""}
 ), test::CaseName());
 // clang-format on
+
+// A view with room for `room` characters, and the three outputs on as `change` leaves them.
+struct RoomCase
+{
+    const char* name;
+    qsizetype room;
+    std::function<void(outputs::OutputsSnapshot&)> change; // applied to the sample outputs
+    const char* line;
+
+    friend void PrintTo(const RoomCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HealthLineRoomTest : public ::testing::TestWithParam<RoomCase>
+{
+};
+
+TEST_P(HealthLineRoomTest, GivesUpTheOutputsThatRunWellFirst)
+{
+    HealthSnapshot snapshot = RunningStream();
+    snapshot.outputs = test::SampleOutputs();
+    GetParam().change(snapshot.outputs);
+    const auto fits = [](const QString& line) { return line.size() <= GetParam().room; };
+    EXPECT_EQ(health::HealthLineText(snapshot, fits), QString::fromUtf8(GetParam().line));
+}
+
+void NoChange(outputs::OutputsSnapshot&) {}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rooms, HealthLineRoomTest, ::testing::Values(
+    RoomCase{"RoomForAll", 90, NoChange,
+             "1.2 kB/s · base 2345 at 12.3 km · TCP 3 clients (1 dropped) · recording 1.2 MB · UDP 45 kB"},
+    RoomCase{"UdpGoesFirst", 89, NoChange,
+             "1.2 kB/s · base 2345 at 12.3 km · TCP 3 clients (1 dropped) · recording 1.2 MB"},
+    RoomCase{"ThenTheRecording", 77, NoChange, "1.2 kB/s · base 2345 at 12.3 km · TCP 3 clients (1 dropped)"},
+    RoomCase{"ThenTheTcpServer", 58, NoChange, "1.2 kB/s · base 2345 at 12.3 km"},
+    // The stream's own parts stay, whatever the room.
+    RoomCase{"NoRoomAtAll", 0, NoChange, "1.2 kB/s · base 2345 at 12.3 km"},
+    RoomCase{"AFailedOutputStays", 0, [](outputs::OutputsSnapshot& s) { s.tcpServer.state = outputs::OutputState::Failed; },
+             "1.2 kB/s · base 2345 at 12.3 km · TCP failed"},
+    RoomCase{"RunningOutputsBeforeAFailedOneGoToo", 60, [](outputs::OutputsSnapshot& s) {
+                 s.recording.state = outputs::OutputState::Failed;
+                 s.recording.snapshot.state = outputs::RecorderState::Stopped;
+             }, "1.2 kB/s · base 2345 at 12.3 km · recording stopped"}
+), test::CaseName());
+// clang-format on
+
+QString Size(double bytes)
+{
+    return health::SizeText(static_cast<int64_t>(bytes));
+}
 
 struct FigureCase
 {
@@ -187,7 +253,15 @@ INSTANTIATE_TEST_SUITE_P(Figures, HealthFigureTest, ::testing::Values(
     FigureCase{"Kilobytes", health::RateText, 1249, "1.2 kB/s"},
     FigureCase{"Metres", health::DistanceText, 850.4, "850 m"},
     FigureCase{"RoundsUpIntoKilometres", health::DistanceText, 999.6, "1.0 km"},
-    FigureCase{"Kilometres", health::DistanceText, 12345, "12.3 km"}
+    FigureCase{"Kilometres", health::DistanceText, 12345, "12.3 km"},
+    FigureCase{"SizeInBytes", Size, 999, "999 B"},
+    FigureCase{"SizeOfAKilobyte", Size, 1000, "1.0 kB"},
+    FigureCase{"SizeBelowTenKilobytes", Size, 9949, "9.9 kB"},
+    FigureCase{"SizeRoundsToTenKilobytes", Size, 9950, "10 kB"},
+    FigureCase{"SizeInKilobytes", Size, 45499, "45 kB"},
+    FigureCase{"SizeRoundsUpIntoMegabytes", Size, 999500, "1.0 MB"},
+    FigureCase{"SizeInMegabytes", Size, 1234567, "1.2 MB"},
+    FigureCase{"SizeInGigabytes", Size, 512e9, "512 GB"}
 ), test::CaseName());
 // clang-format on
 

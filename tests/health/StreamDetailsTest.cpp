@@ -3,10 +3,12 @@
 #include "CaseName.h"
 #include "QtPrinters.h"
 #include "SampleHealth.h"
+#include "SampleOutputs.h"
 #include "rtcm/MessageTypes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -200,5 +202,22 @@ INSTANTIATE_TEST_SUITE_P(Rates, RecentRateTextTest, ::testing::Values(
     RateCase{"TenASecond", 10.0, "10.00/s"}
 ), test::CaseName());
 // clang-format on
+
+// The outputs' rows follow all others, and only the outputs that are on have one.
+TEST(StreamDetailsOutputsTest, FollowTheOtherRowsWhenOn)
+{
+    HealthSnapshot snapshot = test::SampleHealth();
+    const std::vector<health::DetailRow> without = health::StreamDetails(snapshot);
+    ASSERT_FALSE(without.empty());
+    EXPECT_EQ(without.back().field, "Position sent to the caster");
+
+    snapshot.outputs = test::SampleOutputs();
+    snapshot.outputs.recording = {};
+    const std::vector<health::DetailRow> with = health::StreamDetails(snapshot);
+    ASSERT_EQ(with.size(), without.size() + 2);
+    EXPECT_TRUE(std::equal(without.begin(), without.end(), with.begin()));
+    EXPECT_EQ(with[without.size()].field, "TCP server");
+    EXPECT_EQ(with[without.size() + 1].field, "UDP");
+}
 
 } // namespace

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"OddParity", kParity, &ComSettings::parity, u"odd parity", 1},
         ParseCase{"EvenParity", kParity, &ComSettings::parity, u"even parity", 2},
         ParseCase{"ParityWithCapital", kParity, &ComSettings::parity, u"Even parity", kPrevious},
-        // A settings file with CR LF line ends leaves the CR on the text.
+        // A carriage return that a settings line holds inside it stays on the text.
         ParseCase{"ParityWithCarriageReturn", kParity, &ComSettings::parity, u"odd parity\r", kPrevious},
         ParseCase{"OneStopBit", kStop, &ComSettings::stopBits, u"1 stop bit", 0},
         ParseCase{"OneAndAHalfStopBits", kStop, &ComSettings::stopBits, u"1.5 stop bits", 1},

@@ -2,6 +2,7 @@
 
 #include "CaseName.h"
 #include "QtPrinters.h"
+#include "UsageText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr char kUsageLine[] =
-    "Usage: corvane [--help] [--version] [--dir DIR] [--pause MS]\n"
-    "       corvane --list [--dir DIR] [SETTING...]\n"
-    "       corvane --headless [--dir DIR] [--pause MS] [SETTING...]\n"
-    "       corvane --write-settings [--dir DIR] [SETTING...]\n"
-    "SETTING: --caster HOST:PORT, --mount MOUNT, --protocol 1|2|2tls, --port DEVICE,\n"
-    "         --speed BAUD, --output port|none, --position LAT,LON,HEIGHT,\n"
-    "         --gga-interval SECONDS, --login-file FILE\n";
+using test::kUsageLine;
 
 // argv as main gets it: the program's name first.
 class Arguments

@@ -6,6 +6,7 @@
 #include "TempProgramDir.h"
 #include "TestCaster.h"
 #include "WaitFor.h"
+#include "control/StatusTexts.h"
 #include "platform/PlainFile.h"
 #include "settings/SettingsFile.h"
 
@@ -112,6 +113,26 @@ TEST_F(HeadlessServiceTest, PrintsTheHealthWhileTheStreamRunsUntilASignalStopsIt
     const qsizetype printed = Lines().size();
     test::HandleEventsFor(200ms);
     EXPECT_EQ(Lines().size(), printed);
+}
+
+// A caster that is none is not tried again and again: the service says how to give one and ends
+// with the code of bad settings, which the unit does not start again.
+TEST_F(HeadlessServiceTest, RefusesToRunWithoutACaster)
+{
+    for (const QByteArray& caster : {QByteArray(), QByteArray(":2101")}) {
+        QByteArray settings = Settings(2101, "MPA1");
+        settings.replace("IP Port=127.0.0.1:2101", "IP Port=" + caster);
+        ASSERT_TRUE(m_directory.WriteFile(QStringLiteral("Corvane.ini"), settings));
+        MakeService();
+        m_service->Start(
+            platform::ReadPlainFile(m_directory.Path(QStringLiteral("Corvane.ini")), kSettingsSizeLimit));
+        ASSERT_TRUE(test::WaitFor([&] { return m_service->ExitCode().has_value(); }, 10s))
+            << caster.constData();
+        EXPECT_EQ(m_service->ExitCode(), 2);
+        EXPECT_EQ(Lines().filter(QStringLiteral("Connect to Server")), QStringList());
+        EXPECT_TRUE(Lines().contains(kServiceNoCaster)) << Lines().join(u'\n').toStdString();
+        m_service.reset();
+    }
 }
 
 struct StoredCase

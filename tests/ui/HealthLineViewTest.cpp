@@ -4,6 +4,7 @@
 #include "ControllerFixture.h"
 #include "SampleHealth.h"
 #include "WaitFor.h"
+#include "health/HealthLine.h"
 #include "support/RunEngineInside.h"
 #include "ui/CStreamDlg.h"
 #include "ui/MainWindowTemplate.h"
@@ -128,6 +129,84 @@ TEST(HealthLineNameTest, IsNamedWhileNoStreamRuns)
 
     line.Clear();
     EXPECT_EQ(accessible->text(QAccessible::Name), "Stream health: no stream running");
+}
+
+// The three outputs running a while into a run.
+outputs::OutputsSnapshot RunningOutputs()
+{
+    outputs::OutputsSnapshot s;
+    s.tcpServer.state = outputs::OutputState::Running;
+    s.tcpServer.counters = {3, 1, 1412000, "127.0.0.1:2102"};
+    s.recording.state = outputs::OutputState::Running;
+    s.recording.snapshot.state = outputs::RecorderState::Recording;
+    s.recording.snapshot.path = QStringLiteral("/srv/corrections/MPA1-20270104-22.rtcm3");
+    s.recording.snapshot.fileSize = 1234567;
+    s.udp.state = outputs::OutputState::Running;
+    s.udp.counters = {45, 45000, 0};
+    return s;
+}
+
+// Whether `text` stands whole in the line, wrapped as the line draws it.
+bool FitsIn(const HealthLineView& line, const QString& text)
+{
+    const QRect room = line.contentsRect();
+    const QRect needed =
+        line.fontMetrics().boundingRect(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
+struct RoomCase
+{
+    const char* name;
+    std::function<void(outputs::OutputsSnapshot&)> change; // applied to RunningOutputs()
+    const char* shownPart;                                 // a part that the drawn line keeps
+    const char* leftOut; // a part that it has no room for, and the tooltip holds
+
+    friend void PrintTo(const RoomCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HealthLineViewRoomTest : public HealthLineWindowTest, public ::testing::WithParamInterface<RoomCase>
+{
+};
+
+// The window's line has room for two rows: with all three outputs on, the sample run's line draws
+// what fits, and its tooltip and its name hold it whole.
+TEST_P(HealthLineViewRoomTest, DrawsWhatFitsAndHoldsTheRest)
+{
+    health::HealthSnapshot snapshot = test::SampleHealth();
+    snapshot.outputs = RunningOutputs();
+    GetParam().change(snapshot.outputs);
+    Line()->Show(snapshot);
+
+    EXPECT_TRUE(FitsIn(*Line(), Line()->Text())) << Line()->Text().toStdString();
+    EXPECT_TRUE(Line()->Text().startsWith(health::HealthLineText(test::SampleHealth())));
+    EXPECT_TRUE(Line()->Text().contains(QString::fromUtf8(GetParam().shownPart)));
+    EXPECT_FALSE(Line()->Text().contains(QString::fromUtf8(GetParam().leftOut)));
+    EXPECT_EQ(Line()->WholeText(), health::HealthLineText(snapshot));
+    EXPECT_TRUE(Line()->WholeText().contains(QString::fromUtf8(GetParam().leftOut)));
+    EXPECT_EQ(Line()->toolTip(), Line()->WholeText());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Line())->text(QAccessible::Name), Line()->WholeText());
+
+    // A line as wide as the screen draws it whole.
+    Line()->resize(4000, Line()->height());
+    EXPECT_EQ(Line()->Text(), Line()->WholeText());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Outputs, HealthLineViewRoomTest, ::testing::Values(
+    RoomCase{"AllRunning", [](outputs::OutputsSnapshot&) {}, "12.3 km", "UDP 45 kB"},
+    RoomCase{"TcpServerFailed", [](outputs::OutputsSnapshot& s) {
+                 s.tcpServer.state = outputs::OutputState::Failed;
+             }, "TCP failed", "UDP 45 kB"}
+), test::CaseName());
+// clang-format on
+
+TEST_F(HealthLineWindowTest, LineWithoutOutputsIsDrawnWhole)
+{
+    Line()->Show(test::SampleHealth());
+    EXPECT_EQ(Line()->Text(), health::HealthLineText(test::SampleHealth()));
+    EXPECT_EQ(Line()->WholeText(), Line()->Text());
+    EXPECT_TRUE(FitsIn(*Line(), Line()->Text()));
 }
 
 } // namespace

@@ -37,9 +37,9 @@ protected:
     }
 };
 
-TEST_F(MainWindowTest, StartsWithoutFilesShowingTheMissingTable)
+TEST_F(MainWindowTest, StartsWithoutFilesAskingForACaster)
 {
-    EXPECT_EQ(Text(IDC_STATUS), "ERROR: Corrupt or no source table.");
+    EXPECT_EQ(Text(IDC_STATUS), "Choose a caster in Broadcaster, then press START.");
     EXPECT_EQ(Text(IDC_BYTES), "0");
     EXPECT_EQ(m_dlg->m_progress->value(), 0);
     EXPECT_EQ(m_dlg->m_progress->maximum(), 5000);

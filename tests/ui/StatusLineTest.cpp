@@ -50,11 +50,14 @@ class OwnTextTest : public StatusLineTest, public ::testing::WithParamInterface<
 // gives its text, half an 'x'.
 TEST_P(OwnTextTest, FitsTheStatusLineAtTheTemplateSize)
 {
-    const QLabel* line = Line();
-    const QFontMetrics metrics = line->fontMetrics();
-    const int room = line->contentsRect().width() - metrics.horizontalAdvance(QLatin1Char('x')) / 2;
+    const StatusLine* line = Line();
+    const QFontMetrics metrics(line->FontFor(GetParam().text));
+    const int room =
+        line->contentsRect().width() - line->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
     EXPECT_LE(metrics.horizontalAdvance(GetParam().text), room)
         << "the line shows " << room << " pixels of " << GetParam().text.toStdString();
+    // Narrowed by a sixth at most, so that the line still reads as the same type.
+    EXPECT_GE(line->FontFor(GetParam().text).stretch(), 84);
 }
 
 // Every status text of the program's own, each with the widest value it takes (port COM12, the
@@ -109,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"Writing", "Writing data to COM12..."},
         {"FailedSend", "ERROR: Failed send data to COM12"},
         {"TooSlow", "COM-Port too slow. Adjust Settings"},
+        // Drawn a little narrower than the line's font.
+        {"ChooseCaster", kChooseCaster},
         // "ERROR: Closed Server Socket: Failed NMEA write operation" is the one classic text
         // that does not fit: the tooltip holds it whole.
     }),

@@ -16,12 +16,51 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <ostream>
 
 using namespace ui;
 
 namespace {
+
+const char kRecordingFile[] = "/srv/corrections/MPA1-20270104-22.rtcm3";
+
+// The three outputs a while into a run.
+outputs::OutputsSnapshot RunningOutputs()
+{
+    outputs::OutputsSnapshot s;
+    s.tcpServer.state = outputs::OutputState::Running;
+    s.tcpServer.counters = {3, 1, 1412000, "127.0.0.1:2102"};
+    s.recording.state = outputs::OutputState::Running;
+    s.recording.snapshot.state = outputs::RecorderState::Recording;
+    s.recording.snapshot.path = QString::fromUtf8(kRecordingFile);
+    s.recording.snapshot.fileSize = 1234567;
+    s.udp.state = outputs::OutputState::Running;
+    s.udp.counters = {45, 45000, 0};
+    return s;
+}
+
+// The three outputs failed, each with a long reason: a path of the recording that breaks only within its
+// words.
+outputs::OutputsSnapshot FailedOutputs()
+{
+    outputs::OutputsSnapshot s;
+    s.tcpServer.state = outputs::OutputState::Failed;
+    s.tcpServer.failure =
+        QStringLiteral("TCP server [2001:db8:ffff:ffff:ffff:ffff:ffff:1]:2102 cannot listen: "
+                       "Cannot assign requested address");
+    s.recording.state = outputs::OutputState::Failed;
+    s.recording.snapshot.state = outputs::RecorderState::Stopped;
+    s.recording.snapshot.fault = {
+        outputs::RecordingProblem::WriteFailed,
+        QStringLiteral("/media/removabledisk/correctionsofthebasestationonthehillbehindthefarm/"
+                       "MPA1-20270104-22.rtcm3"),
+        EIO};
+    s.udp.state = outputs::OutputState::Failed;
+    s.udp.failure = QStringLiteral("UDP destination nowhere.test:5000 not found: Name or service not known");
+    return s;
+}
 
 class StreamDialogTest : public ::testing::Test
 {
@@ -140,6 +179,53 @@ TEST_F(StreamDialogTest, CutsNoText)
     test::WaitFor([&] { return CutTexts(m_dlg).isEmpty(); });
     EXPECT_EQ(CutTexts(m_dlg), QStringList());
 }
+
+struct OutputsRowsCase
+{
+    const char* name;
+    std::function<outputs::OutputsSnapshot()> outputs;
+    const char* tcpServer; // "(none)": no row
+    const char* recording;
+    const char* udp;
+
+    friend void PrintTo(const OutputsRowsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StreamDialogOutputsTest : public StreamDialogTest, public ::testing::WithParamInterface<OutputsRowsCase>
+{
+};
+
+// The outputs that are on have their rows, whole; the dialog of a run without them is as it was.
+TEST_P(StreamDialogOutputsTest, ShowsTheOutputsThatAreOnWhole)
+{
+    m_snapshot.outputs = GetParam().outputs();
+    m_dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dlg));
+    EXPECT_EQ(Detail("TCP server"), QString::fromUtf8(GetParam().tcpServer));
+    EXPECT_EQ(Detail("Recording"), QString::fromUtf8(GetParam().recording));
+    EXPECT_EQ(Detail("UDP"), QString::fromUtf8(GetParam().udp));
+    test::WaitFor([&] { return CutTexts(m_dlg).isEmpty(); });
+    EXPECT_EQ(CutTexts(m_dlg), QStringList());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Outputs, StreamDialogOutputsTest, ::testing::Values(
+    OutputsRowsCase{"None", [] { return outputs::OutputsSnapshot(); }, "(none)", "(none)", "(none)"},
+    OutputsRowsCase{"UdpAlone", [] {
+                        outputs::OutputsSnapshot s;
+                        s.udp = RunningOutputs().udp;
+                        return s;
+                    }, "(none)", "(none)", "45 datagrams, 45 kB sent"},
+    OutputsRowsCase{"AllRunning", RunningOutputs,
+                    "127.0.0.1:2102 · 3 clients · 1 dropped: too slow · 1.4 MB sent",
+                    "/srv/corrections/MPA1-20270104-22.rtcm3 · 1.2 MB", "45 datagrams, 45 kB sent"},
+    OutputsRowsCase{"AllFailed", FailedOutputs,
+                    "TCP server [2001:db8:ffff:ffff:ffff:ffff:ffff:1]:2102 cannot listen: Cannot assign requested address",
+                    "Recording stopped: /media/removabledisk/correctionsofthebasestationonthehillbehindthefarm/"
+                    "MPA1-20270104-22.rtcm3 cannot be written (Input/output error)",
+                    "UDP destination nowhere.test:5000 not found: Name or service not known"}
+), test::CaseName());
+// clang-format on
 
 struct ClosingCase
 {
