@@ -39,6 +39,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -418,7 +419,8 @@ void CountEffort(benchmark::State& state, const Peer& peer, const Scenario& scen
         static_cast<double>(span.wakeupsLast - span.wakeupsFirst) / (scenario.load.blocks - 1);
     if (scenario.portOnly) {
         PortOnlyCpuPerMegabyte().push_back(cpuPerMegabyte);
-    } else if (&peer == &kService && scenario.port && !PortOnlyCpuPerMegabyte().empty()) {
+    } else if (std::string_view(peer.name) == kService.name && scenario.port &&
+               !PortOnlyCpuPerMegabyte().empty()) {
         state.counters["cpu_to_port_only"] = cpuPerMegabyte / Median(PortOnlyCpuPerMegabyte());
     }
 }
