@@ -11,15 +11,18 @@
 
 #include "BlockCaster.h"
 #include "GgaTalker.h"
+#include "IsolatedServiceFolder.h"
 #include "Latencies.h"
+#include "LoopbackPort.h"
+#include "PeerCommand.h"
 #include "PeerProcess.h"
+#include "PeerStreams.h"
 #include "PtyPair.h"
 #include "RtcmFrames.h"
 #include "ServiceFolder.h"
 #include "SingleRuns.h"
 #include "TempProgramDir.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -46,25 +49,11 @@ using bench::Clock;
 
 constexpr std::chrono::milliseconds kReaderPoll{10};
 
-using bench::kMountPoint;
+using bench::FreeLoopbackPort;
 using bench::kSourceTable;
 using bench::LastLogLine;
 using bench::RecordedFrames;
 using bench::ServiceProgram;
-
-// A loopback port that nothing listens on right now, for the peer's own listener.
-quint16 FreeLoopbackPort()
-{
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
-}
 
 // Whether the gpsd at `port` has identified the receiver on `slave` as one that takes
 // corrections: it forwards a frame only to such a receiver, so the stream waits for that.
@@ -122,17 +111,12 @@ struct Peer
         setUp = {};
 };
 
-const Peer kStr2str{
-    "str2str",
-    [](quint16 port, const QString& slave, quint16, const QString&) {
-        // Its serial paths name the device below /dev.
-        const QString device = slave.startsWith(QLatin1String("/dev/")) ? slave.mid(5) : slave;
-        return QStringList{QStringLiteral("-in"),
-                           QStringLiteral("ntrip://bench:bench@127.0.0.1:%1/%2").arg(port).arg(kMountPoint),
-                           QStringLiteral("-out"),
-                           QStringLiteral("serial://%1:115200:8:n:1:off").arg(device)};
-    },
-    {}};
+const Peer kStr2str{"str2str",
+                    [](quint16 port, const QString& slave, quint16, const QString&) {
+                        return QStringList{QStringLiteral("-in"), bench::CasterUrl(port),
+                                           QStringLiteral("-out"), bench::Str2strSerialOutput(slave)};
+                    },
+                    {}};
 
 // gpsd makes the segments of its time and its position export in System V shared memory, and
 // when it has given up root it cannot remove them.
@@ -141,30 +125,20 @@ const Peer kGpsd{"gpsd",
                      // In the foreground, at once rather than when a client asks, with a control socket
                      // and a client port of its own; the line speed and framing fixed, since a
                      // pseudo-terminal has none to find.
-                     return QStringList{
-                         QStringLiteral("-N"),
-                         QStringLiteral("-n"),
-                         QStringLiteral("-F"),
-                         directory + QStringLiteral("/gpsd.sock"),
-                         QStringLiteral("-S"),
-                         QString::number(clientPort),
-                         QStringLiteral("-s"),
-                         QStringLiteral("115200"),
-                         QStringLiteral("-f"),
-                         QStringLiteral("8N1"),
-                         slave,
-                         QStringLiteral("ntrip://bench:bench@127.0.0.1:%1/%2").arg(port).arg(kMountPoint)};
+                     return QStringList{QStringLiteral("-N"),
+                                        QStringLiteral("-n"),
+                                        QStringLiteral("-F"),
+                                        directory + QStringLiteral("/gpsd.sock"),
+                                        QStringLiteral("-S"),
+                                        QString::number(clientPort),
+                                        QStringLiteral("-s"),
+                                        QStringLiteral("115200"),
+                                        QStringLiteral("-f"),
+                                        QStringLiteral("8N1"),
+                                        slave,
+                                        bench::CasterUrl(port)};
                  },
                  GpsdKnowsReceiver, true};
-
-// The service's folder (bench::WriteServiceFolder), with a configuration folder of its own for the
-// environment, so that no key of the run reaches the user's own.
-bool WriteServiceFolder(quint16 port, const QString& device, const QString& directory,
-                        QStringList& environment)
-{
-    environment = {QStringLiteral("XDG_CONFIG_HOME=") + QDir(directory).filePath(QStringLiteral("config"))};
-    return bench::WriteServiceFolder(port, device, directory);
-}
 
 // Without a window and with no pause in the relay, as it runs on a rover's or a base's computer.
 const Peer kService{.name = "corvane",
@@ -174,45 +148,18 @@ const Peer kService{.name = "corvane",
                                                directory, QStringLiteral("--pause"), QStringLiteral("0")};
                         },
                     .program = ServiceProgram,
-                    .setUp = WriteServiceFolder};
+                    .setUp = bench::WriteIsolatedServiceFolder};
 
-// How the peer is started: its program and arguments, in an IPC namespace of its own if it needs
-// one (unshare runs it in its own process), or an error text.
-struct Command
+bench::Command PeerCommand(const Peer& peer, const QStringList& arguments)
 {
-    QString program;
-    QStringList arguments;
-    std::string error;
-};
-
-Command PeerCommand(const Peer& peer, const QStringList& arguments)
-{
-    if (peer.program && !QFileInfo(peer.program()).isExecutable()) {
-        return {{}, {}, peer.program().toStdString() + " is not built"};
-    }
-    const QString program =
-        peer.program ? peer.program() : bench::PeerProcess::Find(QString::fromLatin1(peer.name));
-    if (program.isEmpty()) {
-        return {{}, {}, std::string(peer.name) + " is not installed (scripts/install-deps bench)"};
-    }
-    if (!peer.ownIpc) {
-        return {program, arguments, {}};
-    }
-    const QString unshare = bench::PeerProcess::Find(QStringLiteral("unshare"));
-    if (unshare.isEmpty()) {
-        return {{}, {}, "unshare (util-linux) is not installed"};
-    }
-    // Without root the namespace needs a user namespace of its own as well.
-    QStringList wrapped = geteuid() == 0 ? QStringList{QStringLiteral("--ipc")}
-                                         : QStringList{QStringLiteral("--user"), QStringLiteral("--ipc")};
-    wrapped << QStringLiteral("--") << program << arguments;
-    return {unshare, wrapped, {}};
+    return bench::PeerCommand(QString::fromLatin1(peer.name), peer.program ? peer.program() : QString(),
+                              peer.ownIpc, arguments);
 }
 
 void RelayThroughPeer(benchmark::State& state, const Peer& peer, int blocks, int blockSize,
                       std::chrono::milliseconds interval)
 {
-    if (const Command probe = PeerCommand(peer, {}); !probe.error.empty()) {
+    if (const bench::Command probe = PeerCommand(peer, {}); !probe.error.empty()) {
         state.SkipWithError(probe.error.c_str());
         return;
     }
@@ -237,7 +184,7 @@ void RelayThroughPeer(benchmark::State& state, const Peer& peer, int blocks, int
             state.SkipWithError((std::string(peer.name) + "'s folder could not be written").c_str());
             return;
         }
-        const Command command = PeerCommand(
+        const bench::Command command = PeerCommand(
             peer, peer.arguments(caster.Port(), receiver.SlavePath(), clientPort, directory.path()));
         bench::PeerProcess relay(command.program, command.arguments, log, environment);
         if (!relay.Started()) {
@@ -449,7 +396,8 @@ void BM_StartUp(benchmark::State& state)
     SilentListener caster;
     QTemporaryDir directory;
     QStringList environment;
-    if (!WriteServiceFolder(caster.Port(), receiver.SlavePath(), directory.path(), environment)) {
+    if (!bench::WriteIsolatedServiceFolder(caster.Port(), receiver.SlavePath(), directory.path(),
+                                           environment)) {
         state.SkipWithError("the service's folder could not be written");
         return;
     }
