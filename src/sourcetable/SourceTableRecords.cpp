@@ -9,9 +9,14 @@
 
 namespace {
 
+// Whether `bytes` read as the lists show them (QString::fromUtf8, which puts U+FFFD for a byte that
+// is no UTF-8) are `text`.
 bool Same(QByteArrayView bytes, QStringView text)
 {
-    return QAnyStringView::equal(QUtf8StringView(bytes.data(), bytes.size()), text);
+    if (std::all_of(bytes.begin(), bytes.end(), [](char byte) { return (byte & 0x80) == 0; })) {
+        return QAnyStringView::equal(QLatin1StringView(bytes), text);
+    }
+    return QString::fromUtf8(bytes) == text;
 }
 
 } // namespace
