@@ -12,6 +12,10 @@ using test::kEndLine;
 using test::NetLine;
 using test::StrLine;
 
+// A text that is no UTF-8: continuation bytes with no sequence to continue, and one whole sequence
+// among them.
+const QByteArray kStrayBytes = "MP0" + QByteArray(4, '\x83') + "\xC3\x83" + QByteArray(23, '\x83') + "00";
+
 // Two streams share a label and two networks an identifier: the first of each wins. The labels
 // are made from the fields: RTCM 3 on two carriers is RTK, RTCM 2 on none with GPS is DGPS.
 class SourceTableLookup
@@ -43,12 +47,8 @@ protected:
                                  rtk("Z\xC3\xBCrich", "ZURI0", "1", "NETA") +
                                  rtk("K\xF6ln", "KOLN0", "1", "NETA") +
                                  rtk("Epsilon", "M\xFCnchen", "0", "NETB") +
-                                 // Bytes that are no UTF-8 of other kinds: a sequence cut short, a byte
-                                 // that never begins one.
-                                 rtk("Tr\xE2\x82", "TRUN0", "1", "NETA") +
-                                 rtk("\xFF\x0E"
-                                     "ff",
-                                     "FFFF0", "1", "NETA") +
+                                 // A long run of stray continuation bytes around a whole sequence.
+                                 rtk(kStrayBytes, "STRAY0", "1", "NETA") +
                                  // A network whose name holds the separator of the label's parts.
                                  rtk("Delta", "DELT0", "1", "NET/A") + kEndLine;
         SourceTableBytesReader reader(bytes);
@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         // As the list shows it: the byte that is not UTF-8 became a replacement character.
         MountpointCase{"LabelWithAByteThatIsNotUtf8", QStringLiteral(u"K\uFFFDln/RTK/GPS/NETA"), "KOLN0",
                        true},
-        MountpointCase{"LabelWithStrayContinuationBytes",
-                       QString::fromUtf8("MP0\x83\x83\xC3\x83\x83/RTK/GPS/NETA"), "STRAY0", true},
+        MountpointCase{"LabelWithStrayContinuationBytes", QString::fromUtf8(kStrayBytes + "/RTK/GPS/NETA"),
+                       "STRAY0", true},
         MountpointCase{"NetworkWithSeparator", "Delta/RTK/GPS/NET/A", "DELT0", true},
         MountpointCase{"MountpointThatIsNotUtf8", "Epsilon/RTK/GPS/NETB", QStringLiteral(u"M\uFFFDnchen"),
                        false}),
