@@ -8,7 +8,7 @@ namespace outputs {
 
 Recorder::Recorder(RecorderSettings settings, RecordingWrite write)
     : m_settings(std::move(settings)), m_write(std::move(write)),
-      m_safeMount(SafeMountName(m_settings.mountPoint)), m_queue(m_settings.bufferLimit)
+      m_safeMount(SafeMountName(m_settings.mountPoint)), m_queue(m_settings.bufferLimit, m_settings.gather)
 {
 }
 

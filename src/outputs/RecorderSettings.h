@@ -31,6 +31,10 @@ struct RecorderSettings
     qint64 folderLimit = 0;
     // The bytes that may wait for a slow disk; what comes beyond is lost, and counted.
     qsizetype bufferLimit = 4 * 1024 * 1024;
+    // How long the thread gathers the chunks that come after the first it wakes for, before it
+    // writes them: a few writes a second rather than one a chunk, and bytes on disk well within a
+    // second. It writes at once when half the buffer waits, when closing, and with 0.
+    std::chrono::milliseconds gather{500};
     RecordingClock clock = [] { return std::chrono::system_clock::now(); };
 };
 

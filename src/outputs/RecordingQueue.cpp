@@ -14,6 +14,7 @@ void RecordingQueue::Push(RecordingPeriod period, QByteArrayView chunk)
         return;
     }
     bool wasEmpty = false;
+    bool crossedHalf = false;
     {
         const std::lock_guard lock(m_mutex);
         if (m_state != State::Taking) {
@@ -30,9 +31,11 @@ void RecordingQueue::Push(RecordingPeriod period, QByteArrayView chunk)
         }
         m_batches.back().bytes.append(chunk);
         m_waiting += chunk.size();
+        crossedHalf = m_waiting >= m_limit / 2 && m_waiting - chunk.size() < m_limit / 2;
     }
-    // The thread sleeps only on an empty queue, so only the first chunk needs to wake it.
-    if (wasEmpty) {
+    // The thread sleeps without end only on an empty queue, so the first chunk wakes it; while it
+    // gathers, only a queue half full does.
+    if (wasEmpty || crossedHalf) {
         m_wake.notify_one();
     }
 }
@@ -41,6 +44,10 @@ std::deque<RecordingBatch> RecordingQueue::Take()
 {
     std::unique_lock lock(m_mutex);
     m_wake.wait(lock, [this] { return !m_batches.empty() || m_state != State::Taking; });
+    if (m_gather.count() > 0) {
+        m_wake.wait_for(lock, m_gather,
+                        [this] { return m_state != State::Taking || m_waiting >= m_limit / 2; });
+    }
     std::deque<RecordingBatch> taken;
     taken.swap(m_batches);
     m_waiting = 0;

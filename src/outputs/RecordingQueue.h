@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -25,12 +26,13 @@ struct RecordingBatch
 class RecordingQueue
 {
 public:
-    explicit RecordingQueue(qsizetype limit) : m_limit(limit) {}
+    RecordingQueue(qsizetype limit, std::chrono::milliseconds gather) : m_limit(limit), m_gather(gather) {}
 
     void Start();
     void Push(RecordingPeriod period, QByteArrayView chunk);
-    // Waits until bytes wait or no more can come; the batches that waited, in order, merged by
-    // period. Empty only once the queue has finished or refuses and nothing waits.
+    // Waits until bytes wait or no more can come, then gathers what comes for the gather time (or
+    // until half the limit waits); the batches that waited, in order, merged by period. Empty only
+    // once the queue has finished or refuses and nothing waits.
     std::deque<RecordingBatch> Take();
     // Takes no more chunks; what waits is still taken.
     void Finish();
@@ -49,6 +51,7 @@ private:
     };
 
     const qsizetype m_limit;
+    const std::chrono::milliseconds m_gather;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     State m_state = State::NotStarted;

@@ -40,6 +40,25 @@ void TcpConnection::Refill(TcpClientQueue& queue)
     m_sent = 0;
 }
 
+std::optional<size_t> TcpConnection::SendNow(QByteArrayView bytes)
+{
+    size_t total = 0;
+    while (total < static_cast<size_t>(bytes.size())) {
+        const ssize_t sent = ::send(m_descriptor, bytes.data() + total,
+                                    static_cast<size_t>(bytes.size()) - total, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent > 0) {
+            total += static_cast<size_t>(sent);
+        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
+        } else if (sent < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return total;
+}
+
 std::optional<size_t> TcpConnection::SendOutgoing()
 {
     size_t total = 0;

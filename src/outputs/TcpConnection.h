@@ -8,8 +8,9 @@
 
 namespace outputs {
 
-// One accepted client's socket, used by the server's thread alone: what the client sends is read
-// and dropped, and the stream goes out to it as fast as the kernel takes it, never waiting.
+// One accepted client's socket: what the client sends is read and dropped (by the server's thread),
+// and the stream goes out to it as fast as the kernel takes it, never waiting. The server guards
+// its sends and its outgoing bytes with its lock.
 class TcpConnection
 {
 public:
@@ -39,6 +40,9 @@ public:
     // Sends what the kernel takes now of the bytes taken: how many, or nothing when the client
     // has gone.
     std::optional<size_t> SendOutgoing();
+    // Sends what the kernel takes now of `bytes`, with nothing outgoing before them: how many, or
+    // nothing when the client has gone.
+    std::optional<size_t> SendNow(QByteArrayView bytes);
 
     // Makes the close a reset, for a client dropped as too slow: its unsent bytes are lost anyway,
     // and the kernel then keeps nothing for it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <system_error>
@@ -99,18 +100,36 @@ void TcpServer::Feed(QByteArrayView chunk)
         return;
     }
     std::lock_guard lock(m_lock);
-    if (m_clients.empty()) {
-        return;
-    }
+    bool queued = false;
     for (const std::unique_ptr<Client>& client : m_clients) {
-        if (client->state == ClientState::Streaming && !client->queue.Append(chunk)) {
-            client->state = ClientState::TooSlow;
-            client->queue.Clear();
-            --m_counters.clientsConnected;
+        if (client->state != ClientState::Streaming) {
+            continue;
+        }
+        QByteArrayView rest = chunk;
+        // A client that is not behind takes the chunk into its socket at once, without a wake of
+        // the thread: the kernel's buffer is the only wait, and a non-blocking send never waits.
+        if (!client->connection.HasOutgoing() && !client->queue.HasQueued()) {
+            const std::optional<size_t> sent = client->connection.SendNow(chunk);
+            if (!sent) {
+                ForgetLocked(*client, ClientState::Gone);
+                queued = true; // the thread removes it
+                continue;
+            }
+            m_counters.bytesSent += static_cast<int64_t>(*sent);
+            rest = chunk.sliced(static_cast<qsizetype>(*sent));
+            if (rest.isEmpty()) {
+                continue;
+            }
+        }
+        queued = true;
+        if (!client->queue.Append(rest)) {
+            ForgetLocked(*client, ClientState::TooSlow);
             ++m_counters.clientsDropped;
         }
     }
-    Wake();
+    if (queued) {
+        Wake();
+    }
 }
 
 TcpServerCounters TcpServer::Counters() const
@@ -208,6 +227,11 @@ void TcpServer::AcceptWaiting()
     for (;;) {
         const TcpAccepted accepted = m_listener.Accept();
         if (accepted.descriptor >= 0) {
+            // The kernel's part of how far a client may fall behind, which it would otherwise let
+            // grow to megabytes on loopback: a client that stops reading is then dropped after
+            // about its buffer and this, not after minutes.
+            const int kernelBuffer = static_cast<int>(std::min<size_t>(m_clientLimit, INT_MAX / 2));
+            ::setsockopt(accepted.descriptor, SOL_SOCKET, SO_SNDBUF, &kernelBuffer, sizeof kernelBuffer);
             auto client = std::make_unique<Client>(accepted.descriptor, m_clientLimit);
             std::lock_guard lock(m_lock);
             m_clients.push_back(std::move(client));
@@ -238,22 +262,25 @@ void TcpServer::Serve(Client& client, short events)
     }
 }
 
+// Under the lock, as Feed sends too: a non-blocking send never holds it long.
 void TcpServer::SendTo(Client& client)
 {
+    std::lock_guard lock(m_lock);
     for (;;) {
+        if (client.state != ClientState::Streaming) {
+            return;
+        }
         if (!client.connection.HasOutgoing()) {
-            std::lock_guard lock(m_lock);
-            if (client.state != ClientState::Streaming || !client.queue.HasQueued()) {
+            if (!client.queue.HasQueued()) {
                 return;
             }
             client.connection.Refill(client.queue);
         }
         const std::optional<size_t> sent = client.connection.SendOutgoing();
         if (!sent) {
-            MarkGone(client);
+            ForgetLocked(client, ClientState::Gone);
             return;
         }
-        std::lock_guard lock(m_lock);
         client.queue.Delivered(*sent);
         m_counters.bytesSent += static_cast<int64_t>(*sent);
         if (client.connection.HasOutgoing()) {
@@ -265,9 +292,14 @@ void TcpServer::SendTo(Client& client)
 void TcpServer::MarkGone(Client& client)
 {
     std::lock_guard lock(m_lock);
+    ForgetLocked(client, ClientState::Gone);
+}
+
+void TcpServer::ForgetLocked(Client& client, ClientState why)
+{
     if (client.state == ClientState::Streaming) {
         --m_counters.clientsConnected;
-        client.state = ClientState::Gone;
+        client.state = why;
         client.queue.Clear();
     }
 }

@@ -58,9 +58,10 @@ struct TcpServerCounters
 };
 
 // A TCP server that hands the stream to every client connected: each gets the bytes fed from the
-// moment it was accepted, in order, from a buffer of its own. A thread of the server's own
-// accepts the clients and writes to them, so that Feed never waits for any of them, and a client
-// that falls behind by more than its buffer is dropped while the others go on.
+// moment it was accepted, in order, from a buffer of its own. Feed hands a chunk straight to the
+// socket of a client that is not behind (a send that never waits); a thread of the server's own
+// accepts the clients and writes what the others still owe, so that Feed never waits for any of
+// them, and a client that falls behind by more than its buffer is dropped while the others go on.
 //
 // Open and Close come from the owner's thread. Feed and Counters may come from any thread at any
 // time, also while the server opens or closes.
@@ -76,7 +77,8 @@ public:
     [[nodiscard]] TcpServerOpenResult Open(const TcpServerSettings& settings);
     // The port listened on, 0 when closed.
     uint16_t Port() const;
-    // Queues `chunk` for every client and wakes the thread; never waits for a client.
+    // Sends `chunk` to every client that takes it now, queues it (or its rest) for the others and
+    // wakes the thread for them; never waits for a client.
     void Feed(QByteArrayView chunk);
     TcpServerCounters Counters() const;
     // Ends the thread at once and closes every socket.
@@ -93,7 +95,7 @@ private:
     struct Client
     {
         Client(int descriptor, size_t limit) : connection(descriptor), queue(limit) {}
-        TcpConnection connection;                   // the thread's alone
+        TcpConnection connection;                   // its sends and its outgoing bytes under m_lock
         TcpClientQueue queue;                       // under m_lock
         ClientState state = ClientState::Streaming; // under m_lock
     };
@@ -105,6 +107,8 @@ private:
     void Serve(Client& client, short events);
     void SendTo(Client& client);
     void MarkGone(Client& client);
+    // Drops the client from the count and from the stream, `why` it goes; under m_lock.
+    void ForgetLocked(Client& client, ClientState why);
     void Wake();
     void DrainWake();
 

@@ -456,6 +456,37 @@ TEST_F(RecorderTest, SlowDiskLosesWhatDoesNotFitAndNeverHoldsTheFeeder)
     EXPECT_EQ(recorder.Snapshot().lost, 2000);
 }
 
+// The chunks that come while the thread gathers go to the disk in one write: when half the buffer
+// waits, and at the close, without waiting out the gather time.
+TEST_F(RecorderTest, GathersChunksIntoOneWriteUntilHalfTheBufferWaits)
+{
+    std::atomic<int> writes{0};
+    outputs::RecorderSettings settings = Settings();
+    settings.gather = std::chrono::hours(1);
+    settings.bufferLimit = 1000;
+    outputs::Recorder recorder(settings, [&writes](int fd, const void* data, size_t size) {
+        ++writes;
+        return ::write(fd, data, size);
+    });
+    ASSERT_EQ(recorder.Open().problem, RecordingProblem::None);
+    QByteArray fed;
+    for (int i = 0; i < 5; ++i) {
+        fed += Chunk(i, 100);
+        recorder.Feed(Chunk(i, 100));
+    }
+    ASSERT_TRUE(WaitForWritten(recorder, 500));
+    EXPECT_EQ(writes.load(), 1);
+    for (int i = 5; i < 7; ++i) {
+        fed += Chunk(i, 100);
+        recorder.Feed(Chunk(i, 100));
+    }
+    recorder.Close();
+    EXPECT_EQ(writes.load(), 2);
+    QFile file(PathOf("MPA1-20270104-22.rtcm3"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), fed);
+}
+
 TEST_F(RecorderTest, CloseWritesWhatIsQueued)
 {
     SlowDisk disk;

@@ -156,6 +156,27 @@ TEST(TcpServer, StuckClientIsDroppedAndTheOthersGoOn)
     EXPECT_EQ(counters.clientsConnected, 1);
 }
 
+// On loopback the kernel would let a socket's send buffer grow to megabytes: a client that stops
+// reading, with the buffers a program gets by default, is dropped within a bounded backlog.
+TEST(TcpServer, StuckClientOnLoopbackIsDroppedSoon)
+{
+    constexpr qsizetype kChunk = 1000;
+    TcpServer server;
+    ASSERT_EQ(server.Open(Settings("127.0.0.1", outputs::kDefaultClientBufferLimit)).outcome,
+              TcpServerOpenResult::Outcome::Listening);
+    TcpStreamClient reader("127.0.0.1", server.Port(), TcpStreamClient::Reading::Now);
+    TcpStreamClient stuck("127.0.0.1", server.Port(), TcpStreamClient::Reading::Later);
+    ASSERT_TRUE(ConnectedCount(server, 2));
+    qint64 fed = 0;
+    while (server.Counters().clientsDropped == 0 && fed < 4 * 1024 * 1024) {
+        server.Feed(test::StreamBytes(fed, kChunk));
+        fed += kChunk;
+        ASSERT_TRUE(Has(reader, fed));
+    }
+    EXPECT_EQ(server.Counters().clientsDropped, 1);
+    EXPECT_LT(fed, 1024 * 1024) << "the stuck client was dropped only after " << fed << " bytes";
+}
+
 struct HangUpCase
 {
     std::string name;
