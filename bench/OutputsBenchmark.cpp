@@ -512,6 +512,64 @@ void RelayToOutputs(benchmark::State& state, const Peer& peer, const Scenario& s
     }
 }
 
+// What the kernel alone takes for the TCP server's part: the CPU time of plain non-blocking sends of
+// each 1000-byte block to five loopback clients (TCP_NODELAY, as the server's), ten blocks a second,
+// in this process, per MB of the stream. On loopback the receiving side's work runs on the sender's
+// CPU as well, so this is the floor under what a relay pays for five clients beside its port.
+void BM_KernelSendFloor(benchmark::State& state)
+{
+    constexpr int kBlocks = 100;
+    constexpr qsizetype kBlockSize = 1000;
+    const quint16 port = bench::FreeLoopbackPort();
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener, 8) != 0) {
+        close(listener);
+        state.SkipWithError("no loopback listener");
+        return;
+    }
+    std::vector<int> clients;
+    std::vector<int> served;
+    for (int i = 0; i < kReadingClients; ++i) {
+        clients.push_back(bench::ConnectToLoopback(port, bench::ClientLink::Loopback));
+        served.push_back(accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+        const int on = 1;
+        setsockopt(served.back(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    close(listener);
+    for (auto _ : state) {
+        bench::ReadingClients readers(clients);
+        const QByteArray block(kBlockSize, 'x');
+        double cpu = 0;
+        for (int i = 0; i < kBlocks; ++i) {
+            timespec before{};
+            timespec after{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+            for (const int socket : served) {
+                send(socket, block.constData(), static_cast<size_t>(block.size()),
+                     MSG_DONTWAIT | MSG_NOSIGNAL);
+            }
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+            cpu += static_cast<double>(after.tv_sec - before.tv_sec) +
+                   static_cast<double>(after.tv_nsec - before.tv_nsec) * 1e-9;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        const bool all =
+            readers.WaitUntilEachHas(kBlocks * kBlockSize, Clock::now() + std::chrono::seconds(10));
+        state.SetIterationTime(cpu);
+        state.counters["loss_free_clients"] = all ? 1 : 0;
+        state.counters["cpu_ms_per_MB"] = cpu * 1000.0 / (static_cast<double>(kBlocks * kBlockSize) / 1e6);
+        clients.clear(); // the readers close them
+    }
+    for (const int socket : served) {
+        close(socket);
+    }
+}
+
 void RegisterAll()
 {
     constexpr Scenario kPortOnly{.load = kTenTimesTypicalRate,
@@ -541,6 +599,7 @@ void RegisterAll()
         bench::RegisterSingleRun(std::string("BM_PortClientsAndFile/") + peer->name, RelayToOutputs, *peer,
                                  kAllOutputs);
     }
+    bench::RegisterSingleRun("BM_KernelSendFloor/5clients", BM_KernelSendFloor);
     bench::RegisterSingleRun("BM_StuckClient/corvane", RelayToOutputs, kService, kWithStuckClient);
     for (const Peer* peer : {&kService, &kStr2str}) {
         bench::RegisterSingleRun(std::string("BM_ClientsAt500kBps/") + peer->name, RelayToOutputs, *peer,
