@@ -427,12 +427,7 @@ void CountEffort(benchmark::State& state, const Peer& peer, const Scenario& scen
 
 void RelayToOutputs(benchmark::State& state, const Peer& peer, const Scenario& scenario)
 {
-    if (const bench::Command probe = PeerCommand(peer, {}); !probe.error.empty()) {
-        state.SkipWithError(probe.error.c_str());
-        return;
-    }
-    if (RecordedFrames().empty()) {
-        state.SkipWithError("the demo's recording holds no RTCM 3 frames");
+    if (!bench::ReadyToRelay(state, PeerCommand(peer, {}))) {
         return;
     }
     const Load& load = scenario.load;

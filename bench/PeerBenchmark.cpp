@@ -159,12 +159,7 @@ bench::Command PeerCommand(const Peer& peer, const QStringList& arguments)
 void RelayThroughPeer(benchmark::State& state, const Peer& peer, int blocks, int blockSize,
                       std::chrono::milliseconds interval)
 {
-    if (const bench::Command probe = PeerCommand(peer, {}); !probe.error.empty()) {
-        state.SkipWithError(probe.error.c_str());
-        return;
-    }
-    if (RecordedFrames().empty()) {
-        state.SkipWithError("the demo's recording holds no RTCM 3 frames");
+    if (!bench::ReadyToRelay(state, PeerCommand(peer, {}))) {
         return;
     }
     test::PtyPair receiver;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "PeerProcess.h"
+#include "ServiceFolder.h"
 
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
+
+#include <benchmark/benchmark.h>
 
 #include <string>
 #include <unistd.h>
@@ -44,6 +47,21 @@ inline Command PeerCommand(const QString& name, const QString& builtProgram, boo
                                          : QStringList{QStringLiteral("--user"), QStringLiteral("--ipc")};
     wrapped << QStringLiteral("--") << program << arguments;
     return {unshare, wrapped, {}};
+}
+
+// Whether a relay through the peer that `probe` found can be measured: it is there, and so are the
+// demo's frames that it relays; else `state` is skipped with the reason.
+inline bool ReadyToRelay(benchmark::State& state, const Command& probe)
+{
+    if (!probe.error.empty()) {
+        state.SkipWithError(probe.error.c_str());
+        return false;
+    }
+    if (RecordedFrames().empty()) {
+        state.SkipWithError("the demo's recording holds no RTCM 3 frames");
+        return false;
+    }
+    return true;
 }
 
 } // namespace bench

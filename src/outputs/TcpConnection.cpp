@@ -61,22 +61,12 @@ std::optional<size_t> TcpConnection::SendNow(QByteArrayView bytes)
 
 std::optional<size_t> TcpConnection::SendOutgoing()
 {
-    size_t total = 0;
-    while (HasOutgoing()) {
-        const ssize_t sent = ::send(m_descriptor, m_outgoing.data() + m_sent, m_outgoing.size() - m_sent,
-                                    MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (sent > 0) {
-            m_sent += static_cast<size_t>(sent);
-            total += static_cast<size_t>(sent);
-        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            break;
-        } else if (sent < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return std::nullopt;
-        }
+    const std::optional<size_t> sent = SendNow(
+        QByteArrayView(m_outgoing.data() + m_sent, static_cast<qsizetype>(m_outgoing.size() - m_sent)));
+    if (sent) {
+        m_sent += *sent;
     }
-    return total;
+    return sent;
 }
 
 void TcpConnection::ResetOnClose()

@@ -187,6 +187,22 @@ protected:
     {
         return test::WaitFor([&] { return recorder.Snapshot().written >= bytes; });
     }
+    // Feeds `count` chunks of 100 bytes, the disk held at the first write, so that every chunk after
+    // the first comes while that write is under way: the bytes fed, or none when no write began.
+    static QByteArray FeedBehindAHeldWrite(outputs::Recorder& recorder, SlowDisk& disk, int count)
+    {
+        disk.Hold();
+        QByteArray fed = Chunk(0, 100);
+        recorder.Feed(fed);
+        if (!disk.WaitForWrites(1)) {
+            return {};
+        }
+        for (int i = 1; i < count; ++i) {
+            fed += Chunk(i, 100);
+            recorder.Feed(Chunk(i, 100));
+        }
+        return fed;
+    }
     static bool WaitForState(const outputs::Recorder& recorder, RecorderState state)
     {
         return test::WaitFor([&] { return recorder.Snapshot().state == state; });
@@ -375,14 +391,8 @@ TEST_P(RecorderDiskFull, StopsTheRecordingAndLeavesTheFeederAlone)
     outputs::Recorder recorder(Settings(), disk.Write());
     const ReleaseAtEnd release(disk);
     ASSERT_EQ(recorder.Open().problem, RecordingProblem::None);
-    disk.Hold();
-    QByteArray fed = Chunk(0, 100);
-    recorder.Feed(fed);
-    ASSERT_TRUE(disk.WaitForWrites(1));
-    for (int i = 1; i < 30; ++i) {
-        fed += Chunk(i, 100);
-        recorder.Feed(Chunk(i, 100));
-    }
+    const QByteArray fed = FeedBehindAHeldWrite(recorder, disk, 30);
+    ASSERT_FALSE(fed.isEmpty());
     disk.Release();
     ASSERT_TRUE(WaitForState(recorder, RecorderState::Stopped));
     // Feeding goes on as before, and nothing more is written or counted.
@@ -493,14 +503,8 @@ TEST_F(RecorderTest, CloseWritesWhatIsQueued)
     outputs::Recorder recorder(Settings(), disk.Write());
     const ReleaseAtEnd release(disk);
     ASSERT_EQ(recorder.Open().problem, RecordingProblem::None);
-    disk.Hold();
-    QByteArray fed = Chunk(0, 100);
-    recorder.Feed(fed);
-    ASSERT_TRUE(disk.WaitForWrites(1));
-    for (int i = 1; i < 50; ++i) {
-        recorder.Feed(Chunk(i, 100));
-        fed += Chunk(i, 100);
-    }
+    const QByteArray fed = FeedBehindAHeldWrite(recorder, disk, 50);
+    ASSERT_FALSE(fed.isEmpty());
     std::thread closer([&] { recorder.Close(); });
     disk.Release();
     closer.join();
