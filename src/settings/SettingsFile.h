@@ -38,8 +38,8 @@ void ApplySettingsDefaults(SettingsValues& values);
 
 // Takes from `text`, the bytes read of the file, each value that its line gives; every other value
 // of the 16 lines keeps what it held. Their four sections are looked for in their order only, value
-// lines by their position. The sections after them, "[Position]" and "[Caster]", may stand anywhere
-// after them; their lines are taken by name. A setting of theirs that they do not give, give as a
+// lines by their position. The sections after them, "[Position]", "[Caster]" and "[Outputs]", may stand
+// anywhere after them; their lines are taken by name. A setting of theirs that they do not give, give as a
 // value that is not offered, or as a fixed position that is not one, is its default, since the
 // writer leaves defaults out.
 // Gives why the stored credential could not be read back, for the user who finds it empty (its
@@ -47,7 +47,7 @@ void ApplySettingsDefaults(SettingsValues& values);
 [[nodiscard]] QString ParseSettings(QByteArrayView text, SettingsValues& values,
                                     const platform::CredentialStore& credentials);
 
-// The 16 lines of the file, then the "[Position]" and "[Caster]" sections with those of their
+// The 16 lines of the file, then the "[Position]", "[Caster]" and "[Outputs]" sections with those of their
 // settings that are not their defaults (no section when all are), each line ended by a line feed.
 // The credential is protected, or, while there is no pair, the stored credential that could not be
 // read is written as it was read. When the pair cannot be protected its line stays empty, since the pair must

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/OutputSettings.h"
 #include "settings/SettingsFile.h"
 
 #include <ostream>
@@ -14,6 +15,8 @@ inline void PrintTo(const SettingsValues& v, std::ostream* out)
          << ", stopBits " << q(v.stopBitsText) << ", mountPoint " << q(v.mountPoint) << ", network "
          << q(v.network) << ", ggaInterval " << v.ggaInterval << ", fixed " << q(v.fixedLatitude) << ' '
          << q(v.fixedLongitude) << ' ' << q(v.fixedHeight) << ", protocol "
-         << q(NtripProtocolText(v.protocol)) << ", unreadCredential " << v.unreadCredential.size()
-         << " bytes}";
+         << q(NtripProtocolText(v.protocol)) << ", tcpServer " << q(v.tcpServer) << ", recordFolder "
+         << q(v.recordFolder) << ", recordRotation " << q(RecordRotationText(v.recordRotation))
+         << ", recordLimitMb " << v.recordLimitMb << ", udp " << q(v.udpDestination) << ", unreadCredential "
+         << v.unreadCredential.size() << " bytes}";
 }
