@@ -6,6 +6,18 @@
 #include <unistd.h>
 #include <utility>
 
+namespace {
+
+// An output that did not open: shown so, and said once with its text.
+template <class View> void Refused(View& shown, const QString& text, QStringList& failures)
+{
+    shown.state = outputs::OutputState::Failed;
+    shown.failure = text;
+    failures << text;
+}
+
+} // namespace
+
 RunOutputs::RunOutputs() : m_interrupt(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 RunOutputs::~RunOutputs()
@@ -54,9 +66,7 @@ void RunOutputs::OpenTcpServer(const OutputsRequest& request, Opened& opened, QS
 {
     outputs::TcpServerView& shown = opened.shown.tcpServer;
     if (!request.tcpServerRefused.isEmpty()) {
-        shown.state = outputs::OutputState::Failed;
-        shown.failure = request.tcpServerRefused;
-        failures << shown.failure;
+        Refused(shown, request.tcpServerRefused, failures);
         return;
     }
     if (!request.tcpServer) {
@@ -65,9 +75,7 @@ void RunOutputs::OpenTcpServer(const OutputsRequest& request, Opened& opened, QS
     auto server = std::make_unique<outputs::TcpServer>();
     const outputs::TcpServerOpenResult result = server->Open(*request.tcpServer);
     if (result.outcome != outputs::TcpServerOpenResult::Outcome::Listening) {
-        shown.state = outputs::OutputState::Failed;
-        shown.failure = result.text;
-        failures << result.text;
+        Refused(shown, result.text, failures);
         return;
     }
     shown.state = outputs::OutputState::Running;
@@ -117,9 +125,7 @@ void RunOutputs::OpenUdp(const QString& destination, const platform::HostLookup&
     auto udp = std::make_unique<outputs::UdpSender>();
     const outputs::UdpOpenResult result = udp->Open(destination, interruptible);
     if (result.outcome != outputs::UdpOpenResult::Outcome::Open) {
-        shown.state = outputs::OutputState::Failed;
-        shown.failure = result.text;
-        failures << result.text;
+        Refused(shown, result.text, failures);
         return;
     }
     shown.state = outputs::OutputState::Running;

@@ -101,14 +101,14 @@ QString SettingsFolderText(const SettingsFolderChoice& choice)
 
 QString MakeSettingsFolder()
 {
-    const std::filesystem::path folder(QFile::encodeName(SettingsFolder()).toStdString());
+    const QString chosen = SettingsFolder();
+    const std::filesystem::path folder(QFile::encodeName(chosen).toStdString());
     std::error_code error;
     if (std::filesystem::is_directory(folder, error)) {
         return {};
     }
     if (!std::filesystem::create_directories(folder, error) && error) {
-        return QStringLiteral("%1 cannot be made: %2")
-            .arg(SettingsFolder(), QString::fromLocal8Bit(error.message()));
+        return QStringLiteral("%1 cannot be made: %2").arg(chosen, QString::fromLocal8Bit(error.message()));
     }
     // Only its user reads the folder that holds the login and the receiver's links.
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
