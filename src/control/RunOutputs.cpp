@@ -176,12 +176,11 @@ QString RunOutputs::StoppedSince(const outputs::Recorder& recorder, outputs::Rec
     if (shown.state != outputs::OutputState::Running) {
         return {};
     }
-    const outputs::RecorderSnapshot snapshot = recorder.Snapshot();
-    if (snapshot.state != outputs::RecorderState::Stopped) {
+    if (recorder.State() != outputs::RecorderState::Stopped) {
         return {};
     }
     shown.state = outputs::OutputState::Failed;
-    return outputs::StoppedText(snapshot.fault);
+    return outputs::StoppedText(recorder.Snapshot().fault);
 }
 
 outputs::OutputsSnapshot RunOutputs::Snapshot() const

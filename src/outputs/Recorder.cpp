@@ -51,6 +51,12 @@ RecorderSnapshot Recorder::Snapshot() const
     return snapshot;
 }
 
+RecorderState Recorder::State() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_snapshot.state;
+}
+
 void Recorder::Close()
 {
     m_queue.Finish();

@@ -36,6 +36,8 @@ public:
     // Queues `chunk` for the file of the hour or day that it arrives in; never waits for the disk.
     void Feed(QByteArrayView chunk);
     RecorderSnapshot Snapshot() const;
+    // Its state alone, without the texts of the snapshot: for a look after every chunk.
+    RecorderState State() const;
     // Writes what is queued, then ends the thread.
     void Close();
 
