@@ -159,6 +159,21 @@ std::optional<SettingsFault> HeaderFault(const FileLine& line, QByteArrayView he
                                                           : QStringLiteral(" belongs here")));
 }
 
+// What `key`'s line holds after its key, by the key's own check; a value that the run takes from
+// elsewhere is not looked at.
+std::optional<SettingsFault> CheckedValue(const FileLine& line, const SettingsKey& key,
+                                          const platform::CredentialStore& credentials,
+                                          const ReplacedSettings& replaced)
+{
+    if (replaced.test(static_cast<std::size_t>(key.setting))) {
+        return std::nullopt;
+    }
+    if (const QString reason = key.check(line.text.sliced(key.key.size()), credentials); !reason.isEmpty()) {
+        return Fault(line, reason);
+    }
+    return std::nullopt;
+}
+
 std::optional<SettingsFault> ValueFault(const FileLine& line, const SettingsKey& key,
                                         const platform::CredentialStore& credentials,
                                         const ReplacedSettings& replaced)
@@ -175,13 +190,7 @@ std::optional<SettingsFault> ValueFault(const FileLine& line, const SettingsKey&
         }
         return Fault(line, QString::fromLatin1(key.key) + QStringLiteral(" belongs here"));
     }
-    if (replaced.test(static_cast<std::size_t>(key.setting))) {
-        return std::nullopt;
-    }
-    if (const QString reason = key.check(line.text.sliced(key.key.size()), credentials); !reason.isEmpty()) {
-        return Fault(line, reason);
-    }
-    return std::nullopt;
+    return CheckedValue(line, key, credentials, replaced);
 }
 
 // The lines of the sections that may follow the 16: each setting once, by name, in the section that
@@ -214,14 +223,7 @@ public:
                                    .arg(earlier.number));
         }
         earlier = line;
-        if (m_replaced.test(static_cast<std::size_t>(key->setting))) {
-            return std::nullopt;
-        }
-        if (const QString reason = key->check(line.text.sliced(key->key.size()), m_credentials);
-            !reason.isEmpty()) {
-            return Fault(line, reason);
-        }
-        return std::nullopt;
+        return CheckedValue(line, *key, m_credentials, m_replaced);
     }
 
     // After the last line: a fixed position is whole or none.
